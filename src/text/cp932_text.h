@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+/** True for a byte that opens a two-byte character in code page 932 (81-9F, E0-FC). */
+constexpr bool IsLeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+/** Bytes of the character that starts at `pos` (1 or 2; 1 for a lead byte cut off at the end). */
+std::size_t CharLengthAt(std::string_view text, std::size_t pos);
+
+/**
+ * First occurrence of `pattern` at or after `from` that starts on a character boundary; `from` must
+ * itself be a boundary. Bytes compare exactly. Returns npos when absent or when `pattern` is empty.
+ */
+std::size_t FindCp932(std::string_view text, std::string_view pattern, std::size_t from = 0);
+
+/** True when `pattern` occurs in `text` starting on a character boundary. */
+bool ContainsCp932(std::string_view text, std::string_view pattern);
+
+/**
+ * Replaces every occurrence of `from` by `to`, scanning left to right on character boundaries and
+ * continuing behind each replaced occurrence (a replacement is never searched again). Latin letters
+ * of either width compare without regard to case; other characters compare exactly.
+ */
+std::string ReplaceAllCp932(std::string_view text, std::string_view from, std::string_view to);
+
+/** Drops leading and trailing bytes 00-20 (the full-width space stays). */
+std::string_view TrimBlanks(std::string_view text);
+
+/** True when both texts are equal, Latin letters of either width compared without regard to case.
+ */
+bool EqualsIgnoringLatinCase(std::string_view a, std::string_view b);
+
+}  // namespace velmora

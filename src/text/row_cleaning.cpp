@@ -1,0 +1,36 @@
+#include "text/row_cleaning.h"
+
+#include "text/cp932_text.h"
+#include "text/half_width.h"
+
+namespace velmora {
+namespace {
+
+std::string RemoveListMarks(std::string_view field) {
+    std::string text(field);
+    for (const std::string_view mark : {"\"", "?", "*", "+"})
+        text = ReplaceAllCp932(text, mark, "");
+    return text;
+}
+
+std::string CleanWithBrackets(std::string_view field, std::string_view open,
+                              std::string_view close) {
+    std::string text = RemoveListMarks(field);
+    text = ReplaceAllCp932(text, "(", open);
+    text = ReplaceAllCp932(text, ")", close);
+    return std::string(TrimBlanks(text));
+}
+
+}  // namespace
+
+std::string CleanCompanyName(std::string_view field) {
+    return CleanWithBrackets(field, "\x81\x69", "\x81\x6A");  // "（" and "）"
+}
+
+std::string CleanAddress(std::string_view field) { return CleanWithBrackets(field, "-", "-"); }
+
+std::string CleanCorporateNumber(std::string_view field) {
+    return CleanCompanyName(ToHalfWidth(field));
+}
+
+}  // namespace velmora

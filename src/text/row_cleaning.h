@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+/** A company name from a list row: quotes, "?", "*", "+" removed, ( ) to full-width, trimmed. */
+std::string CleanCompanyName(std::string_view field);
+
+/** An address from a list row: quotes, "?", "*", "+" removed, ( ) to "-", trimmed. */
+std::string CleanAddress(std::string_view field);
+
+/** A corporate number from a list row: full-width digits made half-width, then cleaned as a name.
+ */
+std::string CleanCorporateNumber(std::string_view field);
+
+}  // namespace velmora

@@ -1,0 +1,81 @@
+#include "text/cp932_text.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_files.h"
+
+namespace velmora {
+namespace {
+
+using test::Sjis;
+
+// ア is 83 41 and ソ is 83 5C: their second bytes read as "A" and "\" when taken alone.
+TEST(FindCp932, MatchesOnlyOnCharacterBoundaries) {
+    const std::string katakanaA = Sjis("ア");
+    EXPECT_EQ(FindCp932(katakanaA, "A"), std::string_view::npos);
+    EXPECT_EQ(FindCp932(katakanaA + "A", "A"), 2u);
+    EXPECT_EQ(FindCp932(Sjis("ソ"), "\\"), std::string_view::npos);
+    EXPECT_EQ(FindCp932(Sjis("東京都千代田区"), Sjis("区")), 12u);
+    EXPECT_EQ(FindCp932("abc", ""), std::string_view::npos);
+    EXPECT_EQ(FindCp932("ab", "abc"), std::string_view::npos);
+}
+
+TEST(FindCp932, StartsFromTheGivenBoundary) {
+    EXPECT_EQ(FindCp932("a,b,c", ",", 2), 3u);
+    EXPECT_EQ(FindCp932("a,b", ",", 3), std::string_view::npos);
+}
+
+struct ReplaceCase {
+    const char* name;
+    std::string text;
+    std::string from;
+    std::string to;
+    std::string expected;
+};
+
+class ReplaceAllCp932Test : public ::testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(ReplaceAllCp932Test, Replaces) {
+    const ReplaceCase& c = GetParam();
+    EXPECT_EQ(ReplaceAllCp932(c.text, c.from, c.to), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaceAllCp932Test,
+    ::testing::Values(
+        ReplaceCase{"every_occurrence", "a-b-c", "-", "+", "a+b+c"},
+        ReplaceCase{"replacement_not_searched_again", "aaa", "a", "aa", "aaaaaa"},
+        ReplaceCase{"no_overlap_left_to_right", "aaa", "aa", "b", "ba"},
+        ReplaceCase{"latin_case_ignored", "xAbCx", "abc", "-", "x-x"},
+        ReplaceCase{"full_width_latin_case_ignored", Sjis("ＡＢｃ"), Sjis("ａｂＣ"), "x", "x"},
+        ReplaceCase{"width_not_folded", Sjis("Ａ"), "A", "x", Sjis("Ａ")},
+        ReplaceCase{"trail_byte_not_matched", Sjis("アA"), "A", "x", Sjis("ア") + "x"},
+        ReplaceCase{"double_byte_pattern", Sjis("（株）テスト（株）"), Sjis("（株）"), "K",
+                    "K" + Sjis("テスト") + "K"},
+        ReplaceCase{"removal", "a b  c", " ", "", "abc"},
+        ReplaceCase{"cut_off_lead_byte_kept", "ab\x82", "b", "", "a\x82"},
+        ReplaceCase{"empty_pattern_changes_nothing", "abc", "", "x", "abc"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(TrimBlanks, DropsBytesUpToSpaceAtBothEndsOnly) {
+    EXPECT_EQ(TrimBlanks(std::string(" \t\x01 a b \r\n\0", 11)), "a b");
+    EXPECT_EQ(TrimBlanks("   "), "");
+    EXPECT_EQ(TrimBlanks(""), "");
+    const std::string ideographicSpace = Sjis("　");
+    EXPECT_EQ(TrimBlanks(ideographicSpace + "a" + ideographicSpace),
+              ideographicSpace + "a" + ideographicSpace);
+}
+
+TEST(EqualsIgnoringLatinCase, FoldsLatinLettersOfEitherWidthOnly) {
+    EXPECT_TRUE(EqualsIgnoringLatinCase("ABC Corp", "abc corp"));
+    EXPECT_TRUE(EqualsIgnoringLatinCase(Sjis("ＡＢＣ株式会社"), Sjis("ａｂｃ株式会社")));
+    EXPECT_FALSE(EqualsIgnoringLatinCase(Sjis("ＡＢＣ"), "ABC"));
+    EXPECT_FALSE(EqualsIgnoringLatinCase(Sjis("カブ"), Sjis("かぶ")));
+    EXPECT_FALSE(EqualsIgnoringLatinCase("AB C", "ABC"));
+    EXPECT_FALSE(EqualsIgnoringLatinCase(Sjis("ア"),
+                                         "\x83"
+                                         "a"));
+}
+
+}  // namespace
+}  // namespace velmora
