@@ -1,0 +1,124 @@
+#include "app/cli/cli_options.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace velmora::cli {
+namespace {
+
+std::optional<int> ParseNonNegative(const std::string& text) {
+    int value = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return R"(Usage: velmora-cli --list LIST.csv --output OUT.csv [options]
+
+Looks up every row of a Shift-JIS (CP932) company list on the Corporate Number
+Publication Site and writes OUT.csv with the columns
+"法人番号","会社名","住所","取得元URL".
+
+Options:
+  --list FILE            the company list (CSV, Shift-JIS); never modified
+  --output FILE          the output list; replaced if it exists
+  --name-column N        0-based column of the company name   (as 【000】 in the window)
+  --address-column N     0-based column of the address
+  --number-column N      0-based column of the corporate number
+  --header | --no-header the list's first line holds titles (default: --header)
+  --wait N               pause between site requests: 1 = 300 ms, 2-9 = seconds (default 1)
+  --start-row N          begin at line N of the file, title line counted
+  --site URL             the site's base address (default https://www.houjin-bangou.nta.go.jp/)
+  --data-dir DIR         folder of vlm.ini, vlm_data.db and the work file (default: db/ beside
+                         the program)
+  -h, --help             this text
+
+A row with a name and an address is searched by name and area; a row with only
+a corporate number gets its name and address from the number's detail page.
+This build does not contact the site yet: such rows keep the list's values.
+
+Exit status: 0 run completed, 1 run could not be done, 2 refused (bad options or
+start checks), 130 stopped by Ctrl-C (the output holds every row handled).
+)";
+}
+
+ParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
+    CliOptions options;
+    const auto column = [](int& target) {
+        return [&target](const std::string& value) -> std::string {
+            const auto number = ParseNonNegative(value);
+            if (!number) return "a column must be a number from 0: " + value;
+            target = *number;
+            return {};
+        };
+    };
+    const std::map<std::string, std::function<std::string(const std::string&)>> valued{
+        {"--list",
+         [&](const std::string& v) {
+             options.listPath = v;
+             return std::string();
+         }},
+        {"--output",
+         [&](const std::string& v) {
+             options.outputPath = v;
+             return std::string();
+         }},
+        {"--name-column", column(options.columns.nameColumn)},
+        {"--address-column", column(options.columns.addressColumn)},
+        {"--number-column", column(options.columns.numberColumn)},
+        {"--wait",
+         [&](const std::string& v) -> std::string {
+             const auto number = ParseNonNegative(v);
+             if (!number || *number < 1 || *number > 9) return "--wait takes 1 to 9: " + v;
+             options.waitSetting = v;
+             return {};
+         }},
+        {"--start-row",
+         [&](const std::string& v) {
+             options.startRow = v;
+             return std::string();
+         }},
+        {"--site",
+         [&](const std::string& v) {
+             options.siteUrl = v;
+             return std::string();
+         }},
+        {"--data-dir",
+         [&](const std::string& v) {
+             options.dataDir = v;
+             return std::string();
+         }},
+    };
+
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string name = arguments[i];
+        std::optional<std::string> value;
+        if (const auto equals = name.find('='); name.starts_with("--") && equals != name.npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+        }
+        if (name == "-h" || name == "--help") {
+            options.showHelp = true;
+        } else if (name == "--header" || name == "--no-header") {
+            options.headerRow = name == "--header";
+        } else if (const auto handler = valued.find(name); handler != valued.end()) {
+            if (!value) {
+                if (i + 1 >= arguments.size()) return {std::nullopt, name + " needs a value"};
+                value = arguments[++i];
+            }
+            if (auto error = handler->second(*value); !error.empty()) return {std::nullopt, error};
+        } else {
+            return {std::nullopt, "unknown option: " + arguments[i]};
+        }
+    }
+    if (options.showHelp) return {options, {}};
+    if (options.listPath.empty()) return {std::nullopt, "--list is required"};
+    if (options.outputPath.empty()) return {std::nullopt, "--output is required"};
+    return {options, {}};
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "worker/row_record.h"
+
+namespace velmora::cli {
+
+struct CliOptions {
+    std::filesystem::path listPath;
+    std::filesystem::path outputPath;
+    ColumnAssociation columns;
+    bool headerRow = true;
+    std::string waitSetting = "1";
+    /** Text of --start-row, checked as the start-row box is; empty when not given. */
+    std::optional<std::string> startRow;
+    std::string siteUrl;
+    std::filesystem::path dataDir;
+    bool showHelp = false;
+};
+
+struct ParseResult {
+    std::optional<CliOptions> options;
+    std::string error;  // set when `options` is empty
+};
+
+ParseResult ParseCliOptions(const std::vector<std::string>& arguments);
+
+std::string UsageText();
+
+}  // namespace velmora::cli

@@ -1,0 +1,115 @@
+#include "app/cli/cli_run.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <thread>
+
+#include "app/cli/cli_options.h"
+#include "app/cli/terminal_progress.h"
+#include "app/program_folder.h"
+#include "text/list_file.h"
+#include "worker/extraction_run.h"
+#include "worker/run_messages.h"
+#include "worker/start_checks.h"
+
+namespace velmora::cli {
+namespace {
+
+constexpr std::size_t kLinesSplitForPreview = 10;
+
+// Messages carry the window's CR LF line breaks; a terminal wants plain LF.
+void PrintMessage(const std::string& message) {
+    std::string text;
+    for (const char c : message) {
+        if (c != '\r') text.push_back(c);
+    }
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+// The checks a list passes before the window would let a run start; the first refusal wins.
+StartRefusal CheckBeforeStart(const CliOptions& options) {
+    const auto head = ReadListHead(options.listPath, kLinesSplitForPreview);
+    if (!head) return messages::kListUnreadable;
+    std::vector<std::vector<std::string>> preview;
+    bool anyField = false;
+    for (const auto& line : *head) {
+        preview.push_back(SplitListLine(line));
+        anyField = anyField || !preview.back().empty();
+    }
+    if (!anyField) return messages::kListUnusable;
+
+    if (options.startRow) {
+        if (auto refusal = CheckStartRow(ParseStartRow(*options.startRow), options.listPath)) {
+            return refusal;
+        }
+    }
+    // A headless run takes the number column as confirmed: there is nobody to ask.
+    if (options.columns.numberColumn != -1) {
+        if (auto refusal =
+                CheckNumberColumn(preview, options.headerRow, options.columns.numberColumn)) {
+            return refusal;
+        }
+    }
+    if (auto refusal = CheckAssociation(options.columns)) return refusal;
+    if (auto refusal = CheckOutputPath(options.outputPath, options.listPath)) return refusal;
+    return RemoveExistingOutput(options.outputPath);
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& arguments, const std::atomic<bool>& interrupted) {
+    const ParseResult parsed = ParseCliOptions(arguments);
+    if (!parsed.options) {
+        std::fprintf(stderr, "velmora-cli: %s\n\n%s", parsed.error.c_str(), UsageText().c_str());
+        return kExitRefused;
+    }
+    const CliOptions& options = *parsed.options;
+    if (options.showHelp) {
+        std::fputs(UsageText().c_str(), stdout);
+        return kExitCompleted;
+    }
+    if (const auto refusal = CheckBeforeStart(options)) {
+        PrintMessage(*refusal);
+        return kExitRefused;
+    }
+
+    const std::filesystem::path dataDir =
+        options.dataDir.empty() ? ProgramFolder() / "db" : options.dataDir;
+    RunSettings settings;
+    settings.listPath = options.listPath;
+    settings.outputPath = options.outputPath;
+    settings.responseFilePath = dataDir / "tmp.dat";
+    settings.headerRow = options.headerRow;
+    settings.columns = options.columns;
+    settings.waitSetting = options.waitSetting;
+    settings.startRow = options.startRow ? ParseStartRow(*options.startRow) : 0;
+
+    NoSiteWork siteWork;
+    StopAwareSleeper sleeper;
+    TerminalProgress progress(stderr, isatty(fileno(stderr)) == 1);
+    ExtractionRun run(settings, siteWork, progress, sleeper);
+    std::thread worker([&run] { run.Execute(); });
+    bool stopSent = false;
+    do {
+        if (interrupted && !stopSent) {
+            run.RequestStop();
+            stopSent = true;
+        }
+    } while (!progress.WaitFinished(std::chrono::milliseconds(100)));
+    worker.join();
+
+    const RunOutcome& outcome = progress.Outcome();
+    switch (outcome.end) {
+        case RunEnd::Failed:
+        case RunEnd::SiteUnreachable:
+            PrintMessage(outcome.message);
+            return kExitFailed;
+        case RunEnd::Stopped:
+        case RunEnd::Completed:
+            break;
+    }
+    return stopSent ? kExitInterrupted : kExitCompleted;
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,63 @@
+#include "app/cli/terminal_progress.h"
+
+#include <string>
+
+#include "worker/run_messages.h"
+
+namespace velmora::cli {
+namespace {
+
+constexpr std::size_t kBarWidth = 30;
+// A redraw per row would cost more than the row on a fast run.
+constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+
+}  // namespace
+
+TerminalProgress::TerminalProgress(std::FILE* stream, bool isTerminal)
+    : stream_(stream), isTerminal_(isTerminal) {}
+
+void TerminalProgress::ShowPreparing(std::size_t) {
+    if (!isTerminal_) return;
+    std::fprintf(stream_, "\r%s\x1b[K", messages::kPreparing);
+    std::fflush(stream_);
+}
+
+void TerminalProgress::ShowProgress(std::size_t handledRows, std::size_t totalRows) {
+    if (!isTerminal_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (drawn_ && handledRows < totalRows && now - lastDraw_ < kRedrawInterval) return;
+    lastDraw_ = now;
+    drawn_ = true;
+    Draw(handledRows, totalRows);
+}
+
+void TerminalProgress::Draw(std::size_t handledRows, std::size_t totalRows) {
+    const std::size_t filled =
+        totalRows == 0 ? kBarWidth : std::min(kBarWidth, handledRows * kBarWidth / totalRows);
+    const std::string bar = std::string(filled, '#') + std::string(kBarWidth - filled, '-');
+    std::fprintf(stream_, "\r[%s] %s\x1b[K", bar.c_str(),
+                 messages::ProgressStatusText(handledRows, totalRows).c_str());
+    std::fflush(stream_);
+}
+
+void TerminalProgress::NotifyFinished(const RunOutcome& outcome) {
+    if (isTerminal_ && drawn_) {
+        Draw(outcome.handledRows, outcome.totalRows);
+        std::fputc('\n', stream_);
+    } else if (isTerminal_) {
+        std::fputc('\n', stream_);
+    }
+    {
+        std::lock_guard lock(mutex_);
+        outcome_ = outcome;
+        finished_ = true;
+    }
+    finishedChanged_.notify_all();
+}
+
+bool TerminalProgress::WaitFinished(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return finishedChanged_.wait_for(lock, timeout, [this] { return finished_; });
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdio>
+#include <mutex>
+
+#include "worker/run_host.h"
+
+namespace velmora::cli {
+
+/**
+ * The CLI's run host: a progress bar with the window's status text on a terminal, and a
+ * hand-over of the run's end to the waiting main thread.
+ */
+class TerminalProgress final : public RunHost {
+  public:
+    TerminalProgress(std::FILE* stream, bool isTerminal);
+
+    void ShowPreparing(std::size_t totalRows) override;
+    void ShowProgress(std::size_t handledRows, std::size_t totalRows) override;
+    void NotifyFinished(const RunOutcome& outcome) override;
+
+    /** Waits up to `timeout` for the run's end; true once it has come. */
+    bool WaitFinished(std::chrono::milliseconds timeout);
+    const RunOutcome& Outcome() const { return outcome_; }
+
+  private:
+    void Draw(std::size_t handledRows, std::size_t totalRows);
+
+    std::FILE* stream_;
+    bool isTerminal_;
+    std::chrono::steady_clock::time_point lastDraw_{};
+    bool drawn_ = false;
+    std::mutex mutex_;
+    std::condition_variable finishedChanged_;
+    bool finished_ = false;
+    RunOutcome outcome_;
+};
+
+}  // namespace velmora::cli

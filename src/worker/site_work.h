@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "worker/row_record.h"
+
+namespace velmora {
+
+/** What the site lookups may use of the run they serve. */
+class RunControl {
+  public:
+    virtual ~RunControl() = default;
+    virtual bool StopRequested() const = 0;
+    /** The pause after a site request, by the run's wait setting; ends early on a stop request. */
+    virtual void WaitAfterRequest() = 0;
+};
+
+/** How a row's site work ended; anything but `Done` ends the run after the row is written. */
+struct SiteWorkResult {
+    enum class Status { Done, SiteUnreachable, Failed };
+    Status status = Status::Done;
+    std::string message;  // UTF-8, for `Failed`
+};
+
+/** The two site lookups a row can need. */
+class SiteWork {
+  public:
+    virtual ~SiteWork() = default;
+    /** Reads `companyName` and `address`; on a hit sets `corporateNumber` and `sourceUrl`. */
+    virtual SiteWorkResult SearchByName(RowRecord& row, RunControl& control) = 0;
+    /** Reads `corporateNumber`; sets `companyName`, `address` and `sourceUrl` from its page. */
+    virtual SiteWorkResult ReadDetailPage(RowRecord& row, RunControl& control) = 0;
+};
+
+/** Leaves every row as the list gave it. */
+class NoSiteWork final : public SiteWork {
+  public:
+    SiteWorkResult SearchByName(RowRecord&, RunControl&) override { return {}; }
+    SiteWorkResult ReadDetailPage(RowRecord&, RunControl&) override { return {}; }
+};
+
+}  // namespace velmora

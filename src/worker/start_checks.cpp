@@ -1,0 +1,112 @@
+#include "worker/start_checks.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <system_error>
+
+#include "text/cp932_text.h"
+#include "text/list_file.h"
+#include "worker/run_messages.h"
+
+namespace velmora {
+namespace {
+
+std::string LowerAscii(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+        return static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+    });
+    return text;
+}
+
+// Digits with an optional sign, fraction and exponent: no "inf", "nan" or hexadecimal.
+bool LooksDecimal(std::string_view text) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+        return i - start;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == text.size();
+}
+
+}  // namespace
+
+long ParseStartRow(std::string_view text) {
+    text = TrimBlanks(text);
+    long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return (error == std::errc() && end == text.data() + text.size()) ? value : 0;
+}
+
+StartRefusal CheckStartRow(long startRow, const std::filesystem::path& listPath) {
+    if (startRow < 1) return messages::kStartRowBelowOne;
+    const std::size_t lines = CountListLines(listPath).value_or(0);
+    if (lines < static_cast<unsigned long>(startRow)) return messages::kStartRowBeyondList;
+    return std::nullopt;
+}
+
+std::optional<double> ParseDecimal(std::string_view text) {
+    text = TrimBlanks(text);
+    if (!LooksDecimal(text)) return std::nullopt;
+    if (text.front() == '+') text.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+StartRefusal CheckNumberColumn(const std::vector<std::vector<std::string>>& previewLines,
+                               bool headerRow, int numberColumn) {
+    const std::size_t last = std::min(previewLines.size(), kPreviewLines);
+    for (std::size_t i = headerRow ? 1 : 0; i < last; ++i) {
+        const auto& fields = previewLines[i];
+        if (numberColumn < 0 || static_cast<std::size_t>(numberColumn) >= fields.size()) continue;
+        if (ParseDecimal(fields[static_cast<std::size_t>(numberColumn)]).value_or(0) > 0) {
+            return std::nullopt;
+        }
+    }
+    return messages::kNumberColumnInvalid;
+}
+
+StartRefusal CheckAssociation(const ColumnAssociation& columns) {
+    if (columns.numberColumn == -1 && (columns.nameColumn == -1 || columns.addressColumn == -1)) {
+        return messages::kAssociationMissing;
+    }
+    return std::nullopt;
+}
+
+StartRefusal CheckOutputPath(const std::filesystem::path& outputPath,
+                             const std::filesystem::path& listPath) {
+    if (LowerAscii(outputPath.string()) == LowerAscii(listPath.string())) {
+        return messages::kOutputIsList;
+    }
+    // Another spelling of the same file (./list.csv, a link) would truncate the list.
+    std::error_code error;
+    if (std::filesystem::equivalent(outputPath, listPath, error)) return messages::kOutputIsList;
+    return std::nullopt;
+}
+
+StartRefusal RemoveExistingOutput(const std::filesystem::path& outputPath) {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(outputPath, error);
+    if (!std::filesystem::exists(status) || std::filesystem::is_directory(status)) {
+        return std::nullopt;
+    }
+    if (!std::filesystem::remove(outputPath, error) || error) return messages::kOutputInUse;
+    return std::nullopt;
+}
+
+}  // namespace velmora

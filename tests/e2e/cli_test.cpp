@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "support/process.h"
+#include "support/test_files.h"
+
+namespace velmora {
+namespace {
+
+using test::Sjis;
+using test::TempDir;
+
+const std::string kHeader = Sjis("\"法人番号\",\"会社名\",\"住所\",\"取得元URL\"\r\n");
+
+// The message as a terminal shows it: the window's CR LF line breaks become LF.
+std::string Shown(std::string_view message) {
+    std::string text;
+    for (const char c : message) {
+        if (c != '\r') text.push_back(c);
+    }
+    return text + "\n";
+}
+
+class CliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::create_directory(dir_ / "db");
+        list_ = dir_ / "list.csv";
+        output_ = dir_ / "out.csv";
+    }
+
+    test::ProcessResult Cli(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--data-dir", (dir_ / "db").string()});
+        return test::RunProgram(VELMORA_CLI, arguments, dir_.Path());
+    }
+
+    std::vector<std::string> ListArgs() { return {"--list", list_.string(), "--output", output_}; }
+
+    TempDir dir_;
+    std::filesystem::path list_;
+    std::filesystem::path output_;
+};
+
+TEST_F(CliTest, RunWritesTheOutputListAndLeavesTheListAlone) {
+    const std::string list = Sjis(
+        "会社名,住所,法人番号\r\n"
+        "\"山田商事(株)\",東京都千代田区千代田1-1,\r\n"
+        "\r\n"
+        "\"A,B \"\"C\"\"\",,１２３４５６７８９０１２３\n"
+        ",,9876543210987\r\n"
+        "名前だけ\r");
+    test::WriteBytes(list_, list);
+    auto args = ListArgs();
+    args.insert(args.end(),
+                {"--name-column", "0", "--address-column", "1", "--number-column", "2"});
+    const auto result = Cli(args);
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");  // no progress bar when stderr is not a terminal
+    EXPECT_EQ(test::ReadBytes(output_),
+              kHeader + Sjis("\"\",\"山田商事（株）\",\"東京都千代田区千代田1-1\",\"\"\r\n"
+                             "\"1234567890123\",\"A,B C\",\"\",\"\"\r\n"
+                             "\"9876543210987\",\"\",\"\",\"\"\r\n"
+                             "\"\",\"名前だけ\",\"\",\"\"\r\n"));
+    EXPECT_EQ(test::ReadBytes(list_), list);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "db" / "tmp.dat"));
+}
+
+TEST_F(CliTest, StartRowAndNoHeader) {
+    test::WriteBytes(list_, "a,1\r\nb,2\r\nc,3\r\n");
+    auto args = ListArgs();
+    args.insert(args.end(),
+                {"--no-header", "--start-row", "2", "--name-column", "0", "--address-column", "1"});
+    const auto result = Cli(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(test::ReadBytes(output_),
+              kHeader + "\"\",\"b\",\"2\",\"\"\r\n\"\",\"c\",\"3\",\"\"\r\n");
+}
+
+TEST_F(CliTest, StartChecksRefuseWithTheWindowsMessages) {
+    const struct {
+        const char* name;
+        std::string list;
+        std::vector<std::string> extra;
+        const char* message;
+    } cases[] = {
+        {"start_row_zero",
+         "n,a\r\nx,y\r\n",
+         {"--name-column", "0", "--address-column", "1", "--start-row", "0"},
+         "開始位置の指定数は1以上の値を入力してください。"},
+        {"start_row_not_a_number",
+         "n,a\r\nx,y\r\n",
+         {"--name-column", "0", "--address-column", "1", "--start-row", "x"},
+         "開始位置の指定数は1以上の値を入力してください。"},
+        {"start_row_beyond",
+         "n,a\r\nx,y\r\n",
+         {"--name-column", "0", "--address-column", "1", "--start-row", "3"},
+         "開始位置の指定数がリストのデータ数よりも大きすぎます。\r\nデータ数の範囲内で指定してくだ"
+         "さい。"},
+        {"number_column_without_numbers",
+         "n,no\r\nx,abc\r\n",
+         {"--number-column", "1"},
+         "法人番号項目の関連付け設定が正しくありません。"},
+        {"number_only_in_title_line",
+         "n,1234567890123\r\nx,abc\r\n",
+         {"--number-column", "1"},
+         "法人番号項目の関連付け設定が正しくありません。"},
+        {"name_without_address",
+         "n,a\r\nx,y\r\n",
+         {"--name-column", "0"},
+         "企業名または住所項目の関連付けが未設定です。\n各列の関連付け設定を行ってください。"},
+        {"empty_list",
+         "\r\n\r\n",
+         {"--name-column", "0", "--address-column", "1"},
+         "選択したファイルはリストファイルとして使用できません。"},
+    };
+    for (const auto& c : cases) {
+        test::WriteBytes(list_, c.list);
+        test::WriteBytes(output_, "earlier output");
+        auto args = ListArgs();
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const auto result = Cli(args);
+        EXPECT_EQ(result.exitCode, 2) << c.name;
+        EXPECT_EQ(result.err, Shown(c.message)) << c.name;
+        EXPECT_EQ(test::ReadBytes(output_), "earlier output") << c.name;
+        EXPECT_EQ(test::ReadBytes(list_), c.list) << c.name;
+    }
+}
+
+TEST_F(CliTest, OutputNamingTheListIsRefusedAndTheListKept) {
+    const std::string list = "n,a\r\nx,y\r\n";
+    const auto upperList = dir_ / "LIST.csv";
+    test::WriteBytes(upperList, list);
+    for (const auto& output : {upperList, dir_ / "list.CSV", dir_.Path() / "." / "LIST.csv"}) {
+        const auto result = Cli({"--list", upperList.string(), "--output", output.string(),
+                                 "--name-column", "0", "--address-column", "1"});
+        EXPECT_EQ(result.exitCode, 2) << output;
+        EXPECT_EQ(result.err, Shown("リストファイルと同じファイル名は指定できません。\n"
+                                    "別のファイル名を指定してください。"));
+        EXPECT_EQ(test::ReadBytes(upperList), list);
+    }
+}
+
+TEST_F(CliTest, UnreadableListIsRefused) {
+    for (const auto& path : {dir_ / "missing.csv", dir_.Path()}) {
+        const auto result = Cli({"--list", path.string(), "--output", output_.string(),
+                                 "--name-column", "0", "--address-column", "1"});
+        EXPECT_EQ(result.exitCode, 2) << path;
+        EXPECT_EQ(result.err, Shown("選択したファイルを開けませんでした。")) << path;
+    }
+}
+
+TEST_F(CliTest, OutputFolderThatDoesNotExistFailsTheRun) {
+    test::WriteBytes(list_, "n,a\r\nx,y\r\n");
+    const auto result =
+        Cli({"--list", list_.string(), "--output", (dir_ / "nowhere" / "out.csv").string(),
+             "--name-column", "0", "--address-column", "1"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("出力ファイルを作成できませんでした。"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "nowhere"));
+}
+
+TEST_F(CliTest, UsageErrors) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{}, "--list is required"},
+        {{"--list", "a.csv"}, "--output is required"},
+        {{"--list", "a.csv", "--output", "b.csv", "--name-column", "-1"}, "a column must be"},
+        {{"--list", "a.csv", "--output", "b.csv", "--wait", "10"}, "--wait takes 1 to 9"},
+        {{"--list", "a.csv", "--output"}, "--output needs a value"},
+        {{"--bogus"}, "unknown option: --bogus"},
+    };
+    for (const auto& c : cases) {
+        const auto result = test::RunProgram(VELMORA_CLI, c.args, dir_.Path());
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("Usage: velmora-cli"), std::string::npos);
+    }
+    const auto help = test::RunProgram(VELMORA_CLI, {"--help"}, dir_.Path());
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--name-column"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "worker/run_host.h"
+#include "worker/site_work.h"
+#include "worker/stop_signal.h"
+
+namespace velmora::test {
+
+/** Records every step the run shows instead of showing it. */
+class RecordingHost final : public RunHost {
+  public:
+    void ShowPreparing(std::size_t totalRows) override { preparedTotals.push_back(totalRows); }
+    void ShowProgress(std::size_t handledRows, std::size_t totalRows) override {
+        progress.emplace_back(handledRows, totalRows);
+        if (onProgress) onProgress(handledRows);
+    }
+    void NotifyFinished(const RunOutcome& outcome) override {
+        finished.push_back(outcome);
+        if (onFinished) onFinished();
+    }
+
+    std::vector<std::size_t> preparedTotals;
+    std::vector<std::pair<std::size_t, std::size_t>> progress;
+    std::vector<RunOutcome> finished;
+    std::function<void(std::size_t)> onProgress;
+    std::function<void()> onFinished;
+};
+
+/** Records pauses instead of sleeping; can raise a stop after a number of pauses. */
+class RecordingSleeper final : public Sleeper {
+  public:
+    bool SleepFor(std::chrono::milliseconds duration, StopSignal& stop) override {
+        pauses.push_back(duration.count());
+        if (stopAfterPauses != 0 && pauses.size() == stopAfterPauses) stop.Request();
+        return !stop.Requested();
+    }
+
+    std::vector<long> pauses;
+    std::size_t stopAfterPauses = 0;
+};
+
+/** Site work that runs a test's functions and remembers which lookup each row got. */
+class ScriptedSiteWork final : public SiteWork {
+  public:
+    using Step = std::function<SiteWorkResult(RowRecord&, RunControl&)>;
+
+    SiteWorkResult SearchByName(RowRecord& row, RunControl& control) override {
+        calls.push_back("search:" + row.companyName);
+        return search ? search(row, control) : SiteWorkResult{};
+    }
+    SiteWorkResult ReadDetailPage(RowRecord& row, RunControl& control) override {
+        calls.push_back("detail:" + row.corporateNumber);
+        return detail ? detail(row, control) : SiteWorkResult{};
+    }
+
+    std::vector<std::string> calls;
+    Step search;
+    Step detail;
+};
+
+}  // namespace velmora::test

@@ -1,0 +1,236 @@
+#include "worker/extraction_run.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_run.h"
+#include "support/test_files.h"
+#include "worker/run_messages.h"
+
+namespace velmora {
+namespace {
+
+using test::Sjis;
+using test::TempDir;
+
+std::string Line(const std::string& number, const std::string& name, const std::string& address,
+                 const std::string& url = "") {
+    return FormatOutputLine({number, name, address, url});
+}
+
+class ExtractionRunTest : public ::testing::Test {
+  protected:
+    RunSettings Settings(const std::string& listBytes) {
+        test::WriteBytes(dir_ / "list.csv", listBytes);
+        RunSettings settings;
+        settings.listPath = dir_ / "list.csv";
+        settings.outputPath = dir_ / "out.csv";
+        settings.responseFilePath = dir_ / "tmp.dat";
+        settings.columns = {0, 1, 2};
+        return settings;
+    }
+
+    RunOutcome Run(const RunSettings& settings) {
+        ExtractionRun run(settings, site_, host_, sleeper_);
+        run.Execute();
+        EXPECT_FALSE(run.IsRunning());
+        EXPECT_EQ(host_.finished.size(), 1u);
+        return host_.finished.empty() ? RunOutcome{} : host_.finished.back();
+    }
+
+    std::string Output() { return test::ReadBytes(dir_ / "out.csv"); }
+
+    TempDir dir_;
+    test::ScriptedSiteWork site_;
+    test::RecordingHost host_;
+    test::RecordingSleeper sleeper_;
+};
+
+TEST_F(ExtractionRunTest, WritesOneCleanedLinePerRowAndSkipsTheTitleLine) {
+    auto settings =
+        Settings(Sjis("会社名,住所,番号\r\n"
+                      "\"ABC(株)\",東京都千代田区1-2(3),\r\n"
+                      "山田商事,,１２３４５６７８９０１２３\r\n"
+                      "名前だけ,,\r\n"
+                      "\r\n"
+                      ",,,other\r\n"));
+    const RunOutcome outcome = Run(settings);
+
+    EXPECT_EQ(outcome.end, RunEnd::Completed);
+    EXPECT_EQ(Output(), OutputHeaderLine() +
+                            Line("", Sjis("ABC（株）"), Sjis("東京都千代田区1-2-3-")) +
+                            Line("1234567890123", Sjis("山田商事"), "") +
+                            Line("", Sjis("名前だけ"), "") + Line("", "", ""));
+    EXPECT_EQ(site_.calls,
+              (std::vector<std::string>{"search:" + Sjis("ABC（株）"), "detail:1234567890123"}));
+    // The blank line has no output line but still moves the progress on.
+    EXPECT_EQ(host_.preparedTotals, std::vector<std::size_t>{5});
+    ASSERT_EQ(host_.progress.size(), 5u);
+    EXPECT_EQ(host_.progress.back(), (std::pair<std::size_t, std::size_t>{5, 5}));
+    EXPECT_EQ(outcome.handledRows, 5u);
+}
+
+TEST_F(ExtractionRunTest, SearchWinsOverTheNumberAndSiteValuesReachTheOutput) {
+    site_.search = [](RowRecord& row, RunControl&) {
+        row.corporateNumber = "9999999999999";
+        row.sourceUrl = "https://site/henkorireki-johoto.html?selHouzinNo=9999999999999";
+        return SiteWorkResult{};
+    };
+    site_.detail = [](RowRecord& row, RunControl&) {
+        row.companyName = "Detail \"Name\"";
+        row.address = Sjis("大阪府大阪市北区");
+        return SiteWorkResult{};
+    };
+    auto settings = Settings("name,address,1111111111111\r\n,,2222222222222\r\n");
+    settings.headerRow = false;
+    Run(settings);
+    EXPECT_EQ(site_.calls, (std::vector<std::string>{"search:name", "detail:2222222222222"}));
+    EXPECT_EQ(Output(), OutputHeaderLine() +
+                            Line("9999999999999", "name", "address",
+                                 "https://site/henkorireki-johoto.html?selHouzinNo=9999999999999") +
+                            Line("2222222222222", "Detail \"Name\"", Sjis("大阪府大阪市北区")));
+}
+
+TEST_F(ExtractionRunTest, RowRangeFollowsHeaderOptionAndStartRow) {
+    const struct {
+        std::size_t lineCount;
+        bool header;
+        std::size_t startRow;
+        RowRange expected;
+    } cases[] = {
+        {10, true, 0, {1, 9}},   {10, false, 0, {0, 10}}, {10, true, 1, {1, 9}},
+        {10, false, 1, {0, 10}}, {10, true, 4, {3, 7}},   {10, false, 10, {9, 1}},
+        {1, true, 0, {1, 0}},    {0, true, 0, {1, 0}},    {0, false, 0, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        const RowRange range = ComputeRowRange(c.lineCount, c.header, c.startRow);
+        EXPECT_EQ(range.firstRowIndex, c.expected.firstRowIndex) << c.lineCount << c.startRow;
+        EXPECT_EQ(range.totalRows, c.expected.totalRows) << c.lineCount << c.startRow;
+    }
+}
+
+TEST_F(ExtractionRunTest, StartRowSkipsEarlierLinesAndLeavesThemOutOfTheTotal) {
+    auto settings = Settings("title,x\r\nr1,a\r\nr2,a\r\nr3,a\r\n");
+    settings.startRow = 3;
+    Run(settings);
+    EXPECT_EQ(Output(), OutputHeaderLine() + Line("", "r2", "a") + Line("", "r3", "a"));
+    EXPECT_EQ(host_.preparedTotals, std::vector<std::size_t>{2});
+}
+
+TEST_F(ExtractionRunTest, ListWithNothingToProcessWritesTheHeaderOnly) {
+    const struct {
+        const char* name;
+        std::optional<std::string> list;  // nothing: the list is gone by the time the run starts
+    } cases[] = {{"title_line_only", "title\r\n"}, {"empty", ""}, {"missing", std::nullopt}};
+    for (const auto& c : cases) {
+        auto settings = Settings(c.list.value_or(""));
+        if (!c.list) std::filesystem::remove(settings.listPath);
+        host_ = {};
+        const RunOutcome outcome = Run(settings);
+        EXPECT_EQ(outcome.end, RunEnd::Completed) << c.name;
+        EXPECT_EQ(outcome.totalRows, 0u) << c.name;
+        EXPECT_EQ(host_.preparedTotals, std::vector<std::size_t>{0}) << c.name;
+        EXPECT_EQ(Output(), OutputHeaderLine()) << c.name;
+    }
+}
+
+TEST_F(ExtractionRunTest, ColumnsBeyondTheRowLeaveValuesEmpty) {
+    auto settings = Settings("a\r\n");
+    settings.headerRow = false;
+    settings.columns = {5, 6, 7};
+    Run(settings);
+    EXPECT_EQ(Output(), OutputHeaderLine() + Line("", "", ""));
+    EXPECT_TRUE(site_.calls.empty());
+}
+
+TEST_F(ExtractionRunTest, StopEndsTheRunAfterTheCurrentRowWithItsLineWritten) {
+    auto settings = Settings("n1,a1\r\nn2,a2\r\nn3,a3\r\nn4,a4\r\n");
+    settings.headerRow = false;
+    settings.waitSetting = "9";
+    site_.search = [](RowRecord& row, RunControl& control) {
+        if (row.companyName == "n2") {
+            static_cast<ExtractionRun&>(control).RequestStop();
+            control.WaitAfterRequest();  // a stopped run does not pause
+            row.corporateNumber = "2";
+        }
+        return SiteWorkResult{};
+    };
+    const RunOutcome outcome = Run(settings);
+    EXPECT_EQ(outcome.end, RunEnd::Stopped);
+    EXPECT_EQ(Output(), OutputHeaderLine() + Line("", "n1", "a1") + Line("2", "n2", "a2"));
+    EXPECT_EQ(host_.progress.size(), 2u);
+    EXPECT_TRUE(sleeper_.pauses.empty());
+}
+
+TEST_F(ExtractionRunTest, EndingSiteWorkKeepsRowsWrittenSoFar) {
+    const struct {
+        SiteWorkResult result;
+        RunEnd end;
+        std::string message;
+    } cases[] = {
+        {{SiteWorkResult::Status::SiteUnreachable, ""},
+         RunEnd::SiteUnreachable,
+         messages::kSiteUnreachable},
+        {{SiteWorkResult::Status::Failed, "database broken"}, RunEnd::Failed, "database broken"},
+    };
+    for (const auto& c : cases) {
+        auto settings = Settings("n1,a1\r\nn2,a2\r\nn3,a3\r\n");
+        settings.headerRow = false;
+        host_ = {};
+        site_.search = [&c](RowRecord& row, RunControl&) {
+            return row.companyName == "n2" ? c.result : SiteWorkResult{};
+        };
+        const RunOutcome outcome = Run(settings);
+        EXPECT_EQ(outcome.end, c.end);
+        EXPECT_EQ(outcome.message, c.message);
+        EXPECT_EQ(Output(), OutputHeaderLine() + Line("", "n1", "a1") + Line("", "n2", "a2"));
+        EXPECT_EQ(outcome.handledRows, 2u);
+    }
+}
+
+TEST_F(ExtractionRunTest, OutputThatCannotBeCreatedEndsAsFailureWithoutWritingAnything) {
+    auto settings = Settings("n1,a1\r\n");
+    settings.outputPath = dir_ / "missing" / "out.csv";
+    const std::string list = test::ReadBytes(settings.listPath);
+    const RunOutcome outcome = Run(settings);
+    EXPECT_EQ(outcome.end, RunEnd::Failed);
+    EXPECT_NE(outcome.message.find(messages::kOutputNotCreated), std::string::npos);
+    EXPECT_NE(outcome.message.find("out.csv"), std::string::npos);
+    EXPECT_TRUE(host_.progress.empty());
+    EXPECT_TRUE(site_.calls.empty());
+    EXPECT_EQ(test::ReadBytes(settings.listPath), list);
+}
+
+TEST_F(ExtractionRunTest, FinishingDeletesTheResponseFileAndClearsRunningBeforeNotifying) {
+    auto settings = Settings("n1,a1\r\n");
+    settings.headerRow = false;
+    bool runningDuringWork = false;
+    ExtractionRun* current = nullptr;
+    site_.search = [&](RowRecord&, RunControl&) {
+        test::WriteBytes(settings.responseFilePath, "<html>page</html>");
+        runningDuringWork = current->IsRunning();
+        return SiteWorkResult{};
+    };
+    bool runningAtFinish = true;
+    bool responseAtFinish = true;
+    host_.onFinished = [&] {
+        runningAtFinish = current->IsRunning();
+        responseAtFinish = std::filesystem::exists(settings.responseFilePath);
+    };
+    ExtractionRun run(settings, site_, host_, sleeper_);
+    current = &run;
+    run.Execute();
+    EXPECT_TRUE(runningDuringWork);
+    EXPECT_FALSE(runningAtFinish);
+    EXPECT_FALSE(responseAtFinish);
+    EXPECT_TRUE(run.StopRequested());
+}
+
+TEST_F(ExtractionRunTest, TheListFileIsNeverChanged) {
+    const std::string list = Sjis("\"a\",b\r\n(株),東京都\r\n\r\n");
+    auto settings = Settings(list);
+    Run(settings);
+    EXPECT_EQ(test::ReadBytes(settings.listPath), list);
+}
+
+}  // namespace
+}  // namespace velmora

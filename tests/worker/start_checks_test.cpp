@@ -1,0 +1,129 @@
+#include "worker/start_checks.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "support/test_files.h"
+#include "text/list_file.h"
+#include "worker/run_messages.h"
+
+namespace velmora {
+namespace {
+
+using test::TempDir;
+
+TEST(StartChecks, StartRowText) {
+    const struct {
+        const char* text;
+        long expected;
+    } cases[] = {{"3", 3},  {"  12 ", 12}, {"", 0},      {"abc", 0},
+                 {"1a", 0}, {"-2", -2},    {"000007", 7}};
+    for (const auto& c : cases) EXPECT_EQ(ParseStartRow(c.text), c.expected) << c.text;
+}
+
+TEST(StartChecks, StartRowMustLieWithinTheListLines) {
+    TempDir dir;
+    const auto list = dir / "list.csv";
+    test::WriteBytes(list, "title\r\n\r\nrow\r\n");  // three lines, an empty one among them
+    const struct {
+        long startRow;
+        std::filesystem::path path;
+        StartRefusal expected;
+    } cases[] = {
+        {0, list, messages::kStartRowBelowOne},
+        {-1, list, messages::kStartRowBelowOne},
+        {1, list, std::nullopt},
+        {3, list, std::nullopt},
+        {4, list, messages::kStartRowBeyondList},
+        {1, dir / "missing.csv", messages::kStartRowBeyondList},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CheckStartRow(c.startRow, c.path), c.expected);
+}
+
+TEST(StartChecks, DecimalCells) {
+    const struct {
+        const char* text;
+        std::optional<double> expected;
+    } cases[] = {
+        {"1234567890123", 1234567890123.0},
+        {" 12.5 ", 12.5},
+        {"+3", 3.0},
+        {"-1", -1.0},
+        {"1e3", 1000.0},
+        {".5", 0.5},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"12-34", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1e", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseDecimal(c.text), c.expected) << c.text;
+}
+
+TEST(StartChecks, NumberColumnNeedsAPositiveNumberInTheDataRowsOfThePreview) {
+    using Lines = std::vector<std::vector<std::string>>;
+    const Lines textOnly{{"name", "number"}, {"a", "x"}, {"b", "0"}, {"c", "-5"}};
+    const Lines oneNumber{{"name", "number"}, {"a", "x"}, {"b", " 1234567890123 "}};
+    const Lines numberInTitleOnly{{"name", "1234567890123"}, {"a", "x"}};
+    Lines numberAfterPreview(8, {"a", "x"});
+    numberAfterPreview.push_back({"b", "1234567890123"});
+    const Lines shortRows{{"t"}, {"a"}, {"b", "7"}};
+
+    EXPECT_EQ(CheckNumberColumn(textOnly, true, 1), messages::kNumberColumnInvalid);
+    EXPECT_EQ(CheckNumberColumn(oneNumber, true, 1), std::nullopt);
+    EXPECT_EQ(CheckNumberColumn(numberInTitleOnly, true, 1), messages::kNumberColumnInvalid);
+    EXPECT_EQ(CheckNumberColumn(numberInTitleOnly, false, 1), std::nullopt);
+    EXPECT_EQ(CheckNumberColumn(numberAfterPreview, false, 1), messages::kNumberColumnInvalid);
+    EXPECT_EQ(CheckNumberColumn(shortRows, true, 1), std::nullopt);
+    EXPECT_EQ(CheckNumberColumn(shortRows, true, 4), messages::kNumberColumnInvalid);
+}
+
+TEST(StartChecks, AssociationNeedsNumberOrBothNameAndAddress) {
+    const struct {
+        ColumnAssociation columns;
+        bool refused;
+    } cases[] = {
+        {{-1, -1, -1}, true}, {{0, -1, -1}, true},  {{-1, 1, -1}, true},
+        {{0, 1, -1}, false},  {{-1, -1, 2}, false}, {{0, -1, 2}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CheckAssociation(c.columns).has_value(), c.refused)
+            << c.columns.nameColumn << c.columns.addressColumn << c.columns.numberColumn;
+    }
+}
+
+TEST(StartChecks, OutputMayNotBeTheListUnderAnyName) {
+    TempDir dir;
+    const auto list = dir / "List.csv";
+    test::WriteBytes(list, "a\r\n");
+    std::filesystem::create_symlink(list, dir / "link.csv");
+    EXPECT_EQ(CheckOutputPath(list, list), messages::kOutputIsList);
+    EXPECT_EQ(CheckOutputPath(dir / "LIST.CSV", list), messages::kOutputIsList);
+    EXPECT_EQ(CheckOutputPath(dir.Path() / "." / "List.csv", list), messages::kOutputIsList);
+    EXPECT_EQ(CheckOutputPath(dir / "link.csv", list), messages::kOutputIsList);
+    EXPECT_EQ(CheckOutputPath(dir / "out.csv", list), std::nullopt);
+}
+
+TEST(StartChecks, ExistingOutputIsDeletedBeforeTheRun) {
+    TempDir dir;
+    test::WriteBytes(dir / "out.csv", "old");
+    EXPECT_EQ(RemoveExistingOutput(dir / "out.csv"), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.csv"));
+    EXPECT_EQ(RemoveExistingOutput(dir / "never.csv"), std::nullopt);
+}
+
+TEST(StartChecks, OutputThatCannotBeDeletedIsRefusedAndKept) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may delete in a read-only folder";
+    TempDir dir;
+    std::filesystem::create_directory(dir / "locked");
+    test::WriteBytes(dir / "locked" / "out.csv", "old");
+    std::filesystem::permissions(
+        dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_EQ(RemoveExistingOutput(dir / "locked" / "out.csv"), messages::kOutputInUse);
+    EXPECT_EQ(test::ReadBytes(dir / "locked" / "out.csv"), "old");
+}
+
+}  // namespace
+}  // namespace velmora
