@@ -1,5 +1,6 @@
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,10 @@ int main(int argc, char** argv) {
     // The run polls this flag; further Ctrl-C presses must not cut the output mid-line.
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
-    return velmora::cli::RunCli(std::vector<std::string>(argv + 1, argv + argc), interrupted);
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    // The environment's CA file comes first so that --ca-file, later, wins.
+    if (const char* caFile = std::getenv("VELMORA_CA_FILE"); caFile != nullptr && *caFile != 0) {
+        arguments.insert(arguments.begin(), {"--ca-file", caFile});
+    }
+    return velmora::cli::RunCli(arguments, interrupted);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/process.h"
+#include "support/raw_http_server.h"
 #include "support/test_files.h"
 
 namespace velmora {
@@ -29,12 +30,22 @@ class CliTest : public ::testing::Test {
     }
 
     test::ProcessResult Cli(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"--data-dir", (dir_ / "db").string()});
+        arguments.insert(arguments.begin(),
+                         {"--data-dir", (dir_ / "db").string(), "--site", site_.Base()});
         return test::RunProgram(VELMORA_CLI, arguments, dir_.Path());
     }
 
     std::vector<std::string> ListArgs() { return {"--list", list_.string(), "--output", output_}; }
 
+    // A stand-in that knows one corporation's detail page and nothing else.
+    test::RawHttpServer site_{[](const std::string& request, std::size_t) {
+        if (request.find("selHouzinNo=1234567890123 ") == std::string::npos) {
+            return test::RawHttpServer::Ok("<html><body>not found</body></html>");
+        }
+        return test::RawHttpServer::Ok(
+            "<dl>\r\n<dt>商号又は名称</dt>\r\n<dd>株式会社ＡＢＣ</dd>\r\n"
+            "<dt>本店又は主たる事務所の所在地</dt>\r\n<dd>大阪府大阪市北区1-1</dd>\r\n</dl>\r\n");
+    }};
     TempDir dir_;
     std::filesystem::path list_;
     std::filesystem::path output_;
@@ -57,10 +68,13 @@ TEST_F(CliTest, RunWritesTheOutputListAndLeavesTheListAlone) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");  // no progress bar when stderr is not a terminal
     EXPECT_EQ(test::ReadBytes(output_),
-              kHeader + Sjis("\"\",\"山田商事（株）\",\"東京都千代田区千代田1-1\",\"\"\r\n"
-                             "\"1234567890123\",\"A,B C\",\"\",\"\"\r\n"
-                             "\"9876543210987\",\"\",\"\",\"\"\r\n"
-                             "\"\",\"名前だけ\",\"\",\"\"\r\n"));
+              kHeader +
+                  Sjis("\"\",\"山田商事（株）\",\"東京都千代田区千代田1-1\",\"\"\r\n"
+                       "\"1234567890123\",\"株式会社ＡＢＣ\",\"大阪府大阪市北区1-1\",\"") +
+                  site_.Base() +
+                  Sjis("henkorireki-johoto.html?selHouzinNo=1234567890123\"\r\n"
+                       "\"9876543210987\",\"\",\"\",\"\"\r\n"
+                       "\"\",\"名前だけ\",\"\",\"\"\r\n"));
     EXPECT_EQ(test::ReadBytes(list_), list);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "db" / "tmp.dat"));
 }

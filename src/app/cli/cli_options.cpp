@@ -35,11 +35,12 @@ Options:
   --site URL             the site's base address (default https://www.houjin-bangou.nta.go.jp/)
   --data-dir DIR         folder of vlm.ini, vlm_data.db and the work file (default: db/ beside
                          the program)
+  --ca-file FILE         also trust this CA (a test site's own; or VELMORA_CA_FILE)
   -h, --help             this text
 
 A row with a name and an address is searched by name and area; a row with only
 a corporate number gets its name and address from the number's detail page.
-This build does not contact the site yet: such rows keep the list's values.
+Requests follow the usual proxy variables (https_proxy, no_proxy, ...).
 
 Exit status: 0 run completed, 1 run could not be done, 2 refused (bad options or
 start checks), 130 stopped by Ctrl-C (the output holds every row handled).
@@ -56,17 +57,15 @@ ParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
             return {};
         };
     };
+    const auto text = [](auto& target) {
+        return [&target](const std::string& value) -> std::string {
+            target = value;
+            return {};
+        };
+    };
     const std::map<std::string, std::function<std::string(const std::string&)>> valued{
-        {"--list",
-         [&](const std::string& v) {
-             options.listPath = v;
-             return std::string();
-         }},
-        {"--output",
-         [&](const std::string& v) {
-             options.outputPath = v;
-             return std::string();
-         }},
+        {"--list", text(options.listPath)},
+        {"--output", text(options.outputPath)},
         {"--name-column", column(options.columns.nameColumn)},
         {"--address-column", column(options.columns.addressColumn)},
         {"--number-column", column(options.columns.numberColumn)},
@@ -77,21 +76,10 @@ ParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
              options.waitSetting = v;
              return {};
          }},
-        {"--start-row",
-         [&](const std::string& v) {
-             options.startRow = v;
-             return std::string();
-         }},
-        {"--site",
-         [&](const std::string& v) {
-             options.siteUrl = v;
-             return std::string();
-         }},
-        {"--data-dir",
-         [&](const std::string& v) {
-             options.dataDir = v;
-             return std::string();
-         }},
+        {"--start-row", text(options.startRow)},
+        {"--site", text(options.siteUrl)},
+        {"--data-dir", text(options.dataDir)},
+        {"--ca-file", text(options.caFile)},
     };
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {

@@ -18,6 +18,8 @@ struct CliOptions {
     /** Text of --start-row, checked as the start-row box is; empty when not given. */
     std::optional<std::string> startRow;
     std::string siteUrl;
+    /** Extra CA bundle for a test site (also VELMORA_CA_FILE); checks stay on. */
+    std::string caFile;
     std::filesystem::path dataDir;
     bool showHelp = false;
 };

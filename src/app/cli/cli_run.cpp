@@ -8,6 +8,8 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/terminal_progress.h"
 #include "app/program_folder.h"
+#include "site/site_client.h"
+#include "site/site_constants.h"
 #include "text/list_file.h"
 #include "worker/extraction_run.h"
 #include "worker/run_messages.h"
@@ -76,6 +78,10 @@ int RunCli(const std::vector<std::string>& arguments, const std::atomic<bool>& i
 
     const std::filesystem::path dataDir =
         options.dataDir.empty() ? ProgramFolder() / "db" : options.dataDir;
+    if (!std::filesystem::is_directory(dataDir)) {
+        PrintMessage("データフォルダが見つかりません: " + dataDir.string());
+        return kExitRefused;
+    }
     RunSettings settings;
     settings.listPath = options.listPath;
     settings.outputPath = options.outputPath;
@@ -85,7 +91,14 @@ int RunCli(const std::vector<std::string>& arguments, const std::atomic<bool>& i
     settings.waitSetting = options.waitSetting;
     settings.startRow = options.startRow ? ParseStartRow(*options.startRow) : 0;
 
-    NoSiteWork siteWork;
+    std::string siteBase =
+        options.siteUrl.empty() ? std::string(site::kDefaultSiteBase) : options.siteUrl;
+    if (!siteBase.ends_with('/')) siteBase += '/';
+    site::HttpOptions httpOptions;
+    httpOptions.caFile = options.caFile;
+    site::HttpSession http(siteBase, httpOptions);
+    std::string cookieText;
+    site::SiteClient siteWork(http, cookieText, settings.responseFilePath);
     StopAwareSleeper sleeper;
     TerminalProgress progress(stderr, isatty(fileno(stderr)) == 1);
     ExtractionRun run(settings, siteWork, progress, sleeper);

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace velmora::site {
+
+struct HttpOptions {
+    /** An extra CA bundle (a test site's own CA); certificate checks are never turned off. */
+    std::string caFile;
+    std::chrono::seconds connectTimeout{15};
+    /** A transfer that sends nothing for this long is given up. */
+    std::chrono::seconds stallTimeout{30};
+    std::chrono::seconds transferTimeout{120};
+};
+
+enum class HttpOutcome {
+    Answered,  // the body is in the file, whatever the status code
+    Broken,    // the server answered but the transfer broke off; no file
+    NoAnswer,  // no answer at all (refused, timed out, name unknown); no file
+    Stopped,   // the run's stop request cut it short; no file
+};
+
+using StopCheck = std::function<bool()>;
+
+/**
+ * Requests to the site, sharing one cookie store for the program's life: cookies the site sets
+ * are sent back on later requests, as a browser would. Proxies come from the usual environment
+ * variables. One request at a time.
+ */
+class HttpSession {
+  public:
+    HttpSession(std::string siteBase, HttpOptions options);
+    ~HttpSession();
+    HttpSession(const HttpSession&) = delete;
+    HttpSession& operator=(const HttpSession&) = delete;
+
+    const std::string& SiteBase() const { return siteBase_; }
+
+    /** GET of `url`, body into `filePath`; `cookie` goes along as "MyCookie". */
+    HttpOutcome HttpGetToFile(const std::string& url, const std::filesystem::path& filePath,
+                              const std::string& cookie, const StopCheck& stopRequested);
+
+    /** Form POST of `body`, unchanged, to `path` on the site's host, HTTP/1.0. */
+    HttpOutcome HttpPostToFile(const std::string& body, const std::filesystem::path& filePath,
+                               std::string_view path, const std::string& cookie,
+                               const StopCheck& stopRequested);
+
+    struct WarmUpResult {
+        HttpOutcome outcome = HttpOutcome::NoAnswer;
+        /** Cookies of the site a page script could read, "name=value; name=value". */
+        std::string cookieText;
+    };
+    /** GET of the warm-up page, then the session cookie text from the cookie store. */
+    WarmUpResult WarmUp(const std::filesystem::path& filePath, const StopCheck& stopRequested);
+
+  private:
+    struct Request;
+    HttpOutcome Perform(Request& request, const std::filesystem::path& filePath,
+                        const std::string& cookie, const StopCheck& stopRequested,
+                        std::string* finalUrl);
+    std::string ScriptReadableCookies() const;
+
+    std::string siteBase_;
+    std::string siteDomain_;
+    HttpOptions options_;
+    void* share_;  // CURLSH, kept out of the header
+};
+
+/** The host of an address, or empty when it is not an absolute http(s) address. */
+std::string HostOf(const std::string& url);
+
+/**
+ * The site's domain: its host without the first label ("www.example.go.jp" gives
+ * "example.go.jp"); an address or a host of two labels or fewer stands for itself.
+ */
+std::string SiteDomainOf(const std::string& siteBase);
+
+/** True when `host` is `domain` or lies under it. */
+bool HostInDomain(std::string_view host, std::string_view domain);
+
+}  // namespace velmora::site

@@ -1,0 +1,45 @@
+#include "site/page_lines.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_files.h"
+
+namespace velmora::site {
+namespace {
+
+using test::Sjis;
+
+TEST(PageLines, SplitsAtEveryLineBreakAndKeepsEveryByte) {
+    test::TempDir dir;
+    const struct {
+        std::string bytes;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+        {"a\r\n\r\nb\r\n", {"a", "", "b"}},
+        {std::string("x\0y\r\nz", 6), {std::string("x\0y", 3), "z"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        test::WriteBytes(dir / "tmp.dat", c.bytes);
+        EXPECT_EQ(LoadPageLines(dir / "tmp.dat"), c.expected);
+    }
+    EXPECT_TRUE(LoadPageLines(dir / "missing.dat").empty());
+}
+
+TEST(PageLines, HeadIsTheTrimmedLinesFirstThreeBytes) {
+    EXPECT_EQ(LineHead("   <dt class=\"x\">"), "<dt");
+    EXPECT_EQ(LineHead("\t</dd>"), "</d");
+    EXPECT_EQ(LineHead("<a"), "<a");
+    EXPECT_EQ(LineHead(""), "");
+}
+
+TEST(PageLines, CellTextIsConvertedStrippedAndTrimmed) {
+    EXPECT_EQ(CellText("  <dd> <span>株式会社テスト</span> </dd>\t"), Sjis("株式会社テスト"));
+    EXPECT_EQ(CellText("<td>東京都千代田区</td>"), Sjis("東京都千代田区"));
+    EXPECT_EQ(CellText("<dd>\xFF</dd>"), "?");  // broken UTF-8 never stops the scan
+    EXPECT_EQ(CellText("<dd></dd>"), "");
+}
+
+}  // namespace
+}  // namespace velmora::site

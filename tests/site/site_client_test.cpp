@@ -1,0 +1,107 @@
+#include "site/site_client.h"
+
+#include <gtest/gtest.h>
+
+#include "support/raw_http_server.h"
+#include "support/test_files.h"
+
+namespace velmora::site {
+namespace {
+
+using test::RawHttpServer;
+using test::Sjis;
+
+class CountingControl final : public RunControl {
+  public:
+    bool StopRequested() const override { return false; }
+    void WaitAfterRequest() override { ++pauses; }
+    int pauses = 0;
+};
+
+const std::string kDetailPage =
+    "<html>\r\n<dl>\r\n<dt>商号又は名称</dt>\r\n<dd>\r\n株式会社テスト\r\n</dd>\r\n"
+    "<dt>本店又は主たる事務所の所在地</dt>\r\n<dd>\r\n東京都千代田区霞が関3-1-1\r\n</dd>\r\n"
+    "</dl>\r\n</html>\r\n";
+
+TEST(SiteClient, DetailLookupWarmsUpOnceThenFillsTheRow) {
+    RawHttpServer server([](const std::string& request, std::size_t) {
+        if (request.find("selHouzinNo=7000012050002") != std::string::npos) {
+            return RawHttpServer::Ok("warm", "Set-Cookie: JSESSIONID=s1; Path=/\r\n");
+        }
+        return RawHttpServer::Ok(kDetailPage);
+    });
+    test::TempDir dir;
+    HttpSession http(server.Base(), {});
+    std::string cookieText;
+    SiteClient client(http, cookieText, dir / "tmp.dat");
+    CountingControl control;
+
+    RowRecord row{"1234567890123", "", "", ""};
+    EXPECT_EQ(client.ReadDetailPage(row, control).status, SiteWorkResult::Status::Done);
+    EXPECT_EQ(row.companyName, Sjis("株式会社テスト"));
+    EXPECT_EQ(row.address, Sjis("東京都千代田区霞が関3-1-1"));
+    EXPECT_EQ(row.sourceUrl, server.Base() + "henkorireki-johoto.html?selHouzinNo=1234567890123");
+    EXPECT_EQ(cookieText, "JSESSIONID=s1");
+    EXPECT_EQ(control.pauses, 1);
+
+    RowRecord second{"2", "", "", ""};
+    client.ReadDetailPage(second, control);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);  // one warm-up, two detail pages
+    EXPECT_NE(requests[2].find("MyCookie=JSESSIONID=s1"), std::string::npos);
+}
+
+TEST(SiteClient, NumberIsEscapedInTheAddress) {
+    EXPECT_EQ(DetailPageUrl("https://s/", "1234567890123"),
+              "https://s/henkorireki-johoto.html?selHouzinNo=1234567890123");
+    EXPECT_EQ(DetailPageUrl("https://s/", "12&a=b /x"),
+              "https://s/henkorireki-johoto.html?selHouzinNo=12%26a%3Db%20%2Fx");
+}
+
+TEST(SiteClient, FailedRequestKeepsTheListValuesNotThePreviousPage) {
+    RawHttpServer server([](const std::string& request, std::size_t) {
+        if (request.find("selHouzinNo=2 ") != std::string::npos) {
+            return RawHttpServer::Reply{"", true, std::chrono::milliseconds(0)};
+        }
+        return RawHttpServer::Ok(kDetailPage);
+    });
+    test::TempDir dir;
+    HttpSession http(server.Base(), {});
+    std::string cookieText = "already=1";
+    SiteClient client(http, cookieText, dir / "tmp.dat");
+    CountingControl control;
+    RowRecord first{"1", "", "", ""};
+    client.ReadDetailPage(first, control);
+    RowRecord second{"2", "list name", "list address", ""};
+    EXPECT_EQ(client.ReadDetailPage(second, control).status, SiteWorkResult::Status::Done);
+    EXPECT_EQ(second.companyName, "list name");
+    EXPECT_EQ(second.address, "list address");
+}
+
+TEST(SiteClient, SiteThatNeverAnswersEndsTheRun) {
+    int closedPort = 0;
+    {
+        RawHttpServer gone([](const std::string&, std::size_t) { return RawHttpServer::Reply{}; });
+        closedPort = gone.Port();
+    }
+    test::TempDir dir;
+    HttpSession http("http://127.0.0.1:" + std::to_string(closedPort) + "/", {});
+    CountingControl control;
+
+    // With no session cookie the warm-up comes first, and its failure is enough.
+    std::string noCookie;
+    SiteClient coldClient(http, noCookie, dir / "tmp.dat");
+    RowRecord row{"1", "", "", ""};
+    EXPECT_EQ(coldClient.ReadDetailPage(row, control).status,
+              SiteWorkResult::Status::SiteUnreachable);
+
+    // With a cookie, three requests in a row without an answer.
+    std::string cookie = "s=1";
+    SiteClient client(http, cookie, dir / "tmp.dat");
+    EXPECT_EQ(client.ReadDetailPage(row, control).status, SiteWorkResult::Status::Done);
+    EXPECT_EQ(client.ReadDetailPage(row, control).status, SiteWorkResult::Status::Done);
+    EXPECT_EQ(client.ReadDetailPage(row, control).status, SiteWorkResult::Status::SiteUnreachable);
+}
+
+}  // namespace
+}  // namespace velmora::site
