@@ -4,7 +4,9 @@
 
 #include "site/detail_page.h"
 #include "site/page_lines.h"
+#include "site/search_page.h"
 #include "site/site_constants.h"
+#include "text/legal_form.h"
 
 namespace velmora::site {
 namespace {
@@ -25,8 +27,11 @@ std::string DetailPageUrl(const std::string& siteBase, const std::string& corpor
 }
 
 SiteClient::SiteClient(HttpSession& http, std::string& cookieText,
-                       std::filesystem::path responseFile)
-    : http_(http), cookieText_(cookieText), responseFile_(std::move(responseFile)) {}
+                       std::filesystem::path responseFile, ReferenceDatabase& database)
+    : http_(http),
+      cookieText_(cookieText),
+      responseFile_(std::move(responseFile)),
+      area_(database) {}
 
 bool SiteClient::EnsureSession(RunControl& control) {
     if (!cookieText_.empty() || warmUpTried_) return true;
@@ -42,9 +47,47 @@ bool SiteClient::Reachable(HttpOutcome outcome) {
     return failuresInARow_ < kFailuresMeaningUnreachable;
 }
 
-SiteWorkResult SiteClient::SearchByName(RowRecord&, RunControl& control) {
+SiteWorkResult SiteClient::AfterRequest(HttpOutcome outcome) {
+    return Reachable(outcome) ? SiteWorkResult{} : Unreachable();
+}
+
+SiteWorkResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
+    const auto databaseFailed = [this] {
+        return SiteWorkResult{SiteWorkResult::Status::Failed, area_.Error()};
+    };
+    if (!area_.SplitAddress(row.address)) return databaseFailed();
     if (!EnsureSession(control)) return Unreachable();
-    return {};
+    const StopCheck stopRequested = [&control] { return control.StopRequested(); };
+
+    const HttpOutcome topPage =
+        http_.HttpGetToFile(http_.SiteBase(), responseFile_, cookieText_, stopRequested);
+    if (!Reachable(topPage)) return Unreachable();
+    control.Pause(std::chrono::milliseconds(300));
+    const std::string token = ScanFormToken(LoadPageLines(responseFile_), stopRequested);
+    if (token.empty() || control.StopRequested()) return {};
+
+    const std::string searchName = ExpandLegalForm(row.companyName);
+    std::string areaCode;
+    std::string cityCode;
+    if (!area_.RowArea().empty()) {
+        if (!area_.LookupAreaCode()) return databaseFailed();
+        areaCode = area_.LookupCode();
+    }
+    if (!area_.RowCity().empty()) {
+        if (!area_.LookupCityCode()) return databaseFailed();
+        cityCode = area_.LookupCode();
+    }
+    const HttpOutcome results =
+        http_.HttpPostToFile(BuildSearchBody(token, searchName, areaCode, cityCode), responseFile_,
+                             kSearchPath, cookieText_, stopRequested);
+    control.WaitAfterRequest();
+    const auto number =
+        ScanSearchResults(LoadPageLines(responseFile_), searchName, area_.RowArea(), stopRequested);
+    if (number) {
+        row.corporateNumber = *number;
+        row.sourceUrl = DetailPageUrl(http_.SiteBase(), *number);
+    }
+    return AfterRequest(results);
 }
 
 SiteWorkResult SiteClient::ReadDetailPage(RowRecord& row, RunControl& control) {
@@ -56,8 +99,7 @@ SiteWorkResult SiteClient::ReadDetailPage(RowRecord& row, RunControl& control) {
     control.WaitAfterRequest();
     ScanDetailPage(LoadPageLines(responseFile_), row, stopRequested);
     if (!row.companyName.empty()) row.sourceUrl = detailUrl;
-    if (!Reachable(outcome)) return Unreachable();
-    return {};
+    return AfterRequest(outcome);
 }
 
 }  // namespace velmora::site

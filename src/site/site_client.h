@@ -4,6 +4,7 @@
 #include <string>
 
 #include "site/http_session.h"
+#include "text/area_resolution.h"
 #include "worker/site_work.h"
 
 namespace velmora::site {
@@ -14,7 +15,8 @@ namespace velmora::site {
  */
 class SiteClient final : public SiteWork {
   public:
-    SiteClient(HttpSession& http, std::string& cookieText, std::filesystem::path responseFile);
+    SiteClient(HttpSession& http, std::string& cookieText, std::filesystem::path responseFile,
+               ReferenceDatabase& database);
 
     SiteWorkResult SearchByName(RowRecord& row, RunControl& control) override;
     SiteWorkResult ReadDetailPage(RowRecord& row, RunControl& control) override;
@@ -25,9 +27,13 @@ class SiteClient final : public SiteWork {
     /** Counts requests that got no answer; three in a row mean the site is gone. */
     bool Reachable(HttpOutcome outcome);
 
+    /** A request's outcome as the row sees it: unreachable after three without an answer. */
+    SiteWorkResult AfterRequest(HttpOutcome outcome);
+
     HttpSession& http_;
     std::string& cookieText_;
     std::filesystem::path responseFile_;
+    AreaResolution area_;
     bool warmUpTried_ = false;
     int failuresInARow_ = 0;
 };

@@ -51,12 +51,16 @@ void ExtractionRun::WaitAfterRequest() {
     if (StopRequested()) return;
     const int seconds = ParseWaitSetting(settings_.waitSetting);
     if (seconds <= 1) {
-        sleeper_.SleepFor(milliseconds(300), stop_);
+        Pause(milliseconds(300));
         return;
     }
     for (int i = 0; i < seconds; ++i) {
         if (!sleeper_.SleepFor(milliseconds(1000), stop_) || StopRequested()) return;
     }
+}
+
+void ExtractionRun::Pause(milliseconds duration) {
+    if (!StopRequested()) sleeper_.SleepFor(duration, stop_);
 }
 
 bool ExtractionRun::FillRow(const std::string& line) {

@@ -49,6 +49,7 @@ class ExtractionRun final : public RunControl {
     /** Set while `Execute` runs, cleared before the host hears of the end. */
     bool IsRunning() const { return running_.load(); }
     void WaitAfterRequest() override;
+    void Pause(std::chrono::milliseconds duration) override;
 
   private:
     RunOutcome ProcessList();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "worker/row_record.h"
@@ -13,6 +14,8 @@ class RunControl {
     virtual bool StopRequested() const = 0;
     /** The pause after a site request, by the run's wait setting; ends early on a stop request. */
     virtual void WaitAfterRequest() = 0;
+    /** A fixed pause that a stop request also ends early. */
+    virtual void Pause(std::chrono::milliseconds duration) = 0;
 };
 
 /** How a row's site work ended; anything but `Done` ends the run after the row is written. */

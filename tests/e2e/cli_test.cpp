@@ -25,6 +25,7 @@ class CliTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::filesystem::create_directory(dir_ / "db");
+        std::filesystem::copy_file(VELMORA_REFERENCE_DB, dir_ / "db" / "vlm_data.db");
         list_ = dir_ / "list.csv";
         output_ = dir_ / "out.csv";
     }

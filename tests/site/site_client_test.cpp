@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "site/search_page.h"
 #include "support/raw_http_server.h"
 #include "support/test_files.h"
 
@@ -15,8 +16,11 @@ class CountingControl final : public RunControl {
   public:
     bool StopRequested() const override { return false; }
     void WaitAfterRequest() override { ++pauses; }
+    void Pause(std::chrono::milliseconds) override {}
     int pauses = 0;
 };
+
+ReferenceDatabase database_(VELMORA_REFERENCE_DB);
 
 const std::string kDetailPage =
     "<html>\r\n<dl>\r\n<dt>商号又は名称</dt>\r\n<dd>\r\n株式会社テスト\r\n</dd>\r\n"
@@ -33,7 +37,7 @@ TEST(SiteClient, DetailLookupWarmsUpOnceThenFillsTheRow) {
     test::TempDir dir;
     HttpSession http(server.Base(), {});
     std::string cookieText;
-    SiteClient client(http, cookieText, dir / "tmp.dat");
+    SiteClient client(http, cookieText, dir / "tmp.dat", database_);
     CountingControl control;
 
     RowRecord row{"1234567890123", "", "", ""};
@@ -68,7 +72,7 @@ TEST(SiteClient, FailedRequestKeepsTheListValuesNotThePreviousPage) {
     test::TempDir dir;
     HttpSession http(server.Base(), {});
     std::string cookieText = "already=1";
-    SiteClient client(http, cookieText, dir / "tmp.dat");
+    SiteClient client(http, cookieText, dir / "tmp.dat", database_);
     CountingControl control;
     RowRecord first{"1", "", "", ""};
     client.ReadDetailPage(first, control);
@@ -90,17 +94,95 @@ TEST(SiteClient, SiteThatNeverAnswersEndsTheRun) {
 
     // With no session cookie the warm-up comes first, and its failure is enough.
     std::string noCookie;
-    SiteClient coldClient(http, noCookie, dir / "tmp.dat");
+    SiteClient coldClient(http, noCookie, dir / "tmp.dat", database_);
     RowRecord row{"1", "", "", ""};
     EXPECT_EQ(coldClient.ReadDetailPage(row, control).status,
               SiteWorkResult::Status::SiteUnreachable);
 
     // With a cookie, three requests in a row without an answer.
     std::string cookie = "s=1";
-    SiteClient client(http, cookie, dir / "tmp.dat");
+    SiteClient client(http, cookie, dir / "tmp.dat", database_);
     EXPECT_EQ(client.ReadDetailPage(row, control).status, SiteWorkResult::Status::Done);
     EXPECT_EQ(client.ReadDetailPage(row, control).status, SiteWorkResult::Status::Done);
     EXPECT_EQ(client.ReadDetailPage(row, control).status, SiteWorkResult::Status::SiteUnreachable);
+}
+
+}  // namespace
+}  // namespace velmora::site
+
+namespace velmora::site {
+namespace {
+
+std::string ResultPage(const std::string& number, const std::string& name,
+                       const std::string& address) {
+    std::string page = "<html>\r\n<form houjin_bangou value=\"T1\" />\r\n<table>\r\n";
+    page += "<th scope=\"row\">\r\n<td>" + number + "</td>\r\n";
+    for (int i = 0; i < 5; ++i) page += "<td></td>\r\n";
+    page += "<td>" + name + "</td>\r\n";
+    for (int i = 0; i < 4; ++i) page += "<td></td>\r\n";
+    page += "<td>" + address + "</td>\r\n";
+    for (int i = 0; i < 4; ++i) page += "<td></td>\r\n";
+    return page + "</table>\r\n</html>\r\n";
+}
+
+TEST(SiteClient, SearchPostsTheTokenNameAndCodesAndTakesTheMatchingRow) {
+    RawHttpServer server([](const std::string& request, std::size_t) {
+        if (request.starts_with("GET / ")) {
+            return RawHttpServer::Ok(
+                "<html>\r\n<form id=\"f\" action=\"/kensaku-kekka.html\">"
+                "<input name=\"jp.go.nta.houjin_bangou.token\" value=\"tok123\" /></form>\r\n");
+        }
+        return RawHttpServer::Ok(
+            ResultPage("7010001000001", "山田商事株式会社", "東京都千代田区千代田1-1"));
+    });
+    test::TempDir dir;
+    HttpSession http(server.Base(), {});
+    std::string cookieText = "s=1";
+    SiteClient client(http, cookieText, dir / "tmp.dat", database_);
+    CountingControl control;
+
+    RowRecord row{"", Sjis("山田商事（株）"), Sjis("東京都千代田区千代田1-1"), ""};
+    EXPECT_EQ(client.SearchByName(row, control).status, SiteWorkResult::Status::Done);
+    EXPECT_EQ(row.corporateNumber, "7010001000001");
+    EXPECT_EQ(row.sourceUrl, server.Base() + "henkorireki-johoto.html?selHouzinNo=7010001000001");
+    EXPECT_EQ(row.companyName, Sjis("山田商事（株）"));  // the list's name stays
+
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_TRUE(requests[1].starts_with("POST /kensaku-kekka.html HTTP/1.0\r\n"));
+    const std::string body = requests[1].substr(requests[1].find("\r\n\r\n") + 4);
+    EXPECT_EQ(body, BuildSearchBody("tok123", Sjis("山田商事株式会社"), "13", "101"));
+    EXPECT_EQ(control.pauses, 1);
+}
+
+TEST(SiteClient, SearchWithoutTokenSendsNoForm) {
+    RawHttpServer server(
+        [](const std::string&, std::size_t) { return RawHttpServer::Ok("<html>busy</html>"); });
+    test::TempDir dir;
+    HttpSession http(server.Base(), {});
+    std::string cookieText = "s=1";
+    SiteClient client(http, cookieText, dir / "tmp.dat", database_);
+    CountingControl control;
+    RowRecord row{"123", Sjis("山田商事"), Sjis("東京都千代田区千代田1-1"), ""};
+    EXPECT_EQ(client.SearchByName(row, control).status, SiteWorkResult::Status::Done);
+    EXPECT_EQ(row.corporateNumber, "123");
+    EXPECT_EQ(row.sourceUrl, "");
+    EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST(SiteClient, SearchReportsAnUnusableDatabase) {
+    RawHttpServer server([](const std::string&, std::size_t) { return RawHttpServer::Ok(""); });
+    test::TempDir dir;
+    HttpSession http(server.Base(), {});
+    std::string cookieText = "s=1";
+    ReferenceDatabase missing(dir / "vlm_data.db");
+    SiteClient client(http, cookieText, dir / "tmp.dat", missing);
+    CountingControl control;
+    RowRecord row{"", Sjis("山田商事"), Sjis("東京都千代田区千代田1-1"), ""};
+    const SiteWorkResult result = client.SearchByName(row, control);
+    EXPECT_EQ(result.status, SiteWorkResult::Status::Failed);
+    EXPECT_NE(result.message.find((dir / "vlm_data.db").string()), std::string::npos);
+    EXPECT_TRUE(server.Requests().empty());
 }
 
 }  // namespace

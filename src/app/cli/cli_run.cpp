@@ -98,7 +98,8 @@ int RunCli(const std::vector<std::string>& arguments, const std::atomic<bool>& i
     httpOptions.caFile = options.caFile;
     site::HttpSession http(siteBase, httpOptions);
     std::string cookieText;
-    site::SiteClient siteWork(http, cookieText, settings.responseFilePath);
+    ReferenceDatabase database(dataDir / "vlm_data.db");
+    site::SiteClient siteWork(http, cookieText, settings.responseFilePath, database);
     StopAwareSleeper sleeper;
     TerminalProgress progress(stderr, isatty(fileno(stderr)) == 1);
     ExtractionRun run(settings, siteWork, progress, sleeper);

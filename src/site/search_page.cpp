@@ -1,0 +1,114 @@
+#include "site/search_page.h"
+
+#include <string_view>
+
+#include "site/page_lines.h"
+#include "text/cp932_text.h"
+#include "text/encoding.h"
+
+namespace velmora::site {
+namespace {
+
+constexpr std::string_view kTokenField =
+    "&jp.go.nta.houjin_bangou.framework.web.common.CNSFWTokenProcessor.request.token=";
+constexpr std::string_view kSearchOptions =
+    "&houzinNmShTypeRbtn=2&_kanaCkbx=on&_noconvCkbx=on&_enCkbx=on&houzinAddrShTypeRbtn=1"
+    "&houzinNoShSonotaZyoukenSts=0&_houzinKdCkbx=on&_houzinKdCkbx=on&_houzinKdCkbx=on"
+    "&_houzinKdCkbx=on&_houzinKdCkbx=on&_houzinKdCkbx=on&_houzinKdCkbx=on&_houzinKdCkbx=on"
+    "&_historyCkbx=on&_hideCkbx=on&closeCkbx=1&_closeCkbx=on&_chgYmdShTargetCkbx=on"
+    "&chgYmdEyFromLst=000&chgYmdMFromLst=00&chgYmdDFromLst=00&chgYmdEyToLst=000"
+    "&chgYmdMToLst=00&chgYmdDToLst=00&orderRbtn=1&houzinKdRbtn=0&_historyCkbx=on"
+    "&orderRbtnEn=1&searchFlg=1&preSyousaiScreenId=KJSCR0101010";
+static_assert(kSearchOptions.size() == 533);
+constexpr std::string_view kNameField = "&houzinNmTxtf=";
+constexpr std::string_view kAreaField = "&prefectureLst=";
+constexpr std::string_view kCityField = "&cityLst=";
+constexpr std::string_view kClosingField = "&houzinNoShTyoumeSts=0";
+constexpr std::string_view kRowMarker = "=\"row\"";
+
+bool Stopped(const StopCheck& stopRequested) { return stopRequested && stopRequested(); }
+
+// Name and address of one candidate row; the row matches when both agree with the search.
+bool Matches(const std::vector<std::string>& lines, std::size_t nameLine, std::size_t addressLine,
+             const std::string& searchName, const std::string& rowArea) {
+    if (!EqualsIgnoringLatinCase(CellText(lines[nameLine]), searchName)) return false;
+    return rowArea.empty() || ContainsCp932(CellText(lines[addressLine]), rowArea);
+}
+
+}  // namespace
+
+std::string FormEncode(std::string_view cp932Name) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    static constexpr std::string_view kKept = "!$'()*-.@_";
+    std::string encoded;
+    for (const char c : Cp932ToUtf8(cp932Name)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+            (byte >= '0' && byte <= '9') || kKept.find(c) != std::string_view::npos) {
+            encoded.push_back(c);
+        } else if (c == ' ') {
+            encoded.push_back('+');
+        } else {
+            encoded += {'%', kHex[byte >> 4], kHex[byte & 0x0F]};
+        }
+    }
+    return encoded;
+}
+
+std::string ScanFormToken(const std::vector<std::string>& lines, const StopCheck& stopRequested) {
+    for (const std::string& line : lines) {
+        if (LineHead(line) == "<fo" && line.find("houjin_bangou") != std::string::npos) {
+            std::string text = Utf8ToCp932(TrimBlanks(line));
+            const std::size_t value = FindCp932(text, "value=");
+            if (value == std::string::npos) return {};
+            text.erase(0, value);
+            const std::size_t slash = FindCp932(text, "/");
+            if (slash == std::string::npos) return {};
+            text.resize(slash);
+            text = ReplaceAllCp932(ReplaceAllCp932(text, "value=", ""), "\"", "");
+            return std::string(TrimBlanks(text));
+        }
+        if (Stopped(stopRequested)) return {};
+    }
+    return {};
+}
+
+std::string BuildSearchBody(const std::string& token, const std::string& searchName,
+                            const std::string& areaCode, const std::string& cityCode) {
+    std::string body;
+    body.append(kTokenField).append(token).append(kSearchOptions);
+    body.append(kNameField).append(FormEncode(searchName));
+    if (!areaCode.empty()) body.append(kAreaField).append(areaCode);
+    if (!cityCode.empty()) body.append(kCityField).append(cityCode);
+    body.append(kClosingField);
+    return body;
+}
+
+std::optional<std::string> ScanSearchResults(const std::vector<std::string>& lines,
+                                             const std::string& searchName,
+                                             const std::string& rowArea,
+                                             const StopCheck& stopRequested) {
+    std::string currentNumber;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view head = LineHead(lines[i]);
+        if (head == "<th") {
+            // A row header: number on the next line, name 7 lines down (9 with a furigana line).
+            if (lines[i].find(kRowMarker) != std::string::npos && i + 14 < lines.size()) {
+                currentNumber = CellText(lines[i + 1]);
+                const std::size_t nameOffset =
+                    lines[i + 7].find("furigana") != std::string::npos ? 9 : 7;
+                if (Matches(lines, i + nameOffset, i + nameOffset + 5, searchName, rowArea)) {
+                    return currentNumber;
+                }
+            }
+        } else if (head == "<di" && lines[i].find("furigana") != std::string::npos &&
+                   i + 7 < lines.size()) {
+            // A name block belongs to the row header seen last.
+            if (Matches(lines, i + 2, i + 7, searchName, rowArea)) return currentNumber;
+        }
+        if (Stopped(stopRequested)) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace velmora::site

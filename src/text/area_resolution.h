@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "text/reference_database.h"
+
+namespace velmora {
+
+/**
+ * Turns a row's address into its prefecture and municipality and those into the site's codes.
+ * Each step returns false only when the database failed; `Error()` then says why.
+ */
+class AreaResolution {
+  public:
+    explicit AreaResolution(ReferenceDatabase& database) : database_(database) {}
+
+    /** Fills `RowArea` and `RowCity` from the address (both empty when it is under 8 bytes). */
+    bool SplitAddress(std::string_view address);
+    /** `LookupCode` = the two-digit code of `RowArea`, or empty. */
+    bool LookupAreaCode();
+    /** `LookupCode` = the code of `RowCity` within `RowArea`, or empty. */
+    bool LookupCityCode();
+
+    const std::string& RowArea() const { return rowArea_; }
+    const std::string& RowCity() const { return rowCity_; }
+    const std::string& LookupCode() const { return lookupCode_; }
+    const std::string& Error() const { return error_; }
+
+  private:
+    /** Keeps the answer's value in `target` unless the database failed. */
+    bool Take(ReferenceDatabase::Answer answer, std::string& target);
+
+    ReferenceDatabase& database_;
+    std::string rowArea_;
+    std::string rowCity_;
+    std::string lookupCode_;
+    std::string error_;
+};
+
+/** The municipality by the suffix rule alone: the text up to the first 区, else 市, 町 or 村. */
+std::string CityBySuffix(std::string_view addressAfterArea);
+
+}  // namespace velmora

@@ -1,0 +1,115 @@
+#include "text/reference_database.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cstdio>
+
+#include "text/encoding.h"
+
+namespace velmora {
+namespace {
+
+// LIKE treats % and _ as wildcards: a name holding them must still match only itself.
+std::string EscapeLike(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        if (c == '%' || c == '_' || c == '\\') escaped.push_back('\\');
+        escaped.push_back(c);
+    }
+    return escaped;
+}
+
+}  // namespace
+
+ReferenceDatabase::ReferenceDatabase(std::filesystem::path path) : path_(std::move(path)) {}
+
+ReferenceDatabase::~ReferenceDatabase() { sqlite3_close(connection_); }
+
+std::string ReferenceDatabase::Failure(const std::string& detail) const {
+    return "参照データベースを読み込めませんでした。\n" + path_.string() + "\n" + detail;
+}
+
+template <typename... Texts>
+ReferenceDatabase::Answer ReferenceDatabase::QueryText(const char* sql,
+                                                       const Texts&... parameters) {
+    if (connection_ == nullptr) {
+        // Read only, and never created: a missing file is an error, not an empty database.
+        if (sqlite3_open_v2(path_.c_str(), &connection_, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK) {
+            const std::string detail = connection_ != nullptr ? sqlite3_errmsg(connection_) : "";
+            sqlite3_close(connection_);
+            connection_ = nullptr;
+            return {{}, Failure(detail)};
+        }
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(connection_, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        const std::string detail = sqlite3_errmsg(connection_);
+        sqlite3_finalize(statement);
+        return {{}, Failure(detail)};
+    }
+    const std::array<std::string, sizeof...(Texts)> utf8{Cp932ToUtf8(parameters)...};
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        sqlite3_bind_text(statement, static_cast<int>(i + 1), utf8[i].data(),
+                          static_cast<int>(utf8[i].size()), SQLITE_TRANSIENT);
+    }
+    Answer answer;
+    const int step = sqlite3_step(statement);
+    if (step == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        answer.value = Utf8ToCp932(text != nullptr ? text : "");
+    } else if (step != SQLITE_DONE) {
+        answer.error = Failure(sqlite3_errmsg(connection_));
+    }
+    sqlite3_finalize(statement);
+    return answer;
+}
+
+ReferenceDatabase::Answer ReferenceDatabase::AreaNameOfCityPrefix(const std::string& cityPrefix) {
+    return QueryText(
+        "SELECT T01_AREA.AreaName FROM T01_AREA INNER JOIN T02_CITY"
+        " ON T01_AREA.AreaKey = T02_CITY.AreaKey WHERE T02_CITY.CityName LIKE ?1 ESCAPE '\\'",
+        EscapeLike(cityPrefix) + "%");
+}
+
+ReferenceDatabase::Answer ReferenceDatabase::AreaCode(const std::string& areaName) {
+    Answer answer = QueryText("SELECT AreaKey FROM T01_AREA WHERE AreaName = ?1", areaName);
+    if (!answer.value.empty()) {
+        char code[16];
+        std::snprintf(code, sizeof code, "%02d", std::atoi(answer.value.c_str()));
+        answer.value = code;
+    }
+    return answer;
+}
+
+ReferenceDatabase::Answer ReferenceDatabase::CityCode(const std::string& areaName,
+                                                      const std::string& cityName) {
+    return QueryText(
+        "SELECT T02_CITY.CityCode FROM T02_CITY INNER JOIN T01_AREA"
+        " ON T02_CITY.AreaKey = T01_AREA.AreaKey"
+        " WHERE T01_AREA.AreaName = ?1 AND T02_CITY.CityName = ?2",
+        areaName, cityName);
+}
+
+ReferenceDatabase::Answer ReferenceDatabase::KnownCity(const std::string& areaName,
+                                                       const std::string& cityName) {
+    return QueryText(
+        "SELECT T02_CITY.CityName FROM T02_CITY INNER JOIN T01_AREA"
+        " ON T02_CITY.AreaKey = T01_AREA.AreaKey"
+        " WHERE (?1 = '' OR T01_AREA.AreaName = ?1) AND T02_CITY.CityName = ?2",
+        areaName, cityName);
+}
+
+ReferenceDatabase::Answer ReferenceDatabase::LongestCityAtStart(const std::string& areaName,
+                                                                const std::string& text) {
+    return QueryText(
+        "SELECT T02_CITY.CityName FROM T02_CITY INNER JOIN T01_AREA"
+        " ON T02_CITY.AreaKey = T01_AREA.AreaKey"
+        " WHERE (?1 = '' OR T01_AREA.AreaName = ?1)"
+        " AND substr(?2, 1, length(T02_CITY.CityName)) = T02_CITY.CityName"
+        " ORDER BY length(T02_CITY.CityName) DESC, T01_AREA.AreaKey LIMIT 1",
+        areaName, text);
+}
+
+}  // namespace velmora

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+struct sqlite3;
+
+namespace velmora {
+
+/**
+ * The reference database of prefectures and municipalities, read only. The connection opens on
+ * the first lookup and stays open; one thread at a time. Names go in and come out as code page
+ * 932; every value is bound, never spliced into a statement.
+ */
+class ReferenceDatabase {
+  public:
+    explicit ReferenceDatabase(std::filesystem::path path);
+    ~ReferenceDatabase();
+    ReferenceDatabase(const ReferenceDatabase&) = delete;
+    ReferenceDatabase& operator=(const ReferenceDatabase&) = delete;
+
+    /** A lookup's answer: `value` empty when nothing matched; `error` set when the database failed.
+     */
+    struct Answer {
+        std::string value;
+        std::string error;  // UTF-8, names the database file
+    };
+
+    /** The prefecture of the first municipality whose name begins with `cityPrefix`. */
+    Answer AreaNameOfCityPrefix(const std::string& cityPrefix);
+    /** The prefecture's key as two digits ("01", "13"). */
+    Answer AreaCode(const std::string& areaName);
+    /** The municipality's code within its prefecture. */
+    Answer CityCode(const std::string& areaName, const std::string& cityName);
+    /** `cityName` when it is a known municipality (of `areaName`, unless that is empty). */
+    Answer KnownCity(const std::string& areaName, const std::string& cityName);
+    /** The longest known municipality name (of `areaName`, unless empty) that `text` begins with.
+     */
+    Answer LongestCityAtStart(const std::string& areaName, const std::string& text);
+
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    template <typename... Texts>
+    Answer QueryText(const char* sql, const Texts&... parameters);
+    std::string Failure(const std::string& detail) const;
+
+    std::filesystem::path path_;
+    sqlite3* connection_ = nullptr;
+};
+
+}  // namespace velmora
