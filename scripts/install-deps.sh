@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libcurl4-openssl-dev openssl ca-certificates
   libsqlite3-dev sqlite3
-  libcpp-httplib-dev libssl-dev
+  libcpp-httplib-dev libssl-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic xvfb xauth
   dbus time

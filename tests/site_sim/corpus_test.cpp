@@ -19,7 +19,8 @@ Corpus Load(std::string_view rows) {
 TEST(CorpusTest, ReadsQuotedFieldsBomAndBothLineEndings) {
     const CorpusLoadResult result = ParseCorpus(
         "\xEF\xBB\xBF" + std::string(kHeader) +
-            "4010001087461,\"山田\"\"商事\"\"株式会社\",,東京都,千代田区,\"千代田１－１,２\",13,101\r\n"
+            "4010001087461,\"山田\"\"商事\"\"株式会社\",,東京都,千代田区,\"千代田１－１,２\",13,"
+            "101\r\n"
             "\r\n"
             "2010001152218,新山田商事株式会社,シンヤマダショウジ,東京都,千代田区,神田,13,101",
         "test.csv");
@@ -88,8 +89,8 @@ TEST(CorpusTest, SearchIsAPartialNameMatchNarrowedByTheCodesGiven) {
     for (const Case& c : cases) {
         std::vector<std::string> numbers;
         for (const Corporation* hit : corpus.Search(c.query)) numbers.push_back(hit->number);
-        EXPECT_EQ(numbers, c.numbers) << c.query.name << " " << c.query.prefectureCode << " "
-                                      << c.query.municipalityCode;
+        EXPECT_EQ(numbers, c.numbers)
+            << c.query.name << " " << c.query.prefectureCode << " " << c.query.municipalityCode;
     }
     ASSERT_NE(corpus.FindByNumber("1000000000002"), nullptr);
     EXPECT_EQ(corpus.FindByNumber("1000000000002")->prefecture, "大阪府");
@@ -116,7 +117,8 @@ TEST(CorpusTest, SampleCorpusLoadsAndCoversTheShapesTestsNeed) {
         prefectures.insert(corporation.prefectureCode);
         (corporation.furigana.empty() ? withoutFurigana : withFurigana) = true;
         for (const Corporation& other : corporations) {
-            if (other.name == corporation.name && other.prefectureCode != corporation.prefectureCode) {
+            if (other.name == corporation.name &&
+                other.prefectureCode != corporation.prefectureCode) {
                 sameNameElsewhere = true;
             }
         }

@@ -9,10 +9,16 @@
 namespace velmora::site_sim::test {
 namespace {
 
-const Corporation kPlain{"4010001087461", "山田商事株式会社", "", "東京都", "千代田区",
-                         "千代田１－１", "13", "101"};
-const Corporation kWithFurigana{"2010001152218", "株式会社SunRise企画", "サンライズキカク",
-                                "愛知県", "名古屋市中区", "栄３丁目１５－３３", "23", "106"};
+const Corporation kPlain{"4010001087461", "山田商事株式会社", "",   "東京都",
+                         "千代田区",      "千代田１－１",     "13", "101"};
+const Corporation kWithFurigana{"2010001152218",
+                                "株式会社SunRise企画",
+                                "サンライズキカク",
+                                "愛知県",
+                                "名古屋市中区",
+                                "栄３丁目１５－３３",
+                                "23",
+                                "106"};
 
 std::string WithoutBrokenBytes(std::string text) {
     // The damage the bad-UTF-8 shape inserts; what is left must be the corpus text.
@@ -24,6 +30,8 @@ struct ShapeCase {
     std::string label;
     PageShape shape;
 };
+
+void PrintTo(const ShapeCase& shapeCase, std::ostream* out) { *out << shapeCase.label; }
 
 std::vector<ShapeCase> ShapeCases() {
     std::vector<ShapeCase> cases;
@@ -142,7 +150,8 @@ TEST(PageRendererTest, NoHitsMeansNoRowsAndNoMarkers) {
 }
 
 TEST(PageRendererTest, EchoedSearchTextCannotForgeAMarkerLine) {
-    const std::string forged = "x\r\n<th scope=\"row\">\n<div class=\"furigana\">\n<dt>商号又は名称";
+    const std::string forged =
+        "x\r\n<th scope=\"row\">\n<div class=\"furigana\">\n<dt>商号又は名称";
     const std::vector<std::string> lines =
         SplitLines(RenderResultPage({forged, "13\n<dt>", "101"}, {&kPlain}, {}));
     EXPECT_EQ(CountMarkerLines(lines), 1u);
@@ -166,8 +175,8 @@ TEST(PageRendererTest, FuriganaLabelIsNotTakenForTheName) {
 }
 
 TEST(PageRendererTest, NotFoundAndMessagePagesHaveNoMarkers) {
-    for (const std::string& page :
-         {RenderNotFoundPage("<dt>1234", {}), RenderMessagePage("エラー", "<th scope=\"row\">", {})}) {
+    for (const std::string& page : {RenderNotFoundPage("<dt>1234", {}),
+                                    RenderMessagePage("エラー", "<th scope=\"row\">", {})}) {
         EXPECT_EQ(CountMarkerLines(SplitLines(page)), 0u);
     }
 }

@@ -1,5 +1,7 @@
 #include "site-sim/site_simulator.h"
 
+#include "site-sim/page_renderer.h"
+
 #include <httplib.h>
 
 #include <gtest/gtest.h>
@@ -17,7 +19,8 @@ constexpr std::string_view kCorpus =
     "法人番号,商号又は名称,フリガナ,都道府県,市区町村,丁目番地等,都道府県コード,市区町村コード\n"
     "4010001087461,山田商事株式会社,ヤマダショウジ,東京都,千代田区,千代田１－１,13,101\n"
     "9120001135502,山田商事株式会社,,大阪府,大阪市北区,梅田２丁目４－９,27,127\n"
-    "2010001152218,新山田商事株式会社,シンヤマダショウジ,東京都,千代田区,神田神保町１丁目３,13,101\n"
+    "2010001152218,新山田商事株式会社,シンヤマダショウジ,東京都,千代田区,神田神保町１丁目３,13,"
+    "101\n"
     "4011003012977,合同会社NextWave,ネクストウェーブ,東京都,渋谷区,道玄坂１丁目１２－１,13,113\n"
     "9012301045128,株式会社みどり建設,ミドリケンセツ,東京都,町田市,原町田６丁目１－６,13,209\n"
     "1120902014456,有限会社みどり建設,,大阪府,吹田市,泉町１丁目３－４０,27,205\n";
@@ -50,7 +53,7 @@ std::vector<std::string> NumbersOf(const std::string& page) {
 }
 
 class SiteSimulatorTest : public ::testing::Test {
-protected:
+  protected:
     void Start(SiteBehaviour behaviour = {}, bool tls = false) {
         SimulatorOptions options;
         CorpusLoadResult corpus = ParseCorpus(kCorpus, "corpus");
@@ -185,8 +188,8 @@ TEST_F(SiteSimulatorTest, SearchNeedsTheSessionCookieUnlessTheCheckIsOff) {
     };
     const std::vector<Case> cases = {
         {"as set", [](const Visit& v) { return v.cookie; }, true},
-        {"wrapped in the client's own cookie", [](const Visit& v) { return "MyCookie=" + v.cookie; },
-         true},
+        {"wrapped in the client's own cookie",
+         [](const Visit& v) { return "MyCookie=" + v.cookie; }, true},
         {"among others", [](const Visit& v) { return "a=b; " + v.cookie + "; c=d"; }, true},
         {"none", [](const Visit&) { return std::string(); }, false},
         {"unknown value", [](const Visit&) { return std::string("JSESSIONID=ABCDEF"); }, false},
@@ -289,14 +292,17 @@ TEST_F(SiteSimulatorTest, LogKeepsTheRequestAsSent) {
         "Firefox/57.0\r\n"
         "Host: 127.0.0.1\r\n"
         "Referer: https://127.0.0.1/\r\n"
-        "Cookie: MyCookie=" + visit.cookie + "\r\n"
+        "Cookie: MyCookie=" +
+        visit.cookie +
+        "\r\n"
         "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,image/webp,*/*;q=0.8\r\n"
         "Accept-Language: ja,en-US;q=0.7,en;q=0.3\r\n"
         "Accept-Encoding: none\r\n"
         "Content-Type: application/x-www-form-urlencoded\r\n"
         "Upgrade-Insecure-Requests: 1\r\n"
         "Connection: keep-alive\r\n"
-        "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        "Content-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n" + body;
     const std::string response = SendRaw(simulator_->Port(), request);
     ASSERT_NE(response.find("\r\n\r\n"), std::string::npos);
     EXPECT_EQ(NumbersOf(response.substr(response.find("\r\n\r\n") + 4)),
@@ -316,21 +322,23 @@ TEST_F(SiteSimulatorTest, LogKeepsTheRequestAsSent) {
     EXPECT_EQ(line["outcome"], "results:1");
     std::vector<std::string> names;
     for (const auto& header : line["headers"]) names.push_back(header[0]);
-    EXPECT_EQ(names, (std::vector<std::string>{
-                         "User-Agent", "Host", "Referer", "Cookie", "Accept", "Accept-Language",
-                         "Accept-Encoding", "Content-Type", "Upgrade-Insecure-Requests",
-                         "Connection", "Content-Length"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"User-Agent", "Host", "Referer", "Cookie", "Accept",
+                                               "Accept-Language", "Accept-Encoding", "Content-Type",
+                                               "Upgrade-Insecure-Requests", "Connection",
+                                               "Content-Length"}));
     EXPECT_EQ(line["headers"][3][1], "MyCookie=" + visit.cookie);
     EXPECT_EQ(line["cookies"][0][0], "MyCookie");
     EXPECT_EQ(line["cookies"][0][1], visit.cookie);
 }
 
 TEST_F(SiteSimulatorTest, LogSeparatesRequestsOnOneConnectionAndEscapesBodies) {
-    Start({.sessionCheck = false});
+    SiteBehaviour behaviour;
+    behaviour.sessionCheck = false;
+    Start(behaviour);
     auto client = Client();
     client->set_keep_alive(true);
-    const std::string awkward = std::string("quote\" backslash\\ newline\n tab\t nul") + '\0' +
-                                " broken \xFF\xFE end";
+    const std::string awkward =
+        std::string("quote\" backslash\\ newline\n tab\t nul") + '\0' + " broken \xFF\xFE end";
     const auto first = client->Post("/kensaku-kekka.html", {{"X-First", "1"}}, awkward,
                                     "application/octet-stream");
     const auto second = client->Get("/", {{"X-Second", "2"}});
@@ -358,7 +366,7 @@ TEST_F(SiteSimulatorTest, LogSeparatesRequestsOnOneConnectionAndEscapesBodies) {
     }
     EXPECT_EQ(log[0]["body_hex"], hex);
     EXPECT_EQ(log[0]["body"].get<std::string>().substr(0, 30),
-              std::string("quote\" backslash\\ newline\n tab\t nul") .substr(0, 30));
+              std::string("quote\" backslash\\ newline\n tab\t nul").substr(0, 30));
     EXPECT_FALSE(log[1].contains("body_hex"));
 }
 
@@ -383,8 +391,8 @@ TEST_F(SiteSimulatorTest, ControlChangesBehaviourFromAGivenRequest) {
     ASSERT_TRUE(afterReset);
     EXPECT_EQ(afterReset->status, 200);
 
-    for (const std::string bad : {"status=abc", "no_such_switch=1", "layout=grid",
-                                  "status=503&from_request=0"}) {
+    for (const std::string bad :
+         {"status=abc", "no_such_switch=1", "layout=grid", "status=503&from_request=0"}) {
         const auto rejected = client->Post(("/__control?" + bad).c_str());
         ASSERT_TRUE(rejected);
         EXPECT_EQ(rejected->status, 400) << bad;
@@ -399,7 +407,9 @@ TEST_F(SiteSimulatorTest, ControlChangesBehaviourFromAGivenRequest) {
 }
 
 TEST_F(SiteSimulatorTest, DroppedAndFailingRequestsGetNoAnswer) {
-    Start({.failAfter = 2});
+    SiteBehaviour behaviour;
+    behaviour.failAfter = 2;
+    Start(behaviour);
     auto client = Client();
     EXPECT_TRUE(client->Get("/"));
     EXPECT_TRUE(client->Get("/henkorireki-johoto.html?selHouzinNo=4010001087461"));
@@ -417,14 +427,17 @@ TEST_F(SiteSimulatorTest, DroppedAndFailingRequestsGetNoAnswer) {
 }
 
 TEST_F(SiteSimulatorTest, ADelayedAnswerOutlastsAShortClientTimeoutAndStopCutsItShort) {
-    Start({.delayMs = 600'000});
+    SiteBehaviour behaviour;
+    behaviour.delayMs = 600'000;
+    Start(behaviour);
     auto client = Client();
     client->set_read_timeout(0, 200'000);
     EXPECT_FALSE(client->Get("/"));
 
     auto waiting = Client();
     std::thread request([&] { EXPECT_FALSE(waiting->Get("/")); });
-    while (simulator_->RequestCount() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (simulator_->RequestCount() < 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     simulator_->Stop();
     request.join();
 }
