@@ -10,7 +10,8 @@
 namespace velmora {
 namespace {
 
-// LIKE treats % and _ as wildcards: a name holding them must still match only itself.
+// LIKE treats % and _ as wildcards: a name holding them must still match only itself. Escaped in
+// UTF-8, where those bytes are always themselves; in code page 932 they may end a character.
 std::string EscapeLike(const std::string& text) {
     std::string escaped;
     for (const char c : text) {
@@ -49,7 +50,7 @@ ReferenceDatabase::Answer ReferenceDatabase::QueryText(const char* sql,
         sqlite3_finalize(statement);
         return {{}, Failure(detail)};
     }
-    const std::array<std::string, sizeof...(Texts)> utf8{Cp932ToUtf8(parameters)...};
+    const std::array<std::string, sizeof...(Texts)> utf8{parameters...};
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         sqlite3_bind_text(statement, static_cast<int>(i + 1), utf8[i].data(),
                           static_cast<int>(utf8[i].size()), SQLITE_TRANSIENT);
@@ -70,11 +71,12 @@ ReferenceDatabase::Answer ReferenceDatabase::AreaNameOfCityPrefix(const std::str
     return QueryText(
         "SELECT T01_AREA.AreaName FROM T01_AREA INNER JOIN T02_CITY"
         " ON T01_AREA.AreaKey = T02_CITY.AreaKey WHERE T02_CITY.CityName LIKE ?1 ESCAPE '\\'",
-        EscapeLike(cityPrefix) + "%");
+        EscapeLike(Cp932ToUtf8(cityPrefix)) + "%");
 }
 
 ReferenceDatabase::Answer ReferenceDatabase::AreaCode(const std::string& areaName) {
-    Answer answer = QueryText("SELECT AreaKey FROM T01_AREA WHERE AreaName = ?1", areaName);
+    Answer answer =
+        QueryText("SELECT AreaKey FROM T01_AREA WHERE AreaName = ?1", Cp932ToUtf8(areaName));
     if (!answer.value.empty()) {
         char code[16];
         std::snprintf(code, sizeof code, "%02d", std::atoi(answer.value.c_str()));
@@ -89,7 +91,7 @@ ReferenceDatabase::Answer ReferenceDatabase::CityCode(const std::string& areaNam
         "SELECT T02_CITY.CityCode FROM T02_CITY INNER JOIN T01_AREA"
         " ON T02_CITY.AreaKey = T01_AREA.AreaKey"
         " WHERE T01_AREA.AreaName = ?1 AND T02_CITY.CityName = ?2",
-        areaName, cityName);
+        Cp932ToUtf8(areaName), Cp932ToUtf8(cityName));
 }
 
 ReferenceDatabase::Answer ReferenceDatabase::KnownCity(const std::string& areaName,
@@ -98,7 +100,7 @@ ReferenceDatabase::Answer ReferenceDatabase::KnownCity(const std::string& areaNa
         "SELECT T02_CITY.CityName FROM T02_CITY INNER JOIN T01_AREA"
         " ON T02_CITY.AreaKey = T01_AREA.AreaKey"
         " WHERE (?1 = '' OR T01_AREA.AreaName = ?1) AND T02_CITY.CityName = ?2",
-        areaName, cityName);
+        Cp932ToUtf8(areaName), Cp932ToUtf8(cityName));
 }
 
 ReferenceDatabase::Answer ReferenceDatabase::LongestCityAtStart(const std::string& areaName,
@@ -109,7 +111,7 @@ ReferenceDatabase::Answer ReferenceDatabase::LongestCityAtStart(const std::strin
         " WHERE (?1 = '' OR T01_AREA.AreaName = ?1)"
         " AND substr(?2, 1, length(T02_CITY.CityName)) = T02_CITY.CityName"
         " ORDER BY length(T02_CITY.CityName) DESC, T01_AREA.AreaKey LIMIT 1",
-        areaName, text);
+        Cp932ToUtf8(areaName), Cp932ToUtf8(text));
 }
 
 }  // namespace velmora

@@ -41,6 +41,7 @@ class ReferenceDatabase {
     const std::filesystem::path& Path() const { return path_; }
 
   private:
+    /** Runs `sql` with UTF-8 parameters; the first column of the first row, in code page 932. */
     template <typename... Texts>
     Answer QueryText(const char* sql, const Texts&... parameters);
     std::string Failure(const std::string& detail) const;

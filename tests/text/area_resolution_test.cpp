@@ -50,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"北海道余市郡余市町朝日町4", "北海道", "余市郡余市町"},
         AddressCase{"東京都町田市原町田地区1", "東京都", "町田市"},
         AddressCase{"四日市市諏訪町1-5", "三重県", "四日市市"},
+        // 十 is 8F 5C: its second byte is the escape character of the prefix search.
+        AddressCase{"十和田市西十二番町6-1", "青森県", "十和田市"},
         AddressCase{"東京都架空区1-1", "東京都", "架空区"}),  // unknown and nothing better: kept
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
