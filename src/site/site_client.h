@@ -18,6 +18,9 @@ class SiteClient final : public SiteWork {
     SiteClient(HttpSession& http, std::string& cookieText, std::filesystem::path responseFile,
                ReferenceDatabase& database);
 
+    /** The host has already warmed the session up for this run. */
+    void SkipWarmUp() { warmUpTried_ = true; }
+
     SiteWorkResult SearchByName(RowRecord& row, RunControl& control) override;
     SiteWorkResult ReadDetailPage(RowRecord& row, RunControl& control) override;
 

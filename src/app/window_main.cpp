@@ -1,0 +1,35 @@
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdlib>
+#include <exception>
+
+#include "app/program_folder.h"
+#include "app/single_instance.h"
+#include "ui/main_window.h"
+#include "ui/user_dialogs.h"
+
+int main(int argc, char** argv) {
+    // A second copy in the same desktop session ends at once, without a window.
+    velmora::SingleInstanceGuard guard("Velmoralist_to_csv");
+    if (!guard.Acquire()) return 1;
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName("Velmoraソフト");
+    QGuiApplication::setDesktopFileName("velmora");  // the launcher entry that shows progress
+    try {
+        velmora::ui::QtUserDialogs dialogs;
+        velmora::ui::WindowEnvironment environment;
+        environment.dataDir = velmora::ProgramFolder() / "db";
+        environment.siteBase = velmora::ui::SiteBaseFromSettings(environment.dataDir);
+        if (const char* caFile = std::getenv("VELMORA_CA_FILE")) environment.http.caFile = caFile;
+        environment.dialogs = &dialogs;
+        velmora::ui::TFrmMain window(environment);
+        window.show();
+        return QApplication::exec();
+    } catch (const std::exception& error) {
+        QMessageBox::critical(nullptr, "Velmoraソフト", QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        QMessageBox::critical(nullptr, "Velmoraソフト", QString());
+    }
+    return 0;
+}

@@ -1,0 +1,726 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStyle>
+#include <QTimer>
+#include <QToolTip>
+#include <algorithm>
+
+#include "site/site_client.h"
+#include "site/site_constants.h"
+#include "text/encoding.h"
+#include "text/list_file.h"
+#include "ui/extras/my_edit.h"
+#include "ui/extras/vista_alt_fix.h"
+#include "ui/extras/w7_taskbar.h"
+#include "ui/list_grid.h"
+#include "ui/my_thread.h"
+#include "ui/up_down_buttons.h"
+#include "ui/user_dialogs.h"
+#include "worker/extraction_run.h"
+#include "worker/run_messages.h"
+#include "worker/start_checks.h"
+
+namespace velmora::ui {
+namespace {
+
+const char* const kErrorCaption = "Error";
+const char* const kListFilter = "CSVファイル (*.csv)";
+const char* const kAssociationHint =
+    "関連付けは表示されたリストのタイトル列をクリックすることで行えます。";
+constexpr int kHintMilliseconds = 60000;
+constexpr int kPreviewLinesSplit = 10;
+
+const QColor kRoleColours[4] = {QColor(), QColor(0, 128, 128), QColor(128, 0, 128),
+                                QColor(128, 128, 0)};
+
+QString FromCp932(const std::string& text) { return QString::fromStdString(Cp932ToUtf8(text)); }
+
+std::filesystem::path ToPath(const QString& text) {
+    return std::filesystem::path(QFile::encodeName(text).toStdString());
+}
+
+QString FromPath(const std::filesystem::path& path) { return QFile::decodeName(path.c_str()); }
+
+// The designed Japanese fonts where installed, else the installed gothic ones in their place.
+QFont Gothic(int pixelSize, bool proportional) {
+    QFont font;
+    font.setFamilies(proportional ? QStringList{"ＭＳ Ｐゴシック", "MS PGothic", "IPAPGothic",
+                                                "Noto Sans CJK JP", "IPAGothic"}
+                                  : QStringList{"ＭＳ ゴシック", "MS Gothic", "IPAGothic",
+                                                "Noto Sans Mono CJK JP", "IPAPGothic"});
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+// A value of the settings file: a boolean reads as true when it is a non-zero integer.
+bool ReadBool(const QSettings& settings, const char* key, bool fallback) {
+    bool isNumber = false;
+    const int value = settings.value(key).toString().toInt(&isNumber);
+    return isNumber ? value != 0 : fallback;
+}
+
+int ReadInt(const QSettings& settings, const char* key, int fallback) {
+    bool isNumber = false;
+    const int value = settings.value(key).toString().trimmed().toInt(&isNumber);
+    return isNumber ? value : fallback;
+}
+
+// The box's text as a number, `fallback` when it is none.
+int BoxNumber(const QString& text, int fallback) {
+    bool isNumber = false;
+    const int value = text.trimmed().toInt(&isNumber);
+    return isNumber ? value : fallback;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->adjustSize();
+    label->move(x, y);
+    return label;
+}
+
+}  // namespace
+
+struct TFrmMain::WarmUp {
+    std::thread thread;
+    std::atomic<bool> stop{false};
+};
+
+std::string SiteBaseFromSettings(const std::filesystem::path& dataDir) {
+    const QSettings settings(FromPath(dataDir / "vlm.ini"), QSettings::IniFormat);
+    QString address = settings.value("Config/SiteUrl").toString().trimmed();
+    if (!address.startsWith("https://") && !address.startsWith("http://")) {
+        return std::string(site::kDefaultSiteBase);
+    }
+    if (!address.endsWith('/')) address += '/';
+    return address.toStdString();
+}
+
+TFrmMain::TFrmMain(WindowEnvironment environment)
+    : environment_(std::move(environment)),
+      http_(environment_.siteBase, environment_.http),
+      database_(environment_.dataDir / "vlm_data.db") {
+    BuildComponents();
+    setAcceptDrops(true);
+
+    // Creation proper: the repaint fix, the taskbar and the database check.
+    altFix_ = new TVistaAltFix(this);
+    taskbarAvailable_ = InitializeTaskbarAPI();
+    databasePresent_ = std::filesystem::exists(environment_.dataDir / "vlm_data.db");
+    img01->installEventFilter(this);
+}
+
+TFrmMain::~TFrmMain() {
+    AbandonWarmUp();
+    for (TMyThread* worker : {worker_.get(), endingWorker_.data()}) {
+        if (worker == nullptr) continue;
+        worker->RequestStop();
+        worker->DetachFromWindow();
+        worker->wait();
+    }
+}
+
+void TFrmMain::BuildComponents() {
+    setObjectName("TFrmMain");
+    setWindowTitle("Velmoraソフト");
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(507, 394);
+    move(0, 0);
+    setFont(Gothic(12, true));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+
+    lblBaseFile = MakeLabel(this, "lblBaseFile", "リストファイルの選択 :", 10, 12);
+    txtFileName = new QLineEdit(this);
+    txtFileName->setObjectName("txtFileName");
+    txtFileName->setGeometry(8, 27, 283, 20);
+    txtFileName->setReadOnly(true);
+    txtFileName->setFont(Gothic(12, false));
+    QPalette boxPalette = txtFileName->palette();
+    boxPalette.setColor(QPalette::Base, palette().color(QPalette::Button));
+    txtFileName->setPalette(boxPalette);
+
+    btnSelFile = new QPushButton("...", this);
+    btnSelFile->setObjectName("btnSelFile");
+    btnSelFile->setGeometry(292, 25, 26, 22);
+    connect(btnSelFile, &QPushButton::clicked, this, &TFrmMain::btnSelFileClick);
+
+    chkRowHeader = new QCheckBox("1行目をヘッダーとする", this);
+    chkRowHeader->setObjectName("chkRowHeader");
+    chkRowHeader->setGeometry(351, 28, 145, 17);
+    chkRowHeader->setChecked(true);
+    connect(chkRowHeader, &QCheckBox::clicked, this, &TFrmMain::chkRowHeaderClick);
+
+    sGrid = new ListGrid(this);
+    sGrid->setObjectName("sGrid");
+    sGrid->setGeometry(8, 56, 492, 210);
+    sGrid->setFont(Gothic(13, true));
+    sGrid->setEnabled(false);
+    sGrid->SetCellColours([this](int column, int row) {
+        if (chkRowHeader->isChecked() && row == 1) {
+            return CellColours{palette().color(QPalette::Midlight),
+                               palette().color(QPalette::Text)};
+        }
+        for (const auto& [role, held] :
+             {std::pair{1, association_.nameColumn}, std::pair{2, association_.addressColumn},
+              std::pair{3, association_.numberColumn}}) {
+            if (held == column) return CellColours{kRoleColours[role], Qt::white};
+        }
+        return CellColours{palette().color(QPalette::Base), palette().color(QPalette::Text)};
+    });
+    connect(sGrid, &ListGrid::cellReleased, this, &TFrmMain::sGridMouseUp);
+
+    grpCell = new QGroupBox(this);
+    grpCell->setObjectName("grpCell");
+    grpCell->setGeometry(8, 278, 492, 42);
+    grpCell->setEnabled(false);
+    lblConfCell = MakeLabel(grpCell, "lblConfCell", "関連付け設定", 16, 16);
+    img01 = new QLabel(grpCell);
+    img01->setObjectName("img01");
+    img01->setGeometry(90, 15, 17, 17);
+    img01->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(16, 16));
+    const int radioX[4] = {125, 205, 303, 390};
+    const int swatchX[4] = {0, 222, 320, 407};
+    const int textX[4] = {147, 238, 336, 423};
+    const char* const roleTexts[4] = {"関連なし", " 企業名", " 住所", " 法人番号"};
+    for (int role = 0; role < 4; ++role) {
+        rdoCell[role] = new QRadioButton(grpCell);
+        rdoCell[role]->setObjectName(QString("rdoCell%1").arg(role));
+        rdoCell[role]->setGeometry(radioX[role], 12, 16, 22);
+        if (role > 0) {
+            lblCell[role] = new QLabel("　　", grpCell);
+            lblCell[role]->setObjectName(QString("lblCell%1").arg(role));
+            lblCell[role]->setGeometry(swatchX[role], 16, 16, 12);
+            lblCell[role]->setAutoFillBackground(true);
+            QPalette swatch = lblCell[role]->palette();
+            swatch.setColor(QPalette::Window, kRoleColours[role]);
+            swatch.setColor(QPalette::WindowText, Qt::white);
+            lblCell[role]->setPalette(swatch);
+            lblCell[role]->setProperty("role", role);
+            lblCell[role]->installEventFilter(this);
+        }
+        lblCellText[role] = MakeLabel(grpCell, "", roleTexts[role], textX[role], 16);
+        lblCellText[role]->setObjectName(QString("lblCellText%1").arg(role));
+        lblCellText[role]->setProperty("role", role);
+        lblCellText[role]->installEventFilter(this);
+    }
+    rdoCell[0]->setChecked(true);
+
+    lblWait = MakeLabel(this, "lblWait", "待機 :", 10, 338);
+    editWait = new TMyEdit(this);
+    editWait->setObjectName("editWait");
+    editWait->setText("1");
+    editWait->setGeometry(44, 334, 25, 20);
+    editWait->setMaxLength(1);
+    connect(editWait, &TMyEdit::exited, this, &TFrmMain::editWaitExit);
+    Updown = new UpDownButtons(this);
+    Updown->setObjectName("Updown");
+    Updown->setGeometry(69, 334, 16, 20);
+    connect(Updown, &UpDownButtons::changing, this, &TFrmMain::UpdownChangingEx);
+    lblSec = MakeLabel(this, "lblSec", "秒", 89, 337);
+
+    chkCount = new QCheckBox(this);
+    chkCount->setObjectName("chkCount");
+    chkCount->setGeometry(119, 336, 18, 17);
+    connect(chkCount, &QCheckBox::clicked, this, &TFrmMain::chkCountClick);
+    editCount = new TMyEdit(this);
+    editCount->setObjectName("editCount");
+    editCount->setText("0");
+    editCount->setGeometry(137, 334, 55, 20);
+    editCount->setMaxLength(6);
+    editCount->setEnabled(false);
+    connect(editCount, &TMyEdit::exited, this, &TFrmMain::editCountExit);
+    lblCount = MakeLabel(this, "lblCount", "行目から開始", 196, 338);
+    lblCount->setEnabled(false);
+
+    btnAction = new QPushButton("取得開始 (&R)", this);
+    btnAction->setObjectName("btnAction");
+    btnAction->setGeometry(280, 328, 110, 32);
+    btnAction->setEnabled(false);
+    connect(btnAction, &QPushButton::clicked, this, &TFrmMain::btnActionClick);
+    btnCancel = new QPushButton("キャンセル (&C)", this);
+    btnCancel->setObjectName("btnCancel");
+    btnCancel->setGeometry(390, 328, 110, 32);
+    btnCancel->setEnabled(false);
+    connect(btnCancel, &QPushButton::clicked, this, &TFrmMain::btnCancelClick);
+
+    lblStatus = new QLabel("　　　", this);
+    lblStatus->setObjectName("lblStatus");
+    lblStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblStatus->setGeometry(94, 364, 400, 14);  // right edge at 494
+
+    prgBar = new QProgressBar(this);
+    prgBar->setObjectName("prgBar");
+    prgBar->setGeometry(0, 394 - 16, 507, 16);
+    prgBar->setTextVisible(false);
+    prgBar->setRange(0, 100);
+    prgBar->setValue(0);
+
+    setTabOrder(txtFileName, btnSelFile);
+    setTabOrder(btnSelFile, chkRowHeader);
+    setTabOrder(chkRowHeader, sGrid);
+    setTabOrder(sGrid, grpCell);
+    setTabOrder(grpCell, editWait);
+    setTabOrder(editWait, Updown);
+    setTabOrder(Updown, chkCount);
+    setTabOrder(chkCount, editCount);
+    setTabOrder(editCount, btnAction);
+    setTabOrder(btnAction, btnCancel);
+    setTabOrder(btnCancel, prgBar);
+}
+
+void TFrmMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Start-up runs once the window has appeared, as a posted message would.
+    if (!startedUp_) {
+        startedUp_ = true;
+        QTimer::singleShot(0, this, &TFrmMain::StartUp);
+    }
+}
+
+void TFrmMain::StartUp() {
+    if (!databasePresent_) {
+        environment_.dialogs->ShowMessage(
+            this, "DBファイルの設定が正しくありません。\n管理者に確認してください。", "設定エラー");
+        closingForGood_ = true;
+        skipSettingsOnClose_ = true;
+        close();
+        return;
+    }
+    association_ = {};
+    sGrid->viewport()->update();
+    LoadSettings();
+}
+
+void TFrmMain::LoadSettings() {
+    const std::filesystem::path file = environment_.dataDir / "vlm.ini";
+    if (!std::filesystem::exists(file)) {
+        waitSetting_ = 1;
+        return;
+    }
+    QSettings settings(FromPath(file), QSettings::IniFormat);
+    settings.beginGroup("Config");
+    chkRowHeader->setChecked(ReadBool(settings, "SetHeader", true));
+    waitSetting_ = std::clamp(ReadInt(settings, "Wait", 1), 1, 9);
+    editWait->setText(QString::number(waitSetting_));
+    // The start row the user left is what they expect to find again.
+    chkCount->setChecked(ReadBool(settings, "ChkCount", false));
+    editCount->setText(
+        QString::number(std::max(0, BoxNumber(settings.value("Count").toString(), 0))));
+    chkCountClick();
+}
+
+void TFrmMain::SaveSettings() {
+    if (!std::filesystem::is_directory(environment_.dataDir)) return;
+    QSettings settings(FromPath(environment_.dataDir / "vlm.ini"), QSettings::IniFormat);
+    settings.beginGroup("Config");
+    settings.setValue("Wait", QString::number(waitSetting_));
+    settings.setValue("SetHeader", chkRowHeader->isChecked() ? "1" : "0");
+    settings.setValue("ChkCount", chkCount->isChecked() ? "1" : "0");
+    settings.setValue("Count", editCount->text().trimmed());
+    settings.endGroup();
+    settings.sync();  // a file that cannot be written is let go: the window still closes
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event) {
+    if (closingForGood_) {
+        if (!skipSettingsOnClose_ && !settingsSaved_) SaveSettings();
+        event->accept();
+        return;
+    }
+    if (!btnCancel->isEnabled()) {
+        SaveSettings();
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (!environment_.dialogs->AskYesNo(this, "抽出処理の実行中ですが終了しますか？", "終了確認",
+                                        true)) {
+        return;
+    }
+    if (warmUp_) {
+        // No worker yet: nothing to wait for.
+        AbandonWarmUp();
+        SaveSettings();
+        settingsSaved_ = true;
+        closingForGood_ = true;
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    runEndCode_ = runEndCode_ == kRunClosing ? kRunClosingStopSent : kRunClosing;
+    btnCancelClick();
+}
+
+void TFrmMain::editWaitExit() {
+    waitSetting_ = std::max(1, BoxNumber(editWait->text(), 1));
+    editWait->setText(QString::number(waitSetting_));
+}
+
+void TFrmMain::UpdownChangingEx(bool up) {
+    if (editWait->hasFocus()) editWaitExit();
+    Updown->setFocus();
+    waitSetting_ = up ? std::min(9, waitSetting_ + 1) : std::max(1, waitSetting_ - 1);
+    editWait->setText(QString::number(waitSetting_));
+}
+
+void TFrmMain::chkCountClick() {
+    const bool on = chkCount->isChecked();
+    editCount->setEnabled(on);
+    lblCount->setEnabled(on);
+    QPalette boxPalette = editCount->palette();
+    boxPalette.setColor(QPalette::Base, palette().color(on ? QPalette::Base : QPalette::Button));
+    editCount->setPalette(boxPalette);
+}
+
+void TFrmMain::editCountExit() {
+    editCount->setText(QString::number(BoxNumber(editCount->text(), 0)));
+}
+
+void TFrmMain::btnSelFileClick() { LoadListFile(); }
+
+void TFrmMain::LoadListFile() {
+    if (!dropping_) {
+        const QString chosen = environment_.dialogs->OpenFileName(
+            this, "電話番号記載のリストファイルを選択してください", kListFilter);
+        if (chosen.isEmpty()) return;
+        txtFileName->setText(chosen);
+    }
+    if (txtFileName->text().isEmpty()) return;
+
+    const std::filesystem::path path = ToPath(txtFileName->text());
+    // Only the head is read: a list of any size previews at once.
+    const auto head = ReadListHead(path, kPreviewLinesSplit);
+    if (!head) {
+        environment_.dialogs->ShowMessage(this, messages::kListUnreadable, kErrorCaption);
+        txtFileName->setText(FromPath(listPath_));  // the path box names what the preview shows
+        return;
+    }
+    association_ = {};
+    std::vector<std::vector<std::string>> split;
+    std::size_t columnCount = 0;
+    for (const auto& line : *head) {
+        split.push_back(SplitListLine(line));
+        columnCount = std::max(columnCount, split.back().size());
+    }
+    listPath_ = path;
+    if (columnCount == 0) {
+        previewLines_.clear();
+        environment_.dialogs->ShowMessage(this, messages::kListUnusable, kErrorCaption);
+        SetControlState(ControlState::NoList);
+        return;
+    }
+    if (split.size() > kPreviewLines) split.resize(kPreviewLines);
+    previewLines_ = split;
+    std::vector<std::vector<QString>> shown;
+    for (const auto& fields : split) {
+        shown.emplace_back();
+        for (const auto& field : fields) shown.back().push_back(FromCp932(field));
+    }
+    sGrid->ShowLines(shown, static_cast<int>(columnCount));
+    SetControlState(ControlState::Ready);
+    if (chkRowHeader->isChecked() && sGrid->rowCount() == 2) btnAction->setEnabled(false);
+}
+
+void TFrmMain::chkRowHeaderClick() {
+    sGrid->viewport()->update();
+    if (sGrid->rowCount() > 2) return;
+    btnAction->setEnabled(!chkRowHeader->isChecked() && sGrid->isEnabled());
+}
+
+void TFrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TFrmMain::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty()) return;
+    event->acceptProposedAction();
+    DropFile(urls.constFirst().toLocalFile());
+}
+
+void TFrmMain::DropFile(const QString& path) {
+    activateWindow();
+    raise();
+    txtFileName->clear();
+    if (!path.isEmpty() && path.endsWith(".csv", Qt::CaseInsensitive)) {
+        dropping_ = true;
+        txtFileName->setText(path);
+        btnSelFile->click();
+        dropping_ = false;
+    } else {
+        txtFileName->setText(FromPath(listPath_));
+    }
+}
+
+void TFrmMain::lblCellTextClick(int role) {
+    if (role >= 0 && role < 4) rdoCell[role]->setChecked(true);
+}
+
+void TFrmMain::sGridMouseUp(int column, int row) {
+    if (row != 0 || column < 0) return;
+    int* roles[3] = {&association_.nameColumn, &association_.addressColumn,
+                     &association_.numberColumn};
+    if (rdoCell[0]->isChecked()) {
+        for (int* held : roles) {
+            if (*held == column) {
+                *held = -1;
+                sGrid->viewport()->update();
+                return;
+            }
+        }
+        return;
+    }
+    for (int role = 1; role <= 3; ++role) {
+        if (!rdoCell[role]->isChecked()) continue;
+        *roles[role - 1] = column;
+        for (int other = 1; other <= 3; ++other) {
+            if (other != role && *roles[other - 1] == column) *roles[other - 1] = -1;
+        }
+        sGrid->viewport()->update();
+        return;
+    }
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == img01 && event->type() == QEvent::Enter && hintShown_) {
+        QToolTip::showText(img01->mapToGlobal(QPoint(8, 16)), kAssociationHint, img01, QRect(),
+                           kHintMilliseconds);
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched->property("role").isValid()) {
+        lblCellTextClick(watched->property("role").toInt());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrmMain::SetControlState(ControlState state) {
+    state_ = state;
+    const bool ready = state == ControlState::Ready;
+    if (state == ControlState::NoList) {
+        sGrid->Reset();
+        rdoCell[0]->setChecked(true);
+    } else {
+        for (QWidget* widget : std::initializer_list<QWidget*>{
+                 chkRowHeader, btnSelFile, lblWait, lblSec, editWait, Updown, chkCount}) {
+            widget->setEnabled(ready);
+        }
+        editCount->setEnabled(ready && chkCount->isChecked());
+        lblCount->setEnabled(ready && chkCount->isChecked());
+        hintShown_ = ready;
+        btnCancel->setEnabled(!ready);
+    }
+    sGrid->setEnabled(ready);
+    btnAction->setEnabled(ready);
+    grpCell->setEnabled(ready);
+    lblStatus->setText(state == ControlState::Running
+                           ? "ページ情報を取得中です。しばらくお待ちください。"
+                           : QString());
+    prgBar->setValue(0);
+}
+
+void TFrmMain::btnActionClick() {
+    const auto refuse = [this](const std::string& message) {
+        environment_.dialogs->ShowMessage(this, QString::fromStdString(message), kErrorCaption);
+    };
+    if (chkCount->isChecked()) {
+        if (auto refusal =
+                CheckStartRow(ParseStartRow(editCount->text().toStdString()), listPath_)) {
+            return refuse(*refusal);
+        }
+    }
+    if (association_.numberColumn != -1) {
+        if (auto refusal = CheckNumberColumn(previewLines_, chkRowHeader->isChecked(),
+                                             association_.numberColumn)) {
+            return refuse(*refusal);
+        }
+        if (!environment_.dialogs->AskYesNo(this, messages::kNumberColumnConfirm, "処理確認",
+                                            false)) {
+            return;
+        }
+    }
+    if (auto refusal = CheckAssociation(association_)) return refuse(*refusal);
+
+    QString chosen = environment_.dialogs->SaveFileName(this, "取得情報の保存先を指定してください",
+                                                        kListFilter, "Velmoraリスト.csv");
+    if (chosen.isEmpty()) return;
+    const QString name = QFileInfo(chosen).fileName();
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot < 0 || name.mid(dot).compare(".csv", Qt::CaseInsensitive) != 0) chosen += ".csv";
+    const std::filesystem::path output = ToPath(chosen);
+    if (auto refusal = CheckOutputPath(output, listPath_)) return refuse(*refusal);
+    if (auto refusal = RemoveExistingOutput(output)) return refuse(*refusal);
+    outputPath_ = output;
+
+    runEndCode_ = kRunCompleted;
+    lastOutcome_ = {};
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    SetControlState(ControlState::Running);
+    setAcceptDrops(false);
+    lblStatus->setText(messages::kPreparing);
+    repaint();
+    if (cookieText_.empty()) {
+        StartWarmUp();
+    } else if (!worker_) {
+        StartWorker();
+    }
+}
+
+void TFrmMain::StartWarmUp() {
+    warmUp_ = std::make_unique<WarmUp>();
+    WarmUp* warmUp = warmUp_.get();
+    const std::filesystem::path responseFile = environment_.dataDir / "tmp.dat";
+    warmUp->thread = std::thread([this, warmUp, responseFile] {
+        const auto result = http_.WarmUp(responseFile, [warmUp] { return warmUp->stop.load(); });
+        QMetaObject::invokeMethod(
+            this,
+            [this, warmUp, result] {
+                // A warm-up given up in the meantime has nothing more to say.
+                if (warmUp_.get() == warmUp) OnWarmUpDone(result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TFrmMain::AbandonWarmUp() {
+    if (!warmUp_) return;
+    warmUp_->stop = true;
+    warmUp_->thread.join();  // a stopped request ends within a second
+    warmUp_.reset();
+}
+
+void TFrmMain::OnWarmUpDone(const site::HttpSession::WarmUpResult& result) {
+    warmUp_->thread.join();
+    warmUp_.reset();
+    if (result.outcome == site::HttpOutcome::NoAnswer) {
+        lastOutcome_.end = RunEnd::SiteUnreachable;
+        FinishRun(runEndCode_);
+        return;
+    }
+    cookieText_ = result.cookieText;
+    if (!worker_) StartWorker(true);
+}
+
+void TFrmMain::StartWorker(bool warmedUp) {
+    RunSettings settings;
+    settings.listPath = listPath_;
+    settings.outputPath = outputPath_;
+    settings.responseFilePath = environment_.dataDir / "tmp.dat";
+    settings.headerRow = chkRowHeader->isChecked();
+    settings.columns = association_;
+    settings.waitSetting = editWait->text().toStdString();
+    settings.startRow =
+        chkCount->isChecked()
+            ? static_cast<std::size_t>(std::max(0L, ParseStartRow(editCount->text().toStdString())))
+            : 0;
+    auto siteClient = std::make_unique<site::SiteClient>(http_, cookieText_,
+                                                         settings.responseFilePath, database_);
+    if (warmedUp) siteClient->SkipWarmUp();
+    worker_ = std::make_unique<TMyThread>(std::move(settings), std::move(siteClient), *this);
+    endAnnounced_ = false;
+    worker_->start();
+}
+
+void TFrmMain::ShowPreparing(std::size_t totalRows) {
+    prgBar->setRange(0, static_cast<int>(std::clamp<std::size_t>(totalRows, 1, INT32_MAX)));
+    prgBar->setValue(0);
+    lblStatus->setText(messages::kPreparing);
+}
+
+void TFrmMain::ShowProgress(std::size_t handledRows, std::size_t totalRows) {
+    prgBar->setValue(static_cast<int>(std::min<std::size_t>(handledRows, INT32_MAX)));
+    if (taskbarAvailable_) {
+        SetTaskbarProgressValue(static_cast<qint64>(handledRows), static_cast<qint64>(totalRows));
+    }
+    lblStatus->setText(
+        QString::fromStdString(messages::ProgressStatusText(handledRows, totalRows)));
+}
+
+void TFrmMain::NotifyFinished(const RunOutcome& outcome) {
+    lastOutcome_ = outcome;
+    endAnnounced_ = true;
+    btnCancelClick();
+}
+
+void TFrmMain::btnCancelClick() {
+    if (warmUp_) {
+        // Nothing has been looked up yet: give the warm-up up and say nothing.
+        AbandonWarmUp();
+        QApplication::restoreOverrideCursor();
+        setAcceptDrops(true);
+        SetControlState(ControlState::Ready);
+        return;
+    }
+    if (!worker_ || endAnnounced_) {
+        // The end of the run: the worker is inside its last step and finishes by itself.
+        if (worker_) {
+            TMyThread* ending = worker_.release();
+            connect(ending, &QThread::finished, ending, &QObject::deleteLater);
+            endingWorker_ = ending;
+        }
+        FinishRun(runEndCode_);
+        return;
+    }
+    if (runEndCode_ == kRunCompleted) {
+        if (environment_.dialogs->AskYesNo(this, "抽出処理を中断します。\nよろしいですか？",
+                                           "中断確認", true)) {
+            runEndCode_ = kRunCancelled;
+            worker_->RequestStop();
+        }
+    } else if (runEndCode_ == kRunClosing) {
+        worker_->RequestStop();
+        runEndCode_ = kRunClosingStopSent;
+    }
+}
+
+void TFrmMain::FinishRun(int runEndCode) {
+    QApplication::restoreOverrideCursor();
+    if (runEndCode == kRunClosing || runEndCode == kRunClosingStopSent) {
+        btnCancel->setEnabled(false);
+        SaveSettings();
+        settingsSaved_ = true;
+        closingForGood_ = true;
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    if (lastOutcome_.end == RunEnd::SiteUnreachable) {
+        environment_.dialogs->ShowMessage(this, messages::kSiteUnreachable, kErrorCaption);
+    } else if (lastOutcome_.end == RunEnd::Failed) {
+        environment_.dialogs->ShowMessage(this, QString::fromStdString(lastOutcome_.message),
+                                          kErrorCaption);
+    } else if (runEndCode == kRunCompleted) {
+        environment_.dialogs->DrawAttention(this);
+        if (environment_.dialogs->AskYesNo(
+                this, "抽出処理が完了しました。\n保存した一覧のファイルを開きますか？", "処理確認",
+                false)) {
+            if (std::filesystem::exists(outputPath_)) {
+                environment_.dialogs->OpenWithDefaultProgram(FromPath(outputPath_));
+            } else {
+                environment_.dialogs->ShowMessage(this, "該当するファイルが見つかりませんでした。",
+                                                  kErrorCaption);
+            }
+        }
+    }
+    if (taskbarAvailable_) SetTaskbarProgressState(tbpsNone);
+    setAcceptDrops(true);
+    SetControlState(ControlState::Ready);
+}
+
+}  // namespace velmora::ui

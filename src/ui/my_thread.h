@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QThread>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "site/site_client.h"
+#include "worker/extraction_run.h"
+
+namespace velmora::ui {
+
+class TFrmMain;
+
+/**
+ * The worker thread of a run. Its progress steps and its end run on the window's thread while
+ * the worker waits for them, so the window never reads half-done state.
+ */
+class TMyThread final : public QThread, private RunHost {
+    Q_OBJECT
+  public:
+    TMyThread(RunSettings settings, std::unique_ptr<site::SiteClient> siteClient, TFrmMain& window);
+    ~TMyThread() override;
+
+    void RequestStop() { run_.RequestStop(); }
+    bool StopRequested() const { return run_.StopRequested(); }
+    /** The running flag: set while the run's body runs, clear before the end is announced. */
+    bool IsRunning() const { return run_.IsRunning(); }
+    /** The window is going away: its steps are skipped, and the worker no longer waits for it. */
+    void DetachFromWindow();
+
+  protected:
+    void run() override;
+
+  private:
+    void ShowPreparing(std::size_t totalRows) override;
+    void ShowProgress(std::size_t handledRows, std::size_t totalRows) override;
+    void NotifyFinished(const RunOutcome& outcome) override;
+    /** Runs `step` on the window's thread and waits until it has run (or the window has gone). */
+    void RunOnWindow(std::function<void()> step);
+
+    TFrmMain& window_;
+    std::unique_ptr<site::SiteClient> siteClient_;
+    StopAwareSleeper sleeper_;
+    ExtractionRun run_;
+    std::mutex mutex_;
+    std::condition_variable stepDone_;
+    bool detached_ = false;
+};
+
+}  // namespace velmora::ui

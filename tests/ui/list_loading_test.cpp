@@ -1,0 +1,228 @@
+// Picking and dropping list files, the preview and the column association.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "support/window_fixture.h"
+#include "ui/list_grid.h"
+
+using velmora::test::QPath;
+using velmora::test::Sjis;
+using velmora::test::WindowUnderTest;
+using velmora::test::WriteFile;
+using velmora::ui::ControlState;
+using velmora::ui::ListGrid;
+
+namespace {
+
+std::string Lines(int count, const std::string& line) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += line + "\r\n";
+    return text;
+}
+
+// Clicks the title cell of a column, as the user assigns roles.
+void ClickTitle(ListGrid* grid, int column) {
+    const QRect cell = grid->visualRect(grid->model()->index(0, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+QRgb PixelOf(ListGrid* grid, int column, int row) {
+    const QImage image = grid->viewport()->grab().toImage();
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    return image.pixel(cell.topLeft() + QPoint(3, cell.height() - 4));
+}
+
+}  // namespace
+
+class ListLoadingTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void previewShowsTitlesAndTheFirstEightLines() {
+        WindowUnderTest ui;
+        ui.Show();
+        std::string list = "a,b\r\n" + Lines(7, "1,2") + "x,y,z,w,v\r\n" + Lines(11, "3,4");
+        WriteFile(ui.dir.Path() / "list.csv", list);
+        ui.Load(ui.dir.Path() / "list.csv");
+        auto* grid = ui.Find<ListGrid>("sGrid");
+        QCOMPARE(grid->columnCount(), 5);  // the 9th line is wider but not shown
+        QCOMPARE(grid->rowCount(), 9);
+        QCOMPARE(grid->CellText(0, 0), QString("【000】"));
+        QCOMPARE(grid->CellText(4, 0), QString("【004】"));
+        QCOMPARE(grid->CellText(1, 1), QString("b"));
+        QCOMPARE(grid->columnWidth(0), 486 / 5);
+        QCOMPARE(ui.window->State(), ControlState::Ready);
+        QVERIFY(ui.Find<QPushButton>("btnAction")->isEnabled());
+    }
+
+    void columnWidthsAndQuotedFields() {
+        WindowUnderTest ui;
+        ui.Show();
+        WriteFile(ui.dir.Path() / "three.csv", Sjis("\"株式会社,A\",\"say \"\"hi\"\"\",\r\n"));
+        ui.Load(ui.dir.Path() / "three.csv");
+        auto* grid = ui.Find<ListGrid>("sGrid");
+        QCOMPARE(grid->columnCount(), 3);
+        QCOMPARE(grid->columnWidth(2), 162);
+        QCOMPARE(grid->CellText(0, 1), QString("株式会社,A"));
+        QCOMPARE(grid->CellText(1, 1), QString("say \"hi\""));
+        QCOMPARE(grid->CellText(2, 1), QString());
+        WriteFile(ui.dir.Path() / "wide.csv", "1,2,3,4,5,6,7,8,9\r\n");
+        ui.Load(ui.dir.Path() / "wide.csv");
+        QCOMPARE(grid->columnCount(), 9);
+        QCOMPARE(grid->columnWidth(8), 60);
+        QCOMPARE(grid->CellText(2, 1), QString("3"));
+        QCOMPARE(grid->rowCount(), 2);
+    }
+
+    void unusableListsAreRefused() {
+        WindowUnderTest ui;
+        ui.Show();
+        WriteFile(ui.dir.Path() / "good.csv", "a,b\r\nc,d\r\n");
+        ui.Load(ui.dir.Path() / "good.csv");
+        WriteFile(ui.dir.Path() / "blank.csv", Lines(10, "") + "late,fields\r\n");
+        ui.Load(ui.dir.Path() / "blank.csv");
+        QCOMPARE(ui.dialogs.Texts().back(),
+                 QString("選択したファイルはリストファイルとして使用できません。"));
+        QCOMPARE(ui.window->State(), ControlState::NoList);
+        auto* grid = ui.Find<ListGrid>("sGrid");
+        QCOMPARE(grid->columnCount(), 8);
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(grid->CellText(0, 1), QString());
+        QVERIFY(!ui.Find<QPushButton>("btnAction")->isEnabled());
+        QVERIFY(ui.Find<QRadioButton>("rdoCell0")->isChecked());
+    }
+
+    void unreadableListKeepsThePreviewAndItsPath() {
+        WindowUnderTest ui;
+        ui.Show();
+        WriteFile(ui.dir.Path() / "good.csv", "a,b\r\nc,d\r\n");
+        ui.Load(ui.dir.Path() / "good.csv");
+        ui.Load(ui.dir.Path() / "missing.csv");
+        QCOMPARE(ui.dialogs.Texts().back(), QString("選択したファイルを開けませんでした。"));
+        QCOMPARE(ui.Find<QLineEdit>("txtFileName")->text(), QPath(ui.dir.Path() / "good.csv"));
+        QCOMPARE(ui.Find<ListGrid>("sGrid")->CellText(0, 1), QString("a"));
+        QCOMPARE(ui.window->State(), ControlState::Ready);
+
+        // A cancelled dialog changes nothing at all.
+        ui.window->btnSelFileClick();
+        QCOMPARE(ui.Find<QLineEdit>("txtFileName")->text(), QPath(ui.dir.Path() / "good.csv"));
+    }
+
+    void oneLineWithHeaderHasNothingToRun() {
+        WindowUnderTest ui;
+        ui.Show();
+        WriteFile(ui.dir.Path() / "one.csv", "a,b,c\r\n");
+        ui.Load(ui.dir.Path() / "one.csv");
+        auto* start = ui.Find<QPushButton>("btnAction");
+        QVERIFY(!start->isEnabled());
+        ui.Find<QCheckBox>("chkRowHeader")->click();
+        QVERIFY(start->isEnabled());
+        ui.Find<QCheckBox>("chkRowHeader")->click();
+        QVERIFY(!start->isEnabled());
+    }
+
+    void dropsLoadTheFirstCsvOnly() {
+        WindowUnderTest ui;
+        ui.Show();
+        WriteFile(ui.dir.Path() / "first.CSV", "first\r\n");
+        WriteFile(ui.dir.Path() / "second.csv", "second\r\n");
+        WriteFile(ui.dir.Path() / "notes.txt", "text\r\n");
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QPath(ui.dir.Path() / "first.CSV")),
+                      QUrl::fromLocalFile(QPath(ui.dir.Path() / "second.csv"))});
+        // A drop reaches the widget that accepted the drag's entry.
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(ui.window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(ui.window.get(), &drop);
+        auto* grid = ui.Find<ListGrid>("sGrid");
+        QCOMPARE(grid->CellText(0, 1), QString("first"));
+        QVERIFY(ui.dialogs.openTitles.empty());  // no dialog for a drop
+
+        ui.window->DropFile(QPath(ui.dir.Path() / "notes.txt"));
+        QCOMPARE(grid->CellText(0, 1), QString("first"));
+        QCOMPARE(ui.Find<QLineEdit>("txtFileName")->text(), QPath(ui.dir.Path() / "first.CSV"));
+    }
+
+    void titleClicksAssignMoveAndReleaseRoles() {
+        WindowUnderTest ui;
+        ui.Show();
+        WriteFile(ui.dir.Path() / "list.csv", "a,b,c,d,e\r\n1,2,3,4,5\r\n");
+        ui.Load(ui.dir.Path() / "list.csv");
+        auto* grid = ui.Find<ListGrid>("sGrid");
+        ui.window->lblCellTextClick(1);
+        ClickTitle(grid, 2);
+        QCOMPARE(ui.window->Association().nameColumn, 2);
+        ClickTitle(grid, 4);
+        QCOMPARE(ui.window->Association().nameColumn, 4);
+
+        ui.window->lblCellTextClick(2);
+        ClickTitle(grid, 4);  // the address takes the name's column; the name is released
+        QCOMPARE(ui.window->Association().addressColumn, 4);
+        QCOMPARE(ui.window->Association().nameColumn, -1);
+
+        ui.window->lblCellTextClick(3);
+        ClickTitle(grid, 0);
+        QCOMPARE(ui.window->Association().numberColumn, 0);
+
+        // A data cell changes nothing; role none releases an assigned column only.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(1, 1)).center());
+        QCOMPARE(ui.window->Association().numberColumn, 0);
+        ui.window->lblCellTextClick(0);
+        ClickTitle(grid, 1);
+        ClickTitle(grid, 0);
+        QCOMPARE(ui.window->Association().numberColumn, -1);
+        QCOMPARE(ui.window->Association().addressColumn, 4);
+
+        // Another list clears every association; the selected role stays.
+        ui.window->lblCellTextClick(2);
+        ui.Load(ui.dir.Path() / "list.csv");
+        QCOMPARE(ui.window->Association().addressColumn, -1);
+        QVERIFY(ui.Find<QRadioButton>("rdoCell2")->isChecked());
+    }
+
+    void legendLabelsSelectTheirRole() {
+        WindowUnderTest ui;
+        ui.Show();
+        WriteFile(ui.dir.Path() / "list.csv", "a,b\r\n");
+        ui.Load(ui.dir.Path() / "list.csv");
+        for (const char* name : {"lblCell1", "lblCellText2", "lblCell3", "lblCellText0"}) {
+            QTest::mouseClick(ui.Find<QWidget>(name), Qt::LeftButton);
+            const int role = QString(name).right(1).toInt();
+            QVERIFY2(ui.Find<QRadioButton>(QString("rdoCell%1").arg(role).toUtf8())->isChecked(),
+                     name);
+        }
+    }
+
+    void cellsArePaintedInTheirRoleColours() {
+        WindowUnderTest ui;
+        ui.Show();
+        WriteFile(ui.dir.Path() / "list.csv", "t0,t1,t2,t3\r\na,b,c,d\r\ne,f,g,h\r\n");
+        ui.Load(ui.dir.Path() / "list.csv");
+        auto* grid = ui.Find<ListGrid>("sGrid");
+        ui.window->lblCellTextClick(1);
+        ClickTitle(grid, 0);
+        ui.window->lblCellTextClick(2);
+        ClickTitle(grid, 1);
+        ui.window->lblCellTextClick(3);
+        ClickTitle(grid, 2);
+        QCOMPARE(PixelOf(grid, 0, 2), qRgb(0, 128, 128));
+        QCOMPARE(PixelOf(grid, 1, 2), qRgb(128, 0, 128));
+        QCOMPARE(PixelOf(grid, 2, 2), qRgb(128, 128, 0));
+        QCOMPARE(PixelOf(grid, 3, 2), grid->palette().color(QPalette::Base).rgb());
+        // The title line is shaded over the role colours while the header option is on.
+        const QRgb shade = ui.window->palette().color(QPalette::Midlight).rgb();
+        QCOMPARE(PixelOf(grid, 0, 1), shade);
+        ui.Find<QCheckBox>("chkRowHeader")->click();
+        QCOMPARE(PixelOf(grid, 0, 1), qRgb(0, 128, 128));
+    }
+};
+
+QTEST_MAIN(ListLoadingTest)
+#include "list_loading_test.moc"

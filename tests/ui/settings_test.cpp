@@ -1,0 +1,127 @@
+// Start-up, the settings file and the wait and start-row boxes.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTest>
+
+#include "support/window_fixture.h"
+#include "ui/extras/my_edit.h"
+
+using velmora::test::QPath;
+using velmora::test::ReadFile;
+using velmora::test::WindowUnderTest;
+using velmora::test::WriteFile;
+
+class SettingsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void readsTheSettingsAndClampsTheWait_data() {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<bool>("header");
+        QTest::addColumn<QString>("wait");
+        QTest::addColumn<bool>("startRowOn");
+        QTest::addColumn<QString>("startRow");
+        QTest::newRow("no file") << QString() << true << "1" << false << "0";
+        QTest::newRow("wait 0") << "[Config]\nWait=0\n" << true << "1" << false << "0";
+        QTest::newRow("wait 25") << "[Config]\nWait=25\n" << true << "9" << false << "0";
+        QTest::newRow("wait text") << "[Config]\nWait=abc\n" << true << "1" << false << "0";
+        QTest::newRow("header off") << "[Config]\nSetHeader=0\nWait=4\n"
+                                    << false << "4" << false << "0";
+        QTest::newRow("header not a number") << "[Config]\nSetHeader=yes\n"
+                                             << true << "1" << false << "0";
+        QTest::newRow("start row kept") << "[Config]\nChkCount=1\nCount=12\n"
+                                        << true << "1" << true << "12";
+    }
+    void readsTheSettingsAndClampsTheWait() {
+        QFETCH(QString, ini);
+        WindowUnderTest ui;
+        if (!ini.isNull()) WriteFile(ui.dir.DataDir() / "vlm.ini", ini.toStdString());
+        ui.Show();
+        QFETCH(bool, header);
+        QCOMPARE(ui.Find<QCheckBox>("chkRowHeader")->isChecked(), header);
+        QFETCH(QString, wait);
+        QCOMPARE(ui.Find<QLineEdit>("editWait")->text(), wait);
+        QFETCH(bool, startRowOn);
+        QCOMPARE(ui.Find<QCheckBox>("chkCount")->isChecked(), startRowOn);
+        QFETCH(QString, startRow);
+        QCOMPARE(ui.Find<QLineEdit>("editCount")->text(), startRow);
+    }
+
+    void closingWritesAllFourKeys() {
+        WindowUnderTest ui;
+        ui.Show();
+        ui.Find<QCheckBox>("chkRowHeader")->setChecked(false);
+        ui.Find<QCheckBox>("chkCount")->click();
+        ui.Find<QLineEdit>("editCount")->setText("  7 ");
+        QTest::mouseClick(ui.Find<QWidget>("UpdownUp"), Qt::LeftButton);
+        ui.window->close();
+        QSettings settings(QPath(ui.dir.DataDir() / "vlm.ini"), QSettings::IniFormat);
+        QCOMPARE(settings.value("Config/Wait").toString(), QString("2"));
+        QCOMPARE(settings.value("Config/SetHeader").toString(), QString("0"));
+        QCOMPARE(settings.value("Config/ChkCount").toString(), QString("1"));
+        QCOMPARE(settings.value("Config/Count").toString(), QString("7"));
+    }
+
+    void noDatabaseEndsWithTheConfigurationMessageAndWritesNothing() {
+        WindowUnderTest ui(false);
+        ui.window->show();
+        QTRY_VERIFY(!ui.window->isVisible());
+        QCOMPARE(ui.dialogs.shown.size(), std::size_t{1});
+        QCOMPARE(ui.dialogs.shown[0].text,
+                 QString("DBファイルの設定が正しくありません。\n管理者に確認してください。"));
+        QCOMPARE(ui.dialogs.shown[0].caption, QString("設定エラー"));
+        QVERIFY(!std::filesystem::exists(ui.dir.DataDir() / "vlm.ini"));
+    }
+
+    void missingDataFolderWritesNothingOnClose() {
+        WindowUnderTest ui;
+        ui.Show();
+        std::filesystem::remove_all(ui.dir.DataDir());
+        ui.window->close();
+        QVERIFY(!std::filesystem::exists(ui.dir.DataDir()));
+    }
+
+    void waitBoxAndArrowsStayWithinOneToNine() {
+        WindowUnderTest ui;
+        ui.Show();
+        auto* wait = ui.Find<QLineEdit>("editWait");
+        auto* up = ui.Find<QWidget>("UpdownUp");
+        auto* down = ui.Find<QWidget>("UpdownDown");
+        QTest::mouseClick(down, Qt::LeftButton);
+        QCOMPARE(wait->text(), QString("1"));
+        for (int i = 0; i < 12; ++i) QTest::mouseClick(up, Qt::LeftButton);
+        QCOMPARE(wait->text(), QString("9"));
+
+        // Letters never get in; typing 0 and leaving the box gives 1.
+        wait->setFocus();
+        wait->selectAll();
+        QTest::keyClicks(wait, "x");
+        QCOMPARE(wait->text(), QString("9"));
+        wait->selectAll();
+        QTest::keyClicks(wait, "0");
+        QCOMPARE(wait->text(), QString("0"));
+        ui.Find<QWidget>("btnSelFile")->setFocus();
+        QCOMPARE(wait->text(), QString("1"));
+        QTest::mouseClick(up, Qt::LeftButton);
+        QCOMPARE(wait->text(), QString("2"));
+    }
+
+    void startRowBoxFollowsItsCheckBox() {
+        WindowUnderTest ui;
+        ui.Show();
+        auto* count = ui.Find<QLineEdit>("editCount");
+        QVERIFY(!count->isEnabled());
+        ui.Find<QCheckBox>("chkCount")->click();
+        QVERIFY(count->isEnabled());
+        QVERIFY(ui.Find<QWidget>("lblCount")->isEnabled());
+        count->setFocus();
+        count->setText("");
+        ui.Find<QWidget>("btnSelFile")->setFocus();
+        QCOMPARE(count->text(), QString("0"));
+        ui.Find<QCheckBox>("chkCount")->click();
+        QVERIFY(!count->isEnabled());
+    }
+};
+
+QTEST_MAIN(SettingsTest)
+#include "settings_test.moc"
