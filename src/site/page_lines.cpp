@@ -1,7 +1,11 @@
 #include "site/page_lines.h"
 
+#include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <utility>
 
 #include "text/cp932_text.h"
 #include "text/encoding.h"
@@ -31,8 +35,75 @@ std::vector<std::string> LoadPageLines(const std::filesystem::path& responseFile
 
 std::string_view LineHead(std::string_view line) { return TrimBlanks(line).substr(0, 3); }
 
+namespace {
+
+std::string CodePointToUtf8(unsigned long codePoint) {
+    std::string utf8;
+    if (codePoint < 0x80) {
+        utf8.push_back(static_cast<char>(codePoint));
+    } else if (codePoint < 0x800) {
+        utf8.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+        utf8.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else if (codePoint < 0x10000) {
+        utf8.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+        utf8.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        utf8.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else {
+        utf8.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
+        utf8.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
+        utf8.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        utf8.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    }
+    return utf8;
+}
+
+// What one reference (the text between "&" and ";") stands for, in code page 932.
+std::optional<std::string> DecodeReference(std::string_view name) {
+    static const std::pair<std::string_view, std::string_view> kNamed[] = {
+        {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", " "}};
+    for (const auto& [entity, text] : kNamed) {
+        if (name == entity) return std::string(text);
+    }
+    if (name.size() < 2 || name[0] != '#') return std::nullopt;
+    const bool hex = name[1] == 'x' || name[1] == 'X';
+    const std::string_view digits = name.substr(hex ? 2 : 1);
+    unsigned long codePoint = 0;
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), codePoint, hex ? 16 : 10);
+    if (error != std::errc() || end != digits.data() + digits.size() || digits.empty() ||
+        codePoint == 0 || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    return Utf8ToCp932(CodePointToUtf8(codePoint));
+}
+
+// Pages write "&", "<" and others as character references; a value is what they stand for.
+// Run after the tags are gone, so that an escaped "<b>" stays text.
+std::string DecodeCharacterReferences(std::string_view cp932) {
+    constexpr std::size_t kLongestReference = 10;
+    std::string text;
+    std::size_t pos = 0;
+    while (pos < cp932.size()) {
+        const std::size_t amp = FindCp932(cp932, "&", pos);
+        if (amp == std::string_view::npos) break;
+        text.append(cp932.substr(pos, amp - pos));
+        const std::size_t semicolon = cp932.find(';', amp + 1);
+        const auto decoded =
+            semicolon != std::string_view::npos && semicolon - amp <= kLongestReference
+                ? DecodeReference(cp932.substr(amp + 1, semicolon - amp - 1))
+                : std::nullopt;
+        text.append(decoded ? *decoded : "&");
+        pos = decoded ? semicolon + 1 : amp + 1;
+    }
+    text.append(cp932.substr(std::min(pos, cp932.size())));
+    return text;
+}
+
+}  // namespace
+
 std::string CellText(std::string_view line) {
-    return std::string(TrimBlanks(StripTags(Utf8ToCp932(TrimBlanks(line)))));
+    return std::string(
+        TrimBlanks(DecodeCharacterReferences(StripTags(Utf8ToCp932(TrimBlanks(line))))));
 }
 
 }  // namespace velmora::site

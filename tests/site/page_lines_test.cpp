@@ -41,5 +41,21 @@ TEST(PageLines, CellTextIsConvertedStrippedAndTrimmed) {
     EXPECT_EQ(CellText("<dd></dd>"), "");
 }
 
+TEST(PageLines, CellTextReadsCharacterReferences) {
+    const struct {
+        const char* line;
+        std::string expected;
+    } cases[] = {
+        {"<dd>A&amp;Kテクノ株式会社</dd>", Sjis("A&Kテクノ株式会社")},
+        {"<dd>&lt;b&gt;x&lt;/b&gt;</dd>", "<b>x</b>"},  // escaped tags stay text
+        {"<dd>&#12354;&#x3044;&#X41;</dd>", Sjis("あいA")},
+        {"&quot;q&quot; &apos;a&apos;", "\"q\" 'a'"},
+        {"&amp;amp;", "&amp;"},  // decoded once
+        {"R&D &unknown; &#0; &#xZZ; &", "R&D &unknown; &#0; &#xZZ; &"},
+        {"&nbsp;x&nbsp;", "x"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CellText(c.line), c.expected) << c.line;
+}
+
 }  // namespace
 }  // namespace velmora::site
