@@ -1,0 +1,392 @@
+// How often an address resolves to the right prefecture and municipality codes: the current area
+// resolution against the plain suffix rule it mended. The addresses are generated from the
+// reference data with a fixed seed, so every run measures the same list.
+//
+//   velmora_address_accuracy [--data DIR] [--db FILE] [--count N] [--write-list FILE] [--misses]
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/area_resolution.h"
+#include "text/cp932_text.h"
+#include "text/encoding.h"
+#include "text/half_width.h"
+#include "text/reference_database.h"
+
+namespace velmora {
+namespace {
+
+struct City {
+    int areaKey = 0;
+    std::string name;  // UTF-8
+    std::string code;
+};
+
+struct ReferenceData {
+    std::map<int, std::string> areas;  // UTF-8 names by key
+    std::vector<City> cities;
+};
+
+struct Sample {
+    std::string address;  // UTF-8
+    std::string areaCode;
+    std::string cityCode;
+    std::string kind;
+};
+
+struct Codes {
+    std::string area;
+    std::string city;
+};
+
+// The reference CSVs hold no quoted fields (their generator refuses names that would need them).
+std::vector<std::vector<std::string>> ReadPlainCsv(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        std::exit(1);
+    }
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    std::getline(in, line);  // titles
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        std::vector<std::string> fields(1);
+        for (const char c : line) {
+            if (c == ',') {
+                fields.emplace_back();
+            } else {
+                fields.back() += c;
+            }
+        }
+        rows.push_back(std::move(fields));
+    }
+    return rows;
+}
+
+ReferenceData LoadReferenceData(const std::filesystem::path& folder) {
+    ReferenceData data;
+    for (const auto& row : ReadPlainCsv(folder / "t01_area.csv")) {
+        data.areas[std::stoi(row.at(0))] = row.at(1);
+    }
+    for (const auto& row : ReadPlainCsv(folder / "t02_city.csv")) {
+        data.cities.push_back({std::stoi(row.at(0)), row.at(1), row.at(2)});
+    }
+    return data;
+}
+
+// mt19937's output is fixed by the standard; the library's distributions are not.
+class Dice {
+  public:
+    explicit Dice(unsigned seed) : engine_(seed) {}
+    std::size_t Below(std::size_t bound) { return engine_() % bound; }
+    bool Percent(unsigned percent) { return Below(100) < percent; }
+    template <typename T>
+    const T& Pick(const std::vector<T>& items) {
+        return items[Below(items.size())];
+    }
+
+  private:
+    std::mt19937 engine_;
+};
+
+std::string FullWidth(std::string_view ascii) {
+    static const char* kDigits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+    std::string text;
+    for (const char c : ascii) {
+        if (c >= '0' && c <= '9') {
+            text += kDigits[c - '0'];
+        } else if (c == '-') {
+            text += "－";
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+std::string Digits(Dice& dice, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += static_cast<char>('0' + dice.Below(10));
+    return text;
+}
+
+// What follows the municipality. Several hold 町, 地区 or 市 again, as real streets do.
+std::string Street(Dice& dice) {
+    static const std::vector<std::string> kPlaces = {
+        "中央", "本町", "栄",     "緑町", "旭町", "幸町", "大手町", "新田", "東町",   "西町",
+        "南",   "北",   "桜木町", "寿",   "若葉", "市場", "元町",   "駅前", "松ケ丘", "港町"};
+    const std::string place = dice.Pick(kPlaces);
+    const std::string a = std::to_string(1 + dice.Below(9));
+    const std::string b = std::to_string(1 + dice.Below(30));
+    const std::string c = std::to_string(1 + dice.Below(20));
+    switch (dice.Below(7)) {
+        case 0:
+            return place + a + "丁目" + b + "-" + c;
+        case 1:
+            return place + a + "-" + b + "-" + c;
+        case 2:
+            return "大字" + place + b + "番地";
+        case 3:
+            return place + "地区" + a + "-" + b;
+        case 4:
+            return "字" + place + b + "番地" + c;
+        case 5:
+            return place + a + "丁目" + b + "番" + c + "号";
+        default:
+            return place + a + "条西" + b + "丁目";
+    }
+}
+
+std::string TwoDigits(int key) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", key);
+    return text;
+}
+
+std::vector<Sample> GenerateSamples(const ReferenceData& data, std::size_t wanted) {
+    Dice dice(20240601);
+    std::map<std::string, int> nameCount;
+    for (const City& city : data.cities) ++nameCount[city.name];
+    // Names that hold 市, 町 or 区 before their own suffix: the case the mend is for.
+    std::vector<const City*> earlySuffix;
+    for (const City& city : data.cities) {
+        const std::string cp932 = Utf8ToCp932(city.name);
+        if (CityBySuffix(cp932) != cp932) earlySuffix.push_back(&city);
+    }
+
+    std::vector<std::pair<const City*, std::string>> chosen;  // city and what it stands for
+    for (const City* city : earlySuffix) chosen.emplace_back(city, "early suffix");
+    for (const City* city : earlySuffix) chosen.emplace_back(city, "early suffix");
+    std::size_t round = 0;
+    while (chosen.size() < wanted) {
+        // Round by round, one municipality of every prefecture, of a kind that changes per round.
+        for (const auto& [key, area] : data.areas) {
+            if (chosen.size() >= wanted) break;
+            std::vector<const City*> wards, districts, others;
+            for (const City& city : data.cities) {
+                if (city.areaKey != key) continue;
+                const bool ward =
+                    city.name.find("市") != std::string::npos && city.name.ends_with("区");
+                if (ward) {
+                    wards.push_back(&city);
+                } else if (city.name.find("郡") != std::string::npos) {
+                    districts.push_back(&city);
+                } else {
+                    others.push_back(&city);
+                }
+            }
+            const std::vector<const City*>* pool = &others;
+            std::string kind = "city";
+            if (round % 3 == 1 && !wards.empty()) {
+                pool = &wards;
+                kind = "ward";
+            } else if (round % 3 == 2 && !districts.empty()) {
+                pool = &districts;
+                kind = "district town or village";
+            }
+            if (pool->empty()) continue;
+            chosen.emplace_back(dice.Pick(*pool), kind);
+        }
+        ++round;
+    }
+
+    std::vector<Sample> samples;
+    for (const auto& [city, kind] : chosen) {
+        Sample sample;
+        sample.areaCode = TwoDigits(city->areaKey);
+        sample.cityCode = city->code;
+        sample.kind = kind;
+        // Only a name that is unique in the country tells its prefecture by itself.
+        const bool withArea = nameCount[city->name] > 1 || !dice.Percent(20);
+        const bool fullWidth = dice.Percent(30);
+        std::string address;
+        if (dice.Percent(30)) {
+            const std::string postal = Digits(dice, 3) + "-" + Digits(dice, 4);
+            address += "〒" + (fullWidth ? FullWidth(postal) : postal);
+            if (dice.Percent(50)) address += dice.Percent(50) ? " " : "　";
+        }
+        if (withArea) {
+            address += data.areas.at(city->areaKey);
+            if (dice.Percent(15)) address += " ";
+        } else {
+            sample.kind += ", no prefecture";
+        }
+        const std::string street = Street(dice);
+        address += city->name + (fullWidth ? FullWidth(street) : street);
+        sample.address = address;
+        samples.push_back(std::move(sample));
+    }
+    return samples;
+}
+
+// The rule before the mend: the postal code and the prefecture as now, then the municipality up to
+// the first 区, else 市, 町 or 村, with no check against the known municipalities.
+Codes ResolveBySuffix(ReferenceDatabase& database, const std::string& cp932Address) {
+    static const std::string kPostal = Utf8ToCp932("〒");
+    static const std::vector<std::string> kAreaSuffixes{Utf8ToCp932("都"), Utf8ToCp932("道"),
+                                                        Utf8ToCp932("府"), Utf8ToCp932("県")};
+    static const std::string kPrefecture = Utf8ToCp932("県");
+    Codes codes;
+    if (cp932Address.size() < 8) return codes;
+    std::string rest = ReplaceAllCp932(ToHalfWidth(cp932Address), " ", "");
+    if (ContainsCp932(rest, kPostal)) {
+        rest = ReplaceAllCp932(rest, kPostal, "");
+        if (const std::size_t dash = FindCp932(rest, "-"); dash != std::string::npos) {
+            rest.erase(dash, 1);
+        }
+        const bool sevenDigits =
+            rest.size() >= 7 && std::all_of(rest.begin(), rest.begin() + 7,
+                                            [](char c) { return c >= '0' && c <= '9'; });
+        if (sevenDigits) rest = std::string(TrimBlanks(rest.substr(7)));
+    }
+    std::string area;
+    const auto markAt = [&rest](std::size_t offset, const std::string& mark) {
+        return rest.size() >= offset + mark.size() && rest.compare(offset, mark.size(), mark) == 0;
+    };
+    if (std::any_of(kAreaSuffixes.begin(), kAreaSuffixes.end(),
+                    [&](const std::string& mark) { return markAt(4, mark); })) {
+        area = rest.substr(0, 6);
+        rest.erase(0, 6);
+    } else if (markAt(6, kPrefecture)) {
+        area = rest.substr(0, 8);
+        rest.erase(0, 8);
+    }
+    const std::string city = CityBySuffix(rest);
+    if (area.empty() && !city.empty()) area = database.AreaNameOfCityPrefix(city).value;
+    if (!area.empty()) codes.area = database.AreaCode(area).value;
+    if (!city.empty()) codes.city = database.CityCode(area, city).value;
+    return codes;
+}
+
+Codes ResolveMended(AreaResolution& resolution, const std::string& cp932Address) {
+    Codes codes;
+    if (!resolution.SplitAddress(cp932Address)) {
+        std::fprintf(stderr, "%s\n", resolution.Error().c_str());
+        std::exit(1);
+    }
+    if (!resolution.RowArea().empty() && resolution.LookupAreaCode()) {
+        codes.area = resolution.LookupCode();
+    }
+    if (!resolution.RowCity().empty() && resolution.LookupCityCode()) {
+        codes.city = resolution.LookupCode();
+    }
+    return codes;
+}
+
+struct Tally {
+    std::size_t area = 0;
+    std::size_t city = 0;
+    void Count(const Sample& sample, const Codes& codes) {
+        const bool areaRight = codes.area == sample.areaCode;
+        area += areaRight ? 1 : 0;
+        city += (areaRight && codes.city == sample.cityCode) ? 1 : 0;
+    }
+};
+
+std::string Percent(std::size_t part, std::size_t whole) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%5.1f%%", whole == 0 ? 0.0 : 100.0 * part / whole);
+    return text;
+}
+
+}  // namespace
+}  // namespace velmora
+
+int main(int argc, char** argv) {
+    using namespace velmora;
+    std::filesystem::path dataFolder = VELMORA_REFERENCE_DATA_DIR;
+    std::filesystem::path databasePath = VELMORA_REFERENCE_DB;
+    std::filesystem::path listPath;
+    std::size_t count = 240;
+    bool showMisses = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (option == "--data" && hasValue) {
+            dataFolder = argv[++i];
+        } else if (option == "--db" && hasValue) {
+            databasePath = argv[++i];
+        } else if (option == "--count" && hasValue) {
+            count = std::strtoul(argv[++i], nullptr, 10);
+        } else if (option == "--write-list" && hasValue) {
+            listPath = argv[++i];
+        } else if (option == "--misses") {
+            showMisses = true;
+        } else {
+            std::fprintf(stderr,
+                         "usage: %s [--data DIR] [--db FILE] [--count N] [--write-list FILE] "
+                         "[--misses]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+    if (!std::filesystem::exists(databasePath)) {
+        std::fprintf(stderr, "no reference database at %s\n", databasePath.c_str());
+        return 1;
+    }
+
+    const ReferenceData data = LoadReferenceData(dataFolder);
+    const std::vector<Sample> samples = GenerateSamples(data, count);
+    if (!listPath.empty()) {
+        std::ofstream out(listPath, std::ios::binary);
+        out << "address\tprefecture code\tmunicipality code\tkind\n";
+        for (const Sample& s : samples) {
+            out << s.address << '\t' << s.areaCode << '\t' << s.cityCode << '\t' << s.kind << '\n';
+        }
+    }
+
+    ReferenceDatabase database(databasePath);
+    AreaResolution resolution(database);
+    Tally before;
+    Tally after;
+    std::map<std::string, std::pair<Tally, Tally>> byKind;
+    std::map<std::string, std::size_t> kindCount;
+    std::set<std::string> areasCovered;
+    for (const Sample& sample : samples) {
+        const std::string address = Utf8ToCp932(sample.address);
+        const Codes suffix = ResolveBySuffix(database, address);
+        const Codes mended = ResolveMended(resolution, address);
+        before.Count(sample, suffix);
+        after.Count(sample, mended);
+        std::string kind = sample.kind.substr(0, sample.kind.find(','));
+        if (sample.kind.find("no prefecture") != std::string::npos) kind = "no prefecture";
+        byKind[kind].first.Count(sample, suffix);
+        byKind[kind].second.Count(sample, mended);
+        ++kindCount[kind];
+        areasCovered.insert(sample.areaCode);
+        const bool miss = mended.area != sample.areaCode || mended.city != sample.cityCode;
+        if (showMisses && miss) {
+            std::printf("miss: %s  want %s/%s  suffix %s/%s  mended %s/%s\n",
+                        sample.address.c_str(), sample.areaCode.c_str(), sample.cityCode.c_str(),
+                        suffix.area.c_str(), suffix.city.c_str(), mended.area.c_str(),
+                        mended.city.c_str());
+        }
+    }
+
+    const std::size_t total = samples.size();
+    std::printf("addresses: %zu, prefectures covered: %zu of %zu\n", total, areasCovered.size(),
+                data.areas.size());
+    std::printf("%-28s %22s %22s\n", "", "prefecture code right", "municipality right");
+    std::printf("%-28s %12zu %s %12zu %s\n", "suffix rule (before)", before.area,
+                Percent(before.area, total).c_str(), before.city,
+                Percent(before.city, total).c_str());
+    std::printf("%-28s %12zu %s %12zu %s\n", "mended rule (current)", after.area,
+                Percent(after.area, total).c_str(), after.city, Percent(after.city, total).c_str());
+    std::printf("\nmunicipality right, by kind:  before -> after (of n)\n");
+    for (const auto& [kind, tallies] : byKind) {
+        std::printf("  %-26s %4zu -> %4zu  (of %zu)\n", kind.c_str(), tallies.first.city,
+                    tallies.second.city, kindCount[kind]);
+    }
+    return 0;
+}

@@ -1,0 +1,261 @@
+// Runs that cannot finish: the site goes away or never answers, the user presses Ctrl-C, the
+// reference database is missing. Each must leave a complete, readable output list.
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "site_run_fixture.h"
+
+namespace velmora::test {
+namespace {
+
+/** A loopback port that is bound but never listened on: every connection is refused. */
+class ClosedPort {
+  public:
+    ClosedPort() {
+        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port_ = ntohs(address.sin_port);
+        }
+    }
+    ~ClosedPort() { ::close(socket_); }
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    int Port() const { return port_; }
+
+  private:
+    int socket_ = -1;
+    int port_ = -1;
+};
+
+// Every line ends in CR LF and holds four quoted values.
+void ExpectCompleteOutput(const std::string& output, const std::string& context) {
+    const std::string header = Sjis(kOutputHeader);
+    ASSERT_TRUE(output.starts_with(header)) << context;
+    static const std::regex kLine("\"[^\"]*\",\"[^\"]*\",\"[^\"]*\",\"[^\"]*\"\r\n");
+    std::size_t start = header.size();
+    while (start < output.size()) {
+        const std::size_t end = output.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos) << context << ": last line cut";
+        EXPECT_TRUE(std::regex_match(output.substr(start, end + 2 - start), kLine))
+            << context << ": " << output.substr(start, end + 2 - start);
+        start = end + 2;
+    }
+}
+
+std::size_t DataLines(const std::string& output) {
+    std::size_t lines = 0;
+    for (std::size_t at = output.find("\r\n"); at != std::string::npos;
+         at = output.find("\r\n", at + 2)) {
+        ++lines;
+    }
+    return lines > 0 ? lines - 1 : 0;
+}
+
+class CliSiteFailureTest : public SiteRunTest {};
+
+TEST_F(CliSiteFailureTest, SiteThatDropsOffMidwayEndsTheRunWithTheRowsSoFar) {
+    const struct {
+        const char* name;
+        std::vector<std::string> siteArguments;
+        const char* control;  // posted before the run; empty for none
+        std::vector<std::string> columns;
+        std::string list;    // name, address, number
+        std::string output;  // after the header
+    } cases[] = {
+        // Warm-up and two detail pages are served; three rows without an answer end the run.
+        {"fail-after on the command line",
+         {"--fail-after", "3"},
+         "",
+         {"--number-column", "2"},
+         ",,4010001087461\r\n,,9120001135502\r\n,,3010001064073\r\n,,3430002018845\r\n"
+         ",,4011003012977\r\n,,1020003004516\r\n",
+         OutputLine("4010001087461", "山田商事株式会社", "東京都千代田区千代田１－１",
+                    "@4010001087461") +
+             OutputLine("9120001135502", "山田商事株式会社", "大阪府大阪市北区梅田２丁目４－９",
+                        "@9120001135502") +
+             OutputLine("3010001064073", "", "", "") + OutputLine("3430002018845", "", "", "") +
+             OutputLine("4011003012977", "", "", "")},
+        // Warm-up, top page and search of the first row are served, then every request dropped.
+        {"control endpoint",
+         {},
+         "drop=1&from_request=4",
+         {"--name-column", "0", "--address-column", "1"},
+         "山田商事株式会社,大阪府大阪市北区梅田2-4-9,\r\n"
+         "株式会社さくら精機,東京都中央区日本橋本町2-5-1,\r\n"
+         "北斗運輸株式会社,北海道旭川市宮下通8丁目1,\r\n"
+         "株式会社静岡茶園,静岡県静岡市葵区追手町9-6,\r\n"
+         "株式会社琉球ブルー,沖縄県那覇市久茂地1丁目1-1,\r\n",
+         OutputLine("9120001135502", "山田商事株式会社", "大阪府大阪市北区梅田2-4-9",
+                    "@9120001135502") +
+             OutputLine("", "株式会社さくら精機", "東京都中央区日本橋本町2-5-1", "") +
+             OutputLine("", "北斗運輸株式会社", "北海道旭川市宮下通8丁目1", "") +
+             OutputLine("", "株式会社静岡茶園", "静岡県静岡市葵区追手町9-6", "")},
+    };
+    for (const auto& c : cases) {
+        site_.reset();
+        StartSite(c.siteArguments);
+        if (*c.control != 0) {
+            ASSERT_EQ(site_->Control(c.control), 200) << c.name;
+        }
+        WriteList("会社名,住所,法人番号\r\n" + c.list);
+
+        const auto result = Cli(c.columns);
+
+        EXPECT_EQ(result.exitCode, 1) << c.name;
+        EXPECT_EQ(result.err, kUnreachableShown) << c.name;
+        // "@N" stands for the detail address of N on this run's site.
+        std::string expected = c.output;
+        for (std::size_t at = expected.find('@'); at != std::string::npos;
+             at = expected.find('@', at)) {
+            const std::string url = DetailUrl(expected.substr(at + 1, 13));
+            expected.replace(at, 14, url);
+            at += url.size();
+        }
+        EXPECT_EQ(Output(), Sjis(kOutputHeader + expected)) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(DataDir() / "tmp.dat")) << c.name;
+    }
+}
+
+TEST_F(CliSiteFailureTest, SiteThatIsDownFromTheStartEndsTheRunAtTheFirstRow) {
+    WriteList(
+        "会社名,住所,法人番号\r\n"
+        ",,4010001087461\r\n"
+        "山田商事株式会社,大阪府大阪市北区梅田2-4-9,\r\n");
+    const std::string expected =
+        Sjis(std::string(kOutputHeader) + OutputLine("4010001087461", "", "", ""));
+    const std::vector<std::string> columns{"--name-column",   "0", "--address-column", "1",
+                                           "--number-column", "2"};
+
+    {
+        SCOPED_TRACE("every connection dropped");
+        StartSite({"--drop"});
+        const auto result = Cli(columns);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, kUnreachableShown);
+        EXPECT_EQ(Output(), expected);
+        EXPECT_FALSE(std::filesystem::exists(DataDir() / "tmp.dat"));
+        const auto log = site_->Log();
+        ASSERT_EQ(log.size(), 1u);  // the warm-up, and nothing after it
+        EXPECT_EQ(log[0]["path"], kWarmUpPath);
+        site_.reset();
+    }
+    {
+        SCOPED_TRACE("nothing listening");
+        const ClosedPort closed;
+        ASSERT_GT(closed.Port(), 0);
+        auto arguments = columns;
+        arguments.insert(arguments.end(), {"--site", closed.Base()});
+        const auto result = Cli(arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, kUnreachableShown);
+        EXPECT_EQ(Output(), expected);
+        EXPECT_FALSE(std::filesystem::exists(DataDir() / "tmp.dat"));
+    }
+}
+
+TEST_F(CliSiteFailureTest, InterruptStopsAfterTheCurrentRowWithTheOutputComplete) {
+    const std::string list =
+        "会社名,住所,法人番号\r\n"
+        ",,4010001087461\r\n"
+        ",,9120001135502\r\n"
+        ",,3010001064073\r\n"
+        ",,3430002018845\r\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> siteArguments;
+        const char* wait;
+        int signal;
+    } cases[] = {
+        {"Ctrl-C, slow site", {"--delay-ms", "1500"}, "1", SIGINT},
+        {"Ctrl-C, long pause", {}, "9", SIGINT},
+        {"SIGTERM, long pause", {}, "9", SIGTERM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        site_.reset();
+        StartSite(c.siteArguments);
+        WriteBytes(ListPath(), Sjis(list));
+        std::filesystem::remove(OutputPath());
+
+        ChildProcess cli(VELMORA_CLI,
+                         RunArguments({"--name-column", "0", "--address-column", "1",
+                                       "--number-column", "2", "--wait", c.wait}),
+                         dir_.Path());
+        const bool firstRowAsked = site_->WaitForRequest(
+            [](const nlohmann::json& entry) {
+                return entry["path"] == "/henkorireki-johoto.html?selHouzinNo=4010001087461";
+            },
+            std::chrono::seconds(30));
+        EXPECT_TRUE(firstRowAsked);
+        cli.Signal(c.signal);
+        const auto result = cli.Wait();
+
+        EXPECT_EQ(result.exitCode, 130);
+        EXPECT_EQ(result.err, "");
+        const std::string output = Output();
+        ExpectCompleteOutput(output, c.name);
+        EXPECT_GE(DataLines(output), 1u);
+        EXPECT_LT(DataLines(output), 4u);
+        EXPECT_TRUE(output.starts_with(Sjis(kOutputHeader) + "\"4010001087461\",")) << output;
+        EXPECT_EQ(ReadBytes(ListPath()), Sjis(list));
+        EXPECT_FALSE(std::filesystem::exists(DataDir() / "tmp.dat"));
+    }
+}
+
+TEST_F(CliSiteFailureTest, UnusableDatabaseEndsTheRunAtTheFirstSearchRow) {
+    StartSite();
+    WriteList(
+        "会社名,住所,法人番号\r\n"
+        ",,4010001087461\r\n"
+        "山田商事株式会社,大阪府大阪市北区梅田2-4-9,\r\n"
+        ",,9120001135502\r\n");
+    const auto database = DataDir() / "vlm_data.db";
+    const struct {
+        const char* name;
+        const char* content;  // nullptr: no file at all
+    } cases[] = {
+        {"missing", nullptr},
+        {"not a database", "this is not an SQLite file, only some text of no use\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(database);
+        if (c.content != nullptr) WriteBytes(database, c.content);
+
+        const auto result =
+            Cli({"--name-column", "0", "--address-column", "1", "--number-column", "2"});
+
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("参照データベースを読み込めませんでした。"), std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find(database.string()), std::string::npos) << result.err;
+        // The row that needed the database is written as the list gave it; nothing after it.
+        EXPECT_EQ(Output(),
+                  Sjis(std::string(kOutputHeader) +
+                       OutputLine("4010001087461", "山田商事株式会社", "東京都千代田区千代田１－１",
+                                  DetailUrl("4010001087461")) +
+                       OutputLine("", "山田商事株式会社", "大阪府大阪市北区梅田2-4-9", "")));
+        EXPECT_EQ(std::filesystem::exists(database), c.content != nullptr);
+        EXPECT_FALSE(std::filesystem::exists(DataDir() / "tmp.dat"));
+        EXPECT_TRUE(Requests("POST", "/kensaku-kekka.html").empty());
+    }
+}
+
+}  // namespace
+}  // namespace velmora::test
