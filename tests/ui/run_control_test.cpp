@@ -1,0 +1,363 @@
+// Runs from the window against the site simulator: checks, warm-up, progress, cancel, close.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "support/process.h"
+#include "support/site_sim_process.h"
+#include "support/window_fixture.h"
+#include "ui/list_grid.h"
+#include "worker/run_messages.h"
+
+using velmora::test::QPath;
+using velmora::test::ReadFile;
+using velmora::test::SiteSimProcess;
+using velmora::test::Sjis;
+using velmora::test::WindowUnderTest;
+using velmora::test::WriteFile;
+using velmora::ui::ControlState;
+
+namespace {
+
+constexpr int kRunTimeout = 30000;
+
+const char* const kNumberList =
+    "法人番号,会社名,住所\r\n"
+    "4010001087461,,\r\n"
+    "9120001135502,,\r\n"
+    "3010001064073,,\r\n";
+
+const char* const kMixedList =
+    "法人番号,会社名,住所\r\n"
+    "4010001087461,,\r\n"
+    ",山田商事（株）,大阪府大阪市北区梅田2-4-9\r\n"
+    ",株式会社みどり建設,東京都町田市原町田6-1-6\r\n"
+    "9999999999999,,\r\n";
+
+std::size_t WarmUps(const SiteSimProcess& site) {
+    std::size_t count = 0;
+    for (const auto& entry : site.Log()) {
+        if (entry.value("path", "").find("selHouzinNo=7000012050002") != std::string::npos) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+class RunControlTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void fullRunWritesWhatTheCliWrites() {
+        velmora::test::UiTempDir logs;
+        SiteSimProcess site(VELMORA_SAMPLE_CORPUS, logs.Path() / "site.log");
+        WindowUnderTest ui(true, site.Base());
+        ui.Show();
+        const auto list = ui.dir.Path() / "list.csv";
+        WriteFile(list, Sjis(kMixedList));
+        ui.Load(list);
+        ui.window->lblCellTextClick(1);
+        ui.window->sGridMouseUp(1, 0);
+        ui.window->lblCellTextClick(2);
+        ui.window->sGridMouseUp(2, 0);
+        ui.window->lblCellTextClick(3);
+        ui.window->sGridMouseUp(0, 0);
+        ui.dialogs.answers = {true, true};  // take the number column; open the output at the end
+        ui.dialogs.saveNames.push_back(QPath(ui.dir.Path() / "window"));  // ".csv" is added
+        ui.window->btnActionClick();
+        QCOMPARE(ui.window->State(), ControlState::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(ui.window->State() == ControlState::Ready, kRunTimeout);
+
+        const auto texts = ui.dialogs.Texts();
+        QCOMPARE(texts.size(), std::size_t{2});
+        QCOMPARE(texts[0], QString(velmora::messages::kNumberColumnConfirm));
+        QCOMPARE(texts[1],
+                 QString("抽出処理が完了しました。\n保存した一覧のファイルを開きますか？"));
+        QVERIFY(!ui.dialogs.shown[1].yesIsDefault);
+        QCOMPARE(ui.dialogs.attention, 1);
+        QCOMPARE(ui.dialogs.opened, std::vector<QString>{QPath(ui.dir.Path() / "window.csv")});
+        QVERIFY(!std::filesystem::exists(ui.dir.DataDir() / "tmp.dat"));
+
+        const auto cli = velmora::test::RunProgram(
+            VELMORA_CLI,
+            {"--list", list.string(), "--output", (ui.dir.Path() / "cli.csv").string(),
+             "--number-column", "0", "--name-column", "1", "--address-column", "2", "--site",
+             site.Base(), "--data-dir", ui.dir.DataDir().string()},
+            ui.dir.Path());
+        QCOMPARE(cli.exitCode, 0);
+        const std::string windowOutput = ReadFile(ui.dir.Path() / "window.csv");
+        QVERIFY(windowOutput.find("4010001087461") != std::string::npos);
+        QCOMPARE(windowOutput, ReadFile(ui.dir.Path() / "cli.csv"));
+    }
+
+    void startButtonRefusals_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("name");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("startRow");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("message");
+        const QString list = "会社名,住所,番号\r\nA,B,abc\r\nC,D,x\r\n";
+        QTest::newRow("start row 0") << list << 0 << 1 << -1 << "0"
+                                     << "out.csv"
+                                     << "開始位置の指定数は1以上の値を入力してください。";
+        QTest::newRow("start row beyond") << list << 0 << 1 << -1 << "4"
+                                          << "out.csv"
+                                          << "開始位置の指定数がリストのデータ数よりも大きすぎます"
+                                             "。\r\nデータ数の範囲内で指定してください。";
+        QTest::newRow("number column of text") << list << -1 << -1 << 2 << ""
+                                               << "out.csv"
+                                               << "法人番号項目の関連付け設定が正しくありません。";
+        QTest::newRow("name without address")
+            << list << 0 << -1 << -1 << ""
+            << "out.csv"
+            << "企業名または住所項目の関連付けが未設定です。\n各列の関連付け設定を行ってください。";
+        QTest::newRow("output is the list") << list << 0 << 1 << -1 << ""
+                                            << "LIST.CSV"
+                                            << "リストファイルと同じファイル名は指定できません。\n"
+                                               "別のファイル名を指定してください。";
+    }
+    void startButtonRefusals() {
+        QFETCH(QString, list);
+        QFETCH(int, name);
+        QFETCH(int, address);
+        QFETCH(int, number);
+        QFETCH(QString, startRow);
+        QFETCH(QString, output);
+        QFETCH(QString, message);
+        WindowUnderTest ui;
+        ui.Show();
+        const auto listPath = ui.dir.Path() / "LIST.csv";
+        WriteFile(listPath, Sjis(list.toUtf8().constData()));
+        ui.Load(listPath);
+        for (const auto& [role, column] : {std::pair{1, name}, {2, address}, {3, number}}) {
+            if (column < 0) continue;
+            ui.window->lblCellTextClick(role);
+            ui.window->sGridMouseUp(column, 0);
+        }
+        if (!startRow.isEmpty()) {
+            ui.Find<QCheckBox>("chkCount")->click();
+            ui.Find<QLineEdit>("editCount")->setText(startRow);
+        }
+        ui.dialogs.saveNames.push_back(QPath(ui.dir.Path() / output.toStdString()));
+        ui.window->btnActionClick();
+        QCOMPARE(ui.dialogs.Texts().back(), message);
+        QCOMPARE(ui.dialogs.shown.back().caption, QString("Error"));
+        QCOMPARE(ui.window->State(), ControlState::Ready);
+        QCOMPARE(ReadFile(listPath), Sjis(list.toUtf8().constData()));
+    }
+
+    void numberColumnQuestionAnsweredNoStartsNothing() {
+        WindowUnderTest ui;
+        ui.Show();
+        WriteFile(ui.dir.Path() / "list.csv", Sjis(kNumberList));
+        ui.Load(ui.dir.Path() / "list.csv");
+        ui.window->lblCellTextClick(3);
+        ui.window->sGridMouseUp(0, 0);
+        ui.window->btnActionClick();
+        QCOMPARE(ui.dialogs.shown.back().caption, QString("処理確認"));
+        QVERIFY(!ui.dialogs.shown.back().yesIsDefault);
+        QVERIFY(ui.dialogs.saveTitles.empty());
+        QCOMPARE(ui.window->State(), ControlState::Ready);
+    }
+
+    void cancelAnsweredNoGoesOnAndYesStopsAfterTheRow() {
+        velmora::test::UiTempDir logs;
+        SiteSimProcess site(VELMORA_SAMPLE_CORPUS, logs.Path() / "site.log");
+        WindowUnderTest ui(true, site.Base());
+        ui.Show();
+        WriteFile(ui.dir.Path() / "list.csv", Sjis(kNumberList));
+        ui.Load(ui.dir.Path() / "list.csv");
+        ui.window->lblCellTextClick(3);
+        ui.window->sGridMouseUp(0, 0);
+        ui.Find<QLineEdit>("editWait")->setText("9");  // nine seconds after every page
+        ui.dialogs.answers = {true};
+        ui.dialogs.saveNames.push_back(QPath(ui.dir.Path() / "out.csv"));
+        ui.window->btnActionClick();
+        // The first page has come; the worker now sits in its pause.
+        QTRY_VERIFY_WITH_TIMEOUT(site.Log().size() >= 2, kRunTimeout);
+
+        ui.dialogs.answers = {false};
+        ui.window->btnCancelClick();
+        QCOMPARE(ui.dialogs.Texts().back(), QString("抽出処理を中断します。\nよろしいですか？"));
+        QVERIFY(ui.dialogs.shown.back().yesIsDefault);
+        QVERIFY(ui.window->WorkerExists());
+
+        ui.dialogs.answers = {true};
+        ui.window->btnCancelClick();
+        const std::size_t shownBefore = ui.dialogs.shown.size();
+        ui.window->btnCancelClick();  // a second click while stopping does nothing
+        QCOMPARE(ui.dialogs.shown.size(), shownBefore);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !ui.window->WorkerExists() && ui.window->State() == ControlState::Ready,
+            5000);                                       // a stop ends the pause at once
+        QCOMPARE(ui.dialogs.shown.size(), shownBefore);  // no message after a cancel
+        const std::string output = ReadFile(ui.dir.Path() / "out.csv");
+        QVERIFY(output.find("4010001087461") != std::string::npos);
+        QVERIFY(output.find("9120001135502") == std::string::npos);
+        QVERIFY(ui.Find<QPushButton>("btnAction")->isEnabled());
+        QVERIFY(!ui.Find<QPushButton>("btnCancel")->isEnabled());
+        QCOMPARE(ui.Find<QProgressBar>("prgBar")->value(), 0);
+    }
+
+    void secondRunSkipsTheWarmUp() {
+        velmora::test::UiTempDir logs;
+        SiteSimProcess site(VELMORA_SAMPLE_CORPUS, logs.Path() / "site.log");
+        WindowUnderTest ui(true, site.Base());
+        ui.Show();
+        WriteFile(ui.dir.Path() / "list.csv", Sjis("番号\r\n4010001087461\r\n"));
+        ui.Load(ui.dir.Path() / "list.csv");
+        ui.window->lblCellTextClick(3);
+        ui.window->sGridMouseUp(0, 0);
+        for (const char* output : {"one.csv", "two.csv"}) {
+            ui.dialogs.answers = {true, false};
+            ui.dialogs.saveNames.push_back(QPath(ui.dir.Path() / output));
+            ui.window->btnActionClick();
+            QTRY_VERIFY_WITH_TIMEOUT(!ui.window->WorkerExists() && !ui.window->WarmUpUnderWay() &&
+                                         ui.window->State() == ControlState::Ready,
+                                     kRunTimeout);
+        }
+        QCOMPARE(WarmUps(site), std::size_t{1});
+        QVERIFY(!ui.window->CookieText().empty());
+        QCOMPARE(ReadFile(ui.dir.Path() / "one.csv"), ReadFile(ui.dir.Path() / "two.csv"));
+    }
+
+    void cancelDuringTheWarmUpReturnsToReadyWithoutAQuestion() {
+        velmora::test::UiTempDir logs;
+        SiteSimProcess site(VELMORA_SAMPLE_CORPUS, logs.Path() / "site.log",
+                            {"--delay-ms", "20000"});
+        WindowUnderTest ui(true, site.Base());
+        ui.Show();
+        WriteFile(ui.dir.Path() / "list.csv", Sjis(kNumberList));
+        ui.Load(ui.dir.Path() / "list.csv");
+        ui.window->lblCellTextClick(3);
+        ui.window->sGridMouseUp(0, 0);
+        ui.dialogs.answers = {true};
+        ui.dialogs.saveNames.push_back(QPath(ui.dir.Path() / "out.csv"));
+        ui.window->btnActionClick();
+        QVERIFY(ui.window->WarmUpUnderWay());
+        const std::size_t shownBefore = ui.dialogs.shown.size();
+        ui.window->btnCancelClick();
+        QCOMPARE(ui.dialogs.shown.size(), shownBefore);
+        QVERIFY(!ui.window->WarmUpUnderWay());
+        QCOMPARE(ui.window->State(), ControlState::Ready);
+        QTest::qWait(200);
+        QVERIFY(!ui.window->WorkerExists());
+        QVERIFY(ui.window->CookieText().empty());
+    }
+
+    void closeDuringTheWarmUpSavesAndEndsAtOnce() {
+        velmora::test::UiTempDir logs;
+        SiteSimProcess site(VELMORA_SAMPLE_CORPUS, logs.Path() / "site.log",
+                            {"--delay-ms", "20000"});
+        WindowUnderTest ui(true, site.Base());
+        ui.Show();
+        WriteFile(ui.dir.Path() / "list.csv", Sjis(kNumberList));
+        ui.Load(ui.dir.Path() / "list.csv");
+        ui.window->lblCellTextClick(3);
+        ui.window->sGridMouseUp(0, 0);
+        ui.dialogs.answers = {true, true};  // take the number column; yes, close
+        ui.dialogs.saveNames.push_back(QPath(ui.dir.Path() / "out.csv"));
+        ui.window->btnActionClick();
+        QVERIFY(ui.window->WarmUpUnderWay());
+        ui.window->close();
+        QCOMPARE(ui.dialogs.Texts().back(), QString("抽出処理の実行中ですが終了しますか？"));
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.window->isVisible(), 5000);
+        QVERIFY(!ui.window->WorkerExists());
+        QVERIFY(std::filesystem::exists(ui.dir.DataDir() / "vlm.ini"));
+    }
+
+    void closeDuringARunWaitsForTheRowThenEnds() {
+        velmora::test::UiTempDir logs;
+        SiteSimProcess site(VELMORA_SAMPLE_CORPUS, logs.Path() / "site.log");
+        WindowUnderTest ui(true, site.Base());
+        ui.Show();
+        WriteFile(ui.dir.Path() / "list.csv", Sjis(kNumberList));
+        ui.Load(ui.dir.Path() / "list.csv");
+        ui.window->lblCellTextClick(3);
+        ui.window->sGridMouseUp(0, 0);
+        ui.Find<QLineEdit>("editWait")->setText("9");
+        ui.dialogs.answers = {true, false};  // take the number column; no, keep running
+        ui.dialogs.saveNames.push_back(QPath(ui.dir.Path() / "out.csv"));
+        ui.window->btnActionClick();
+        QTRY_VERIFY_WITH_TIMEOUT(site.Log().size() >= 2, kRunTimeout);
+        ui.window->close();
+        QVERIFY(ui.window->isVisible());
+        QVERIFY(ui.window->WorkerExists());
+
+        ui.dialogs.answers = {true};
+        ui.window->close();
+        QVERIFY(ui.window->isVisible());  // open until the worker has written its row
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.window->isVisible(), 5000);
+        QVERIFY(std::filesystem::exists(ui.dir.DataDir() / "vlm.ini"));
+        const std::string output = ReadFile(ui.dir.Path() / "out.csv");
+        QVERIFY(output.find("4010001087461") != std::string::npos);
+        QVERIFY(!std::filesystem::exists(ui.dir.DataDir() / "tmp.dat"));
+    }
+
+    void siteGoingAwayEndsTheRunWithItsMessage() {
+        velmora::test::UiTempDir logs;
+        SiteSimProcess site(VELMORA_SAMPLE_CORPUS, logs.Path() / "site.log", {"--fail-after", "2"});
+        WindowUnderTest ui(true, site.Base());
+        ui.Show();
+        // The warm-up and the first row get answers; the next three rows none.
+        WriteFile(ui.dir.Path() / "list.csv",
+                  Sjis(std::string(kNumberList) + "3430002018845,,\r\n4011003012977,,\r\n"));
+        ui.Load(ui.dir.Path() / "list.csv");
+        ui.window->lblCellTextClick(3);
+        ui.window->sGridMouseUp(0, 0);
+        ui.dialogs.answers = {true};
+        ui.dialogs.saveNames.push_back(QPath(ui.dir.Path() / "out.csv"));
+        ui.window->btnActionClick();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !ui.window->WorkerExists() && ui.window->State() == ControlState::Ready, kRunTimeout);
+        QCOMPARE(ui.dialogs.Texts().back(), QString(velmora::messages::kSiteUnreachable));
+        QCOMPARE(ui.dialogs.shown.back().caption, QString("Error"));
+        const std::string output = ReadFile(ui.dir.Path() / "out.csv");
+        QVERIFY(output.find("4010001087461") != std::string::npos);  // written before it went
+        QVERIFY(output.find("3430002018845") != std::string::npos);  // the row it ended on
+        QVERIFY(output.find("4011003012977") == std::string::npos);
+    }
+
+    void controlsFollowTheMode() {
+        velmora::test::UiTempDir logs;
+        SiteSimProcess site(VELMORA_SAMPLE_CORPUS, logs.Path() / "site.log",
+                            {"--delay-ms", "20000"});
+        WindowUnderTest ui(true, site.Base());
+        ui.Show();
+        const char* const always[] = {"chkRowHeader", "btnSelFile", "editWait", "Updown",
+                                      "chkCount",     "grpCell",    "sGrid"};
+        QVERIFY(!ui.Find<QWidget>("sGrid")->isEnabled());
+        QVERIFY(!ui.Find<QWidget>("btnAction")->isEnabled());
+        QVERIFY(!ui.Find<QWidget>("grpCell")->isEnabled());
+        WriteFile(ui.dir.Path() / "list.csv", Sjis(kNumberList));
+        ui.Load(ui.dir.Path() / "list.csv");
+        for (const char* name : always) QVERIFY2(ui.Find<QWidget>(name)->isEnabled(), name);
+        QVERIFY(ui.Find<QWidget>("btnAction")->isEnabled());
+        QVERIFY(!ui.Find<QWidget>("btnCancel")->isEnabled());
+        QVERIFY(!ui.Find<QWidget>("editCount")->isEnabled());
+
+        ui.window->lblCellTextClick(3);
+        ui.window->sGridMouseUp(0, 0);
+        ui.dialogs.answers = {true};
+        ui.dialogs.saveNames.push_back(QPath(ui.dir.Path() / "out.csv"));
+        ui.window->btnActionClick();
+        for (const char* name : always) QVERIFY2(!ui.Find<QWidget>(name)->isEnabled(), name);
+        QVERIFY(!ui.Find<QWidget>("btnAction")->isEnabled());
+        QVERIFY(ui.Find<QWidget>("btnCancel")->isEnabled());
+        QVERIFY(!ui.window->acceptDrops());
+        QCOMPARE(ui.Find<QLabel>("lblStatus")->text(),
+                 QString("データ取得の準備中です。しばらくお待ちください。"));
+        ui.window->btnCancelClick();
+        QVERIFY(ui.window->acceptDrops());
+        QCOMPARE(ui.Find<QLabel>("lblStatus")->text(), QString());
+    }
+};
+
+QTEST_MAIN(RunControlTest)
+#include "run_control_test.moc"
