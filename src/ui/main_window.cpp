@@ -210,11 +210,8 @@ void TFrmMain::BuildComponents() {
             lblCell[role] = new QLabel("　　", grpCell);
             lblCell[role]->setObjectName(QString("lblCell%1").arg(role));
             lblCell[role]->setGeometry(swatchX[role], 16, 16, 12);
-            lblCell[role]->setAutoFillBackground(true);
-            QPalette swatch = lblCell[role]->palette();
-            swatch.setColor(QPalette::Window, kRoleColours[role]);
-            swatch.setColor(QPalette::WindowText, Qt::white);
-            lblCell[role]->setPalette(swatch);
+            lblCell[role]->setStyleSheet(
+                QString("background-color: %1; color: white;").arg(kRoleColours[role].name()));
             lblCell[role]->setProperty("role", role);
             lblCell[role]->installEventFilter(this);
         }

@@ -221,6 +221,13 @@ class ListLoadingTest : public QObject {
         QCOMPARE(PixelOf(grid, 0, 1), shade);
         ui.Find<QCheckBox>("chkRowHeader")->click();
         QCOMPARE(PixelOf(grid, 0, 1), qRgb(0, 128, 128));
+
+        // The legend's swatches show the same colours.
+        for (const auto& [name, colour] :
+             {std::pair{"lblCell1", qRgb(0, 128, 128)}, std::pair{"lblCell2", qRgb(128, 0, 128)},
+              std::pair{"lblCell3", qRgb(128, 128, 0)}}) {
+            QCOMPARE(ui.Find<QWidget>(name)->grab().toImage().pixel(8, 6), colour);
+        }
     }
 };
 
