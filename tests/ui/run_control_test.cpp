@@ -47,6 +47,40 @@ std::size_t WarmUps(const SiteSimProcess& site) {
     return count;
 }
 
+/** A window on a simulator of its own, a list loaded, its first column the corporate number. */
+struct NumberRun {
+    explicit NumberRun(const std::vector<std::string>& simulatorOptions = {},
+                       const std::string& list = kNumberList)
+        : site(VELMORA_SAMPLE_CORPUS, logs.Path() / "site.log", simulatorOptions),
+          ui(true, site.Base()) {
+        ui.Show();
+        WriteFile(ui.dir.Path() / "list.csv", Sjis(list));
+        ui.Load(ui.dir.Path() / "list.csv");
+        ui.window->lblCellTextClick(3);
+        ui.window->sGridMouseUp(0, 0);
+    }
+
+    /** Presses the start button; `answers` go to the questions that follow, in order. */
+    void Start(std::deque<bool> answers, const char* output = "out.csv") {
+        ui.dialogs.answers = std::move(answers);
+        ui.dialogs.saveNames.push_back(QPath(ui.dir.Path() / output));
+        ui.window->btnActionClick();
+    }
+
+    bool Ended() const {
+        return !ui.window->WorkerExists() && !ui.window->WarmUpUnderWay() &&
+               ui.window->State() == ControlState::Ready;
+    }
+
+    std::string Output(const char* name = "out.csv") const {
+        return ReadFile(ui.dir.Path() / name);
+    }
+
+    velmora::test::UiTempDir logs;
+    SiteSimProcess site;
+    WindowUnderTest ui;
+};
+
 }  // namespace
 
 class RunControlTest : public QObject {
@@ -167,158 +201,95 @@ class RunControlTest : public QObject {
     }
 
     void cancelAnsweredNoGoesOnAndYesStopsAfterTheRow() {
-        velmora::test::UiTempDir logs;
-        SiteSimProcess site(VELMORA_SAMPLE_CORPUS, logs.Path() / "site.log");
-        WindowUnderTest ui(true, site.Base());
-        ui.Show();
-        WriteFile(ui.dir.Path() / "list.csv", Sjis(kNumberList));
-        ui.Load(ui.dir.Path() / "list.csv");
-        ui.window->lblCellTextClick(3);
-        ui.window->sGridMouseUp(0, 0);
-        ui.Find<QLineEdit>("editWait")->setText("9");  // nine seconds after every page
-        ui.dialogs.answers = {true};
-        ui.dialogs.saveNames.push_back(QPath(ui.dir.Path() / "out.csv"));
-        ui.window->btnActionClick();
+        NumberRun run;
+        run.ui.Find<QLineEdit>("editWait")->setText("9");  // nine seconds after every page
+        run.Start({true});
         // The first page has come; the worker now sits in its pause.
-        QTRY_VERIFY_WITH_TIMEOUT(site.Log().size() >= 2, kRunTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(run.site.Log().size() >= 2, kRunTimeout);
+        auto& dialogs = run.ui.dialogs;
 
-        ui.dialogs.answers = {false};
-        ui.window->btnCancelClick();
-        QCOMPARE(ui.dialogs.Texts().back(), QString("抽出処理を中断します。\nよろしいですか？"));
-        QVERIFY(ui.dialogs.shown.back().yesIsDefault);
-        QVERIFY(ui.window->WorkerExists());
+        dialogs.answers = {false};
+        run.ui.window->btnCancelClick();
+        QCOMPARE(dialogs.Texts().back(), QString("抽出処理を中断します。\nよろしいですか？"));
+        QVERIFY(dialogs.shown.back().yesIsDefault);
+        QVERIFY(run.ui.window->WorkerExists());
 
-        ui.dialogs.answers = {true};
-        ui.window->btnCancelClick();
-        const std::size_t shownBefore = ui.dialogs.shown.size();
-        ui.window->btnCancelClick();  // a second click while stopping does nothing
-        QCOMPARE(ui.dialogs.shown.size(), shownBefore);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !ui.window->WorkerExists() && ui.window->State() == ControlState::Ready,
-            5000);                                       // a stop ends the pause at once
-        QCOMPARE(ui.dialogs.shown.size(), shownBefore);  // no message after a cancel
-        const std::string output = ReadFile(ui.dir.Path() / "out.csv");
-        QVERIFY(output.find("4010001087461") != std::string::npos);
-        QVERIFY(output.find("9120001135502") == std::string::npos);
-        QVERIFY(ui.Find<QPushButton>("btnAction")->isEnabled());
-        QVERIFY(!ui.Find<QPushButton>("btnCancel")->isEnabled());
-        QCOMPARE(ui.Find<QProgressBar>("prgBar")->value(), 0);
+        dialogs.answers = {true};
+        run.ui.window->btnCancelClick();
+        const std::size_t shownBefore = dialogs.shown.size();
+        run.ui.window->btnCancelClick();  // a second click while stopping does nothing
+        QCOMPARE(dialogs.shown.size(), shownBefore);
+        QTRY_VERIFY_WITH_TIMEOUT(run.Ended(), 5000);  // a stop ends the pause at once
+        QCOMPARE(dialogs.shown.size(), shownBefore);  // no message after a cancel
+        QVERIFY(run.Output().find("4010001087461") != std::string::npos);
+        QVERIFY(run.Output().find("9120001135502") == std::string::npos);
+        QVERIFY(run.ui.Find<QPushButton>("btnAction")->isEnabled());
+        QVERIFY(!run.ui.Find<QPushButton>("btnCancel")->isEnabled());
+        QCOMPARE(run.ui.Find<QProgressBar>("prgBar")->value(), 0);
     }
 
     void secondRunSkipsTheWarmUp() {
-        velmora::test::UiTempDir logs;
-        SiteSimProcess site(VELMORA_SAMPLE_CORPUS, logs.Path() / "site.log");
-        WindowUnderTest ui(true, site.Base());
-        ui.Show();
-        WriteFile(ui.dir.Path() / "list.csv", Sjis("番号\r\n4010001087461\r\n"));
-        ui.Load(ui.dir.Path() / "list.csv");
-        ui.window->lblCellTextClick(3);
-        ui.window->sGridMouseUp(0, 0);
+        NumberRun run({}, "番号\r\n4010001087461\r\n");
         for (const char* output : {"one.csv", "two.csv"}) {
-            ui.dialogs.answers = {true, false};
-            ui.dialogs.saveNames.push_back(QPath(ui.dir.Path() / output));
-            ui.window->btnActionClick();
-            QTRY_VERIFY_WITH_TIMEOUT(!ui.window->WorkerExists() && !ui.window->WarmUpUnderWay() &&
-                                         ui.window->State() == ControlState::Ready,
-                                     kRunTimeout);
+            run.Start({true, false}, output);
+            QTRY_VERIFY_WITH_TIMEOUT(run.Ended(), kRunTimeout);
         }
-        QCOMPARE(WarmUps(site), std::size_t{1});
-        QVERIFY(!ui.window->CookieText().empty());
-        QCOMPARE(ReadFile(ui.dir.Path() / "one.csv"), ReadFile(ui.dir.Path() / "two.csv"));
+        QCOMPARE(WarmUps(run.site), std::size_t{1});
+        QVERIFY(!run.ui.window->CookieText().empty());
+        QCOMPARE(run.Output("one.csv"), run.Output("two.csv"));
     }
 
     void cancelDuringTheWarmUpReturnsToReadyWithoutAQuestion() {
-        velmora::test::UiTempDir logs;
-        SiteSimProcess site(VELMORA_SAMPLE_CORPUS, logs.Path() / "site.log",
-                            {"--delay-ms", "20000"});
-        WindowUnderTest ui(true, site.Base());
-        ui.Show();
-        WriteFile(ui.dir.Path() / "list.csv", Sjis(kNumberList));
-        ui.Load(ui.dir.Path() / "list.csv");
-        ui.window->lblCellTextClick(3);
-        ui.window->sGridMouseUp(0, 0);
-        ui.dialogs.answers = {true};
-        ui.dialogs.saveNames.push_back(QPath(ui.dir.Path() / "out.csv"));
-        ui.window->btnActionClick();
-        QVERIFY(ui.window->WarmUpUnderWay());
-        const std::size_t shownBefore = ui.dialogs.shown.size();
-        ui.window->btnCancelClick();
-        QCOMPARE(ui.dialogs.shown.size(), shownBefore);
-        QVERIFY(!ui.window->WarmUpUnderWay());
-        QCOMPARE(ui.window->State(), ControlState::Ready);
+        NumberRun run({"--delay-ms", "20000"});
+        run.Start({true});
+        QVERIFY(run.ui.window->WarmUpUnderWay());
+        const std::size_t shownBefore = run.ui.dialogs.shown.size();
+        run.ui.window->btnCancelClick();
+        QCOMPARE(run.ui.dialogs.shown.size(), shownBefore);
+        QVERIFY(run.Ended());
         QTest::qWait(200);
-        QVERIFY(!ui.window->WorkerExists());
-        QVERIFY(ui.window->CookieText().empty());
+        QVERIFY(!run.ui.window->WorkerExists());
+        QVERIFY(run.ui.window->CookieText().empty());
     }
 
     void closeDuringTheWarmUpSavesAndEndsAtOnce() {
-        velmora::test::UiTempDir logs;
-        SiteSimProcess site(VELMORA_SAMPLE_CORPUS, logs.Path() / "site.log",
-                            {"--delay-ms", "20000"});
-        WindowUnderTest ui(true, site.Base());
-        ui.Show();
-        WriteFile(ui.dir.Path() / "list.csv", Sjis(kNumberList));
-        ui.Load(ui.dir.Path() / "list.csv");
-        ui.window->lblCellTextClick(3);
-        ui.window->sGridMouseUp(0, 0);
-        ui.dialogs.answers = {true, true};  // take the number column; yes, close
-        ui.dialogs.saveNames.push_back(QPath(ui.dir.Path() / "out.csv"));
-        ui.window->btnActionClick();
-        QVERIFY(ui.window->WarmUpUnderWay());
-        ui.window->close();
-        QCOMPARE(ui.dialogs.Texts().back(), QString("抽出処理の実行中ですが終了しますか？"));
-        QTRY_VERIFY_WITH_TIMEOUT(!ui.window->isVisible(), 5000);
-        QVERIFY(!ui.window->WorkerExists());
-        QVERIFY(std::filesystem::exists(ui.dir.DataDir() / "vlm.ini"));
+        NumberRun run({"--delay-ms", "20000"});
+        run.Start({true, true});  // take the number column; yes, close
+        QVERIFY(run.ui.window->WarmUpUnderWay());
+        run.ui.window->close();
+        QCOMPARE(run.ui.dialogs.Texts().back(), QString("抽出処理の実行中ですが終了しますか？"));
+        QTRY_VERIFY_WITH_TIMEOUT(!run.ui.window->isVisible(), 5000);
+        QVERIFY(!run.ui.window->WorkerExists());
+        QVERIFY(std::filesystem::exists(run.ui.dir.DataDir() / "vlm.ini"));
     }
 
     void closeDuringARunWaitsForTheRowThenEnds() {
-        velmora::test::UiTempDir logs;
-        SiteSimProcess site(VELMORA_SAMPLE_CORPUS, logs.Path() / "site.log");
-        WindowUnderTest ui(true, site.Base());
-        ui.Show();
-        WriteFile(ui.dir.Path() / "list.csv", Sjis(kNumberList));
-        ui.Load(ui.dir.Path() / "list.csv");
-        ui.window->lblCellTextClick(3);
-        ui.window->sGridMouseUp(0, 0);
-        ui.Find<QLineEdit>("editWait")->setText("9");
-        ui.dialogs.answers = {true, false};  // take the number column; no, keep running
-        ui.dialogs.saveNames.push_back(QPath(ui.dir.Path() / "out.csv"));
-        ui.window->btnActionClick();
-        QTRY_VERIFY_WITH_TIMEOUT(site.Log().size() >= 2, kRunTimeout);
-        ui.window->close();
-        QVERIFY(ui.window->isVisible());
-        QVERIFY(ui.window->WorkerExists());
+        NumberRun run;
+        run.ui.Find<QLineEdit>("editWait")->setText("9");
+        run.Start({true, false});  // take the number column; no, keep running
+        QTRY_VERIFY_WITH_TIMEOUT(run.site.Log().size() >= 2, kRunTimeout);
+        run.ui.window->close();
+        QVERIFY(run.ui.window->isVisible());
+        QVERIFY(run.ui.window->WorkerExists());
 
-        ui.dialogs.answers = {true};
-        ui.window->close();
-        QVERIFY(ui.window->isVisible());  // open until the worker has written its row
-        QTRY_VERIFY_WITH_TIMEOUT(!ui.window->isVisible(), 5000);
-        QVERIFY(std::filesystem::exists(ui.dir.DataDir() / "vlm.ini"));
-        const std::string output = ReadFile(ui.dir.Path() / "out.csv");
-        QVERIFY(output.find("4010001087461") != std::string::npos);
-        QVERIFY(!std::filesystem::exists(ui.dir.DataDir() / "tmp.dat"));
+        run.ui.dialogs.answers = {true};
+        run.ui.window->close();
+        QVERIFY(run.ui.window->isVisible());  // open until the worker has written its row
+        QTRY_VERIFY_WITH_TIMEOUT(!run.ui.window->isVisible(), 5000);
+        QVERIFY(std::filesystem::exists(run.ui.dir.DataDir() / "vlm.ini"));
+        QVERIFY(run.Output().find("4010001087461") != std::string::npos);
+        QVERIFY(!std::filesystem::exists(run.ui.dir.DataDir() / "tmp.dat"));
     }
 
     void siteGoingAwayEndsTheRunWithItsMessage() {
-        velmora::test::UiTempDir logs;
-        SiteSimProcess site(VELMORA_SAMPLE_CORPUS, logs.Path() / "site.log", {"--fail-after", "2"});
-        WindowUnderTest ui(true, site.Base());
-        ui.Show();
         // The warm-up and the first row get answers; the next three rows none.
-        WriteFile(ui.dir.Path() / "list.csv",
-                  Sjis(std::string(kNumberList) + "3430002018845,,\r\n4011003012977,,\r\n"));
-        ui.Load(ui.dir.Path() / "list.csv");
-        ui.window->lblCellTextClick(3);
-        ui.window->sGridMouseUp(0, 0);
-        ui.dialogs.answers = {true};
-        ui.dialogs.saveNames.push_back(QPath(ui.dir.Path() / "out.csv"));
-        ui.window->btnActionClick();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !ui.window->WorkerExists() && ui.window->State() == ControlState::Ready, kRunTimeout);
-        QCOMPARE(ui.dialogs.Texts().back(), QString(velmora::messages::kSiteUnreachable));
-        QCOMPARE(ui.dialogs.shown.back().caption, QString("Error"));
-        const std::string output = ReadFile(ui.dir.Path() / "out.csv");
+        NumberRun run({"--fail-after", "2"},
+                      std::string(kNumberList) + "3430002018845,,\r\n4011003012977,,\r\n");
+        run.Start({true});
+        QTRY_VERIFY_WITH_TIMEOUT(run.Ended(), kRunTimeout);
+        QCOMPARE(run.ui.dialogs.Texts().back(), QString(velmora::messages::kSiteUnreachable));
+        QCOMPARE(run.ui.dialogs.shown.back().caption, QString("Error"));
+        const std::string output = run.Output();
         QVERIFY(output.find("4010001087461") != std::string::npos);  // written before it went
         QVERIFY(output.find("3430002018845") != std::string::npos);  // the row it ended on
         QVERIFY(output.find("4011003012977") == std::string::npos);
