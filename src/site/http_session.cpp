@@ -121,7 +121,7 @@ bool HostInDomain(std::string_view host, std::string_view domain) {
 }
 
 HttpSession::HttpSession(std::string siteBase, HttpOptions options)
-    : siteBase_(std::move(siteBase)),
+    : siteBase_(siteBase.ends_with('/') ? std::move(siteBase) : std::move(siteBase) + '/'),
       siteDomain_(SiteDomainOf(siteBase_)),
       options_(std::move(options)) {
     InitialiseCurlOnce();

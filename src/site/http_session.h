@@ -33,6 +33,7 @@ using StopCheck = std::function<bool()>;
  */
 class HttpSession {
   public:
+    /** `siteBase` is the site's root address; a missing final "/" is added. */
     HttpSession(std::string siteBase, HttpOptions options);
     ~HttpSession();
     HttpSession(const HttpSession&) = delete;

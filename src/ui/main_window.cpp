@@ -105,11 +105,10 @@ struct TFrmMain::WarmUp {
 
 std::string SiteBaseFromSettings(const std::filesystem::path& dataDir) {
     const QSettings settings(FromPath(dataDir / "vlm.ini"), QSettings::IniFormat);
-    QString address = settings.value("Config/SiteUrl").toString().trimmed();
+    const QString address = settings.value("Config/SiteUrl").toString().trimmed();
     if (!address.startsWith("https://") && !address.startsWith("http://")) {
         return std::string(site::kDefaultSiteBase);
     }
-    if (!address.endsWith('/')) address += '/';
     return address.toStdString();
 }
 
@@ -527,9 +526,7 @@ void TFrmMain::SetControlState(ControlState state) {
     sGrid->setEnabled(ready);
     btnAction->setEnabled(ready);
     grpCell->setEnabled(ready);
-    lblStatus->setText(state == ControlState::Running
-                           ? "ページ情報を取得中です。しばらくお待ちください。"
-                           : QString());
+    lblStatus->setText(state == ControlState::Running ? messages::kFetchingPage : "");
     prgBar->setValue(0);
 }
 

@@ -174,6 +174,20 @@ TEST_F(CliTest, OutputFolderThatDoesNotExistFailsTheRun) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "nowhere"));
 }
 
+TEST_F(CliTest, MissingDataFolderIsRefusedBeforeTheOutputIsTouched) {
+    test::WriteBytes(list_, "n,a\r\nx,y\r\n");
+    test::WriteBytes(output_, "earlier output");
+    const auto result =
+        test::RunProgram(VELMORA_CLI,
+                         {"--data-dir", (dir_ / "nowhere").string(), "--site", site_.Base(),
+                          "--list", list_.string(), "--output", output_.string(), "--name-column",
+                          "0", "--address-column", "1"},
+                         dir_.Path());
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find((dir_ / "nowhere").string()), std::string::npos) << result.err;
+    EXPECT_EQ(test::ReadBytes(output_), "earlier output");
+}
+
 TEST_F(CliTest, UsageErrors) {
     const struct {
         std::vector<std::string> args;

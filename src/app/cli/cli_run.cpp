@@ -71,17 +71,17 @@ int RunCli(const std::vector<std::string>& arguments, const std::atomic<bool>& i
         std::fputs(UsageText().c_str(), stdout);
         return kExitCompleted;
     }
-    if (const auto refusal = CheckBeforeStart(options)) {
-        PrintMessage(*refusal);
-        return kExitRefused;
-    }
-
     const std::filesystem::path dataDir =
         options.dataDir.empty() ? ProgramFolder() / "db" : options.dataDir;
     if (!std::filesystem::is_directory(dataDir)) {
         PrintMessage("データフォルダが見つかりません: " + dataDir.string());
         return kExitRefused;
     }
+    if (const auto refusal = CheckBeforeStart(options)) {
+        PrintMessage(*refusal);
+        return kExitRefused;
+    }
+
     RunSettings settings;
     settings.listPath = options.listPath;
     settings.outputPath = options.outputPath;
@@ -91,12 +91,11 @@ int RunCli(const std::vector<std::string>& arguments, const std::atomic<bool>& i
     settings.waitSetting = options.waitSetting;
     settings.startRow = options.startRow ? ParseStartRow(*options.startRow) : 0;
 
-    std::string siteBase =
-        options.siteUrl.empty() ? std::string(site::kDefaultSiteBase) : options.siteUrl;
-    if (!siteBase.ends_with('/')) siteBase += '/';
     site::HttpOptions httpOptions;
     httpOptions.caFile = options.caFile;
-    site::HttpSession http(siteBase, httpOptions);
+    site::HttpSession http(
+        options.siteUrl.empty() ? std::string(site::kDefaultSiteBase) : options.siteUrl,
+        httpOptions);
     std::string cookieText;
     ReferenceDatabase database(dataDir / "vlm_data.db");
     site::SiteClient siteWork(http, cookieText, settings.responseFilePath, database);
