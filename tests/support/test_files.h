@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/encoding.h"
+#include "support/file_bytes.h"
 
 namespace velmora::test {
 
@@ -44,18 +44,5 @@ class TempDir {
   private:
     std::filesystem::path path_;
 };
-
-inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-/** Test texts are written in UTF-8 source; the system works on code page 932 bytes. */
-inline std::string Sjis(std::string_view utf8) { return Utf8ToCp932(utf8); }
 
 }  // namespace velmora::test

@@ -12,7 +12,7 @@
 using velmora::test::QPath;
 using velmora::test::Sjis;
 using velmora::test::WindowUnderTest;
-using velmora::test::WriteFile;
+using velmora::test::WriteBytes;
 using velmora::ui::ControlState;
 using velmora::ui::ListGrid;
 
@@ -45,7 +45,7 @@ class ListLoadingTest : public QObject {
         WindowUnderTest ui;
         ui.Show();
         std::string list = "a,b\r\n" + Lines(7, "1,2") + "x,y,z,w,v\r\n" + Lines(11, "3,4");
-        WriteFile(ui.dir.Path() / "list.csv", list);
+        WriteBytes(ui.dir.Path() / "list.csv", list);
         ui.Load(ui.dir.Path() / "list.csv");
         auto* grid = ui.Find<ListGrid>("sGrid");
         QCOMPARE(grid->columnCount(), 5);  // the 9th line is wider but not shown
@@ -61,7 +61,7 @@ class ListLoadingTest : public QObject {
     void columnWidthsAndQuotedFields() {
         WindowUnderTest ui;
         ui.Show();
-        WriteFile(ui.dir.Path() / "three.csv", Sjis("\"株式会社,A\",\"say \"\"hi\"\"\",\r\n"));
+        WriteBytes(ui.dir.Path() / "three.csv", Sjis("\"株式会社,A\",\"say \"\"hi\"\"\",\r\n"));
         ui.Load(ui.dir.Path() / "three.csv");
         auto* grid = ui.Find<ListGrid>("sGrid");
         QCOMPARE(grid->columnCount(), 3);
@@ -69,7 +69,7 @@ class ListLoadingTest : public QObject {
         QCOMPARE(grid->CellText(0, 1), QString("株式会社,A"));
         QCOMPARE(grid->CellText(1, 1), QString("say \"hi\""));
         QCOMPARE(grid->CellText(2, 1), QString());
-        WriteFile(ui.dir.Path() / "wide.csv", "1,2,3,4,5,6,7,8,9\r\n");
+        WriteBytes(ui.dir.Path() / "wide.csv", "1,2,3,4,5,6,7,8,9\r\n");
         ui.Load(ui.dir.Path() / "wide.csv");
         QCOMPARE(grid->columnCount(), 9);
         QCOMPARE(grid->columnWidth(8), 60);
@@ -80,9 +80,9 @@ class ListLoadingTest : public QObject {
     void unusableListsAreRefused() {
         WindowUnderTest ui;
         ui.Show();
-        WriteFile(ui.dir.Path() / "good.csv", "a,b\r\nc,d\r\n");
+        WriteBytes(ui.dir.Path() / "good.csv", "a,b\r\nc,d\r\n");
         ui.Load(ui.dir.Path() / "good.csv");
-        WriteFile(ui.dir.Path() / "blank.csv", Lines(10, "") + "late,fields\r\n");
+        WriteBytes(ui.dir.Path() / "blank.csv", Lines(10, "") + "late,fields\r\n");
         ui.Load(ui.dir.Path() / "blank.csv");
         QCOMPARE(ui.dialogs.Texts().back(),
                  QString("選択したファイルはリストファイルとして使用できません。"));
@@ -98,7 +98,7 @@ class ListLoadingTest : public QObject {
     void unreadableListKeepsThePreviewAndItsPath() {
         WindowUnderTest ui;
         ui.Show();
-        WriteFile(ui.dir.Path() / "good.csv", "a,b\r\nc,d\r\n");
+        WriteBytes(ui.dir.Path() / "good.csv", "a,b\r\nc,d\r\n");
         ui.Load(ui.dir.Path() / "good.csv");
         ui.Load(ui.dir.Path() / "missing.csv");
         QCOMPARE(ui.dialogs.Texts().back(), QString("選択したファイルを開けませんでした。"));
@@ -114,7 +114,7 @@ class ListLoadingTest : public QObject {
     void oneLineWithHeaderHasNothingToRun() {
         WindowUnderTest ui;
         ui.Show();
-        WriteFile(ui.dir.Path() / "one.csv", "a,b,c\r\n");
+        WriteBytes(ui.dir.Path() / "one.csv", "a,b,c\r\n");
         ui.Load(ui.dir.Path() / "one.csv");
         auto* start = ui.Find<QPushButton>("btnAction");
         QVERIFY(!start->isEnabled());
@@ -127,9 +127,9 @@ class ListLoadingTest : public QObject {
     void dropsLoadTheFirstCsvOnly() {
         WindowUnderTest ui;
         ui.Show();
-        WriteFile(ui.dir.Path() / "first.CSV", "first\r\n");
-        WriteFile(ui.dir.Path() / "second.csv", "second\r\n");
-        WriteFile(ui.dir.Path() / "notes.txt", "text\r\n");
+        WriteBytes(ui.dir.Path() / "first.CSV", "first\r\n");
+        WriteBytes(ui.dir.Path() / "second.csv", "second\r\n");
+        WriteBytes(ui.dir.Path() / "notes.txt", "text\r\n");
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(QPath(ui.dir.Path() / "first.CSV")),
                       QUrl::fromLocalFile(QPath(ui.dir.Path() / "second.csv"))});
@@ -152,7 +152,7 @@ class ListLoadingTest : public QObject {
     void titleClicksAssignMoveAndReleaseRoles() {
         WindowUnderTest ui;
         ui.Show();
-        WriteFile(ui.dir.Path() / "list.csv", "a,b,c,d,e\r\n1,2,3,4,5\r\n");
+        WriteBytes(ui.dir.Path() / "list.csv", "a,b,c,d,e\r\n1,2,3,4,5\r\n");
         ui.Load(ui.dir.Path() / "list.csv");
         auto* grid = ui.Find<ListGrid>("sGrid");
         ui.window->lblCellTextClick(1);
@@ -190,7 +190,7 @@ class ListLoadingTest : public QObject {
     void legendLabelsSelectTheirRole() {
         WindowUnderTest ui;
         ui.Show();
-        WriteFile(ui.dir.Path() / "list.csv", "a,b\r\n");
+        WriteBytes(ui.dir.Path() / "list.csv", "a,b\r\n");
         ui.Load(ui.dir.Path() / "list.csv");
         for (const char* name : {"lblCell1", "lblCellText2", "lblCell3", "lblCellText0"}) {
             QTest::mouseClick(ui.Find<QWidget>(name), Qt::LeftButton);
@@ -203,7 +203,7 @@ class ListLoadingTest : public QObject {
     void cellsArePaintedInTheirRoleColours() {
         WindowUnderTest ui;
         ui.Show();
-        WriteFile(ui.dir.Path() / "list.csv", "t0,t1,t2,t3\r\na,b,c,d\r\ne,f,g,h\r\n");
+        WriteBytes(ui.dir.Path() / "list.csv", "t0,t1,t2,t3\r\na,b,c,d\r\ne,f,g,h\r\n");
         ui.Load(ui.dir.Path() / "list.csv");
         auto* grid = ui.Find<ListGrid>("sGrid");
         ui.window->lblCellTextClick(1);

@@ -13,11 +13,11 @@
 #include "worker/run_messages.h"
 
 using velmora::test::QPath;
-using velmora::test::ReadFile;
+using velmora::test::ReadBytes;
 using velmora::test::SiteSimProcess;
 using velmora::test::Sjis;
 using velmora::test::WindowUnderTest;
-using velmora::test::WriteFile;
+using velmora::test::WriteBytes;
 using velmora::ui::ControlState;
 
 namespace {
@@ -54,7 +54,7 @@ struct NumberRun {
         : site(VELMORA_SAMPLE_CORPUS, logs.Path() / "site.log", simulatorOptions),
           ui(true, site.Base()) {
         ui.Show();
-        WriteFile(ui.dir.Path() / "list.csv", Sjis(list));
+        WriteBytes(ui.dir.Path() / "list.csv", Sjis(list));
         ui.Load(ui.dir.Path() / "list.csv");
         ui.window->lblCellTextClick(3);
         ui.window->sGridMouseUp(0, 0);
@@ -73,7 +73,7 @@ struct NumberRun {
     }
 
     std::string Output(const char* name = "out.csv") const {
-        return ReadFile(ui.dir.Path() / name);
+        return ReadBytes(ui.dir.Path() / name);
     }
 
     velmora::test::UiTempDir logs;
@@ -92,7 +92,7 @@ class RunControlTest : public QObject {
         WindowUnderTest ui(true, site.Base());
         ui.Show();
         const auto list = ui.dir.Path() / "list.csv";
-        WriteFile(list, Sjis(kMixedList));
+        WriteBytes(list, Sjis(kMixedList));
         ui.Load(list);
         ui.window->lblCellTextClick(1);
         ui.window->sGridMouseUp(1, 0);
@@ -123,9 +123,9 @@ class RunControlTest : public QObject {
              site.Base(), "--data-dir", ui.dir.DataDir().string()},
             ui.dir.Path());
         QCOMPARE(cli.exitCode, 0);
-        const std::string windowOutput = ReadFile(ui.dir.Path() / "window.csv");
+        const std::string windowOutput = ReadBytes(ui.dir.Path() / "window.csv");
         QVERIFY(windowOutput.find("4010001087461") != std::string::npos);
-        QCOMPARE(windowOutput, ReadFile(ui.dir.Path() / "cli.csv"));
+        QCOMPARE(windowOutput, ReadBytes(ui.dir.Path() / "cli.csv"));
     }
 
     void startButtonRefusals_data() {
@@ -167,7 +167,7 @@ class RunControlTest : public QObject {
         WindowUnderTest ui;
         ui.Show();
         const auto listPath = ui.dir.Path() / "LIST.csv";
-        WriteFile(listPath, Sjis(list.toUtf8().constData()));
+        WriteBytes(listPath, Sjis(list.toUtf8().constData()));
         ui.Load(listPath);
         for (const auto& [role, column] : {std::pair{1, name}, {2, address}, {3, number}}) {
             if (column < 0) continue;
@@ -183,13 +183,13 @@ class RunControlTest : public QObject {
         QCOMPARE(ui.dialogs.Texts().back(), message);
         QCOMPARE(ui.dialogs.shown.back().caption, QString("Error"));
         QCOMPARE(ui.window->State(), ControlState::Ready);
-        QCOMPARE(ReadFile(listPath), Sjis(list.toUtf8().constData()));
+        QCOMPARE(ReadBytes(listPath), Sjis(list.toUtf8().constData()));
     }
 
     void numberColumnQuestionAnsweredNoStartsNothing() {
         WindowUnderTest ui;
         ui.Show();
-        WriteFile(ui.dir.Path() / "list.csv", Sjis(kNumberList));
+        WriteBytes(ui.dir.Path() / "list.csv", Sjis(kNumberList));
         ui.Load(ui.dir.Path() / "list.csv");
         ui.window->lblCellTextClick(3);
         ui.window->sGridMouseUp(0, 0);
@@ -306,7 +306,7 @@ class RunControlTest : public QObject {
         QVERIFY(!ui.Find<QWidget>("sGrid")->isEnabled());
         QVERIFY(!ui.Find<QWidget>("btnAction")->isEnabled());
         QVERIFY(!ui.Find<QWidget>("grpCell")->isEnabled());
-        WriteFile(ui.dir.Path() / "list.csv", Sjis(kNumberList));
+        WriteBytes(ui.dir.Path() / "list.csv", Sjis(kNumberList));
         ui.Load(ui.dir.Path() / "list.csv");
         for (const char* name : always) QVERIFY2(ui.Find<QWidget>(name)->isEnabled(), name);
         QVERIFY(ui.Find<QWidget>("btnAction")->isEnabled());

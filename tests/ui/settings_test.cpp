@@ -8,9 +8,9 @@
 #include "ui/extras/my_edit.h"
 
 using velmora::test::QPath;
-using velmora::test::ReadFile;
+using velmora::test::ReadBytes;
 using velmora::test::WindowUnderTest;
-using velmora::test::WriteFile;
+using velmora::test::WriteBytes;
 
 class SettingsTest : public QObject {
     Q_OBJECT
@@ -35,7 +35,7 @@ class SettingsTest : public QObject {
     void readsTheSettingsAndClampsTheWait() {
         QFETCH(QString, ini);
         WindowUnderTest ui;
-        if (!ini.isNull()) WriteFile(ui.dir.DataDir() / "vlm.ini", ini.toStdString());
+        if (!ini.isNull()) WriteBytes(ui.dir.DataDir() / "vlm.ini", ini.toStdString());
         ui.Show();
         QFETCH(bool, header);
         QCOMPARE(ui.Find<QCheckBox>("chkRowHeader")->isChecked(), header);

@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
+#include "support/file_bytes.h"
 #include "support/scripted_dialogs.h"
-#include "text/encoding.h"
 #include "ui/main_window.h"
 
 namespace velmora::test {
@@ -32,25 +32,6 @@ class UiTempDir {
   private:
     std::filesystem::path path_;
 };
-
-inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-}
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-    std::string bytes;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-        std::fclose(file);
-    }
-    return bytes;
-}
-
-inline std::string Sjis(const char* utf8) { return Utf8ToCp932(utf8); }
 
 inline QString QPath(const std::filesystem::path& path) { return QString::fromStdString(path); }
 
