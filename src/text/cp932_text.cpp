@@ -30,7 +30,10 @@ bool MatchesAt(std::string_view text, std::size_t pos, std::string_view pattern)
 }  // namespace
 
 std::size_t CharLengthAt(std::string_view text, std::size_t pos) {
-    return (IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size()) ? 2 : 1;
+    return (IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() &&
+            IsTrailByte(static_cast<unsigned char>(text[pos + 1])))
+               ? 2
+               : 1;
 }
 
 std::size_t FindCp932(std::string_view text, std::string_view pattern, std::size_t from) {

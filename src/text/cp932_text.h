@@ -11,7 +11,16 @@ constexpr bool IsLeadByte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
-/** Bytes of the character that starts at `pos` (1 or 2; 1 for a lead byte cut off at the end). */
+/** True for a byte that can close a two-byte character in code page 932 (40-7E, 80-FC). */
+constexpr bool IsTrailByte(unsigned char byte) {
+    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
+}
+
+/**
+ * Bytes of the character that starts at `pos`: 2 for a lead byte followed by a trail byte, else 1
+ * (a lead byte cut off at the end, or followed by a byte that cannot close it, such as a comma or a
+ * quote, is one invalid byte and leaves that byte to be read on its own).
+ */
 std::size_t CharLengthAt(std::string_view text, std::size_t pos);
 
 /**

@@ -7,27 +7,27 @@
 #include <stdexcept>
 
 namespace velmora {
-namespace {
 
-// One converter per thread and direction: opening iconv is far dearer than a conversion.
-class Converter {
+// One iconv conversion; opening iconv is far dearer than a conversion, so handles are kept.
+class IconvConverter {
   public:
-    Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {
+    IconvConverter(const char* to, const char* from) : handle_(iconv_open(to, from)) {
         if (handle_ == reinterpret_cast<iconv_t>(-1)) {
             throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
         }
     }
-    ~Converter() { iconv_close(handle_); }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
+    ~IconvConverter() { iconv_close(handle_); }
+    IconvConverter(const IconvConverter&) = delete;
+    IconvConverter& operator=(const IconvConverter&) = delete;
 
-    // `skipLength` tells how many input bytes an unconvertible character covers.
+    void Reset() { iconv(handle_, nullptr, nullptr, nullptr, nullptr); }
+
+    // Appends the conversion of `input` to `output`. `skipLength` tells how many input bytes an
+    // unconvertible character covers. A character cut off at the end is one bad character, unless
+    // `moreFollows`: then it is left over, and the result is how many bytes were left.
     template <typename SkipLength>
-    std::string Convert(std::string_view input, std::string_view replacement,
-                        SkipLength skipLength) {
-        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-        std::string output;
-        output.reserve(input.size() * 3 / 2 + 4);
+    std::size_t Append(std::string_view input, std::string& output, std::string_view replacement,
+                       SkipLength skipLength, bool moreFollows) {
         char buffer[4096];
         char* in = const_cast<char*>(input.data());
         std::size_t inLeft = input.size();
@@ -38,20 +38,25 @@ class Converter {
             output.append(buffer, out - buffer);
             if (result != static_cast<std::size_t>(-1)) continue;
             if (errno == E2BIG) continue;
-            // A character cut off at the end is one bad character; otherwise go on behind it.
+            if (errno == EINVAL) {
+                if (moreFollows) return inLeft;
+                output.append(replacement);
+                break;
+            }
             output.append(replacement);
-            if (errno == EINVAL) break;
             const std::size_t skip = std::min(inLeft, skipLength(std::string_view(in, inLeft)));
             in += skip;
             inLeft -= skip;
-            iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+            Reset();
         }
-        return output;
+        return 0;
     }
 
   private:
     iconv_t handle_;
 };
+
+namespace {
 
 std::size_t OneByte(std::string_view) { return 1; }
 
@@ -72,16 +77,79 @@ std::size_t Utf8CharLength(std::string_view rest) {
     return length;
 }
 
+// A surrogate pair is skipped whole (it is one character), anything else one unit at a time.
+std::size_t Utf16CharLength(std::string_view rest, bool bigEndian) {
+    if (rest.size() < 2) return 1;
+    const auto unitAt = [&](std::size_t i) {
+        const auto first = static_cast<unsigned char>(rest[i]);
+        const auto second = static_cast<unsigned char>(rest[i + 1]);
+        return bigEndian ? (first << 8 | second) : (second << 8 | first);
+    };
+    const unsigned unit = unitAt(0);
+    if (unit >= 0xD800 && unit <= 0xDBFF && rest.size() >= 4) {
+        const unsigned next = unitAt(2);
+        if (next >= 0xDC00 && next <= 0xDFFF) return 4;
+    }
+    return 2;
+}
+
+const char* IconvName(UnicodeForm form) {
+    switch (form) {
+        case UnicodeForm::Utf16Le:
+            return "UTF-16LE";
+        case UnicodeForm::Utf16Be:
+            return "UTF-16BE";
+        case UnicodeForm::Utf8:
+            break;
+    }
+    return "UTF-8";
+}
+
 }  // namespace
 
 std::string Cp932ToUtf8(std::string_view cp932) {
-    thread_local Converter converter("UTF-8", "CP932");
-    return converter.Convert(cp932, "\xEF\xBF\xBD", OneByte);
+    thread_local IconvConverter converter("UTF-8", "CP932");
+    converter.Reset();
+    std::string utf8;
+    utf8.reserve(cp932.size() * 3 / 2 + 4);
+    converter.Append(cp932, utf8, "\xEF\xBF\xBD", OneByte, false);
+    return utf8;
 }
 
 std::string Utf8ToCp932(std::string_view utf8) {
-    thread_local Converter converter("CP932", "UTF-8");
-    return converter.Convert(utf8, "?", Utf8CharLength);
+    thread_local IconvConverter converter("CP932", "UTF-8");
+    converter.Reset();
+    std::string cp932;
+    cp932.reserve(utf8.size() + 4);
+    converter.Append(utf8, cp932, "?", Utf8CharLength, false);
+    return cp932;
+}
+
+UnicodeToCp932Stream::UnicodeToCp932Stream(UnicodeForm form)
+    : converter_(std::make_unique<IconvConverter>("CP932", IconvName(form))), form_(form) {}
+
+UnicodeToCp932Stream::~UnicodeToCp932Stream() = default;
+
+void UnicodeToCp932Stream::Convert(std::string_view block, std::string& cp932) {
+    std::string_view input = block;
+    if (!carried_.empty()) {
+        joined_.assign(carried_);
+        joined_.append(block);
+        input = joined_;
+    }
+    const bool bigEndian = form_ == UnicodeForm::Utf16Be;
+    const auto skipLength = [&](std::string_view rest) {
+        return form_ == UnicodeForm::Utf8 ? Utf8CharLength(rest) : Utf16CharLength(rest, bigEndian);
+    };
+    const std::size_t left = converter_->Append(input, cp932, "?", skipLength, true);
+    // `input` may be `joined_`, never `carried_`, so the cut-off tail can be copied straight over.
+    carried_.assign(input.substr(input.size() - left));
+}
+
+void UnicodeToCp932Stream::Finish(std::string& cp932) {
+    if (!carried_.empty()) cp932.push_back('?');
+    carried_.clear();
+    converter_->Reset();
 }
 
 }  // namespace velmora

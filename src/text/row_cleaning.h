@@ -5,10 +5,16 @@
 
 namespace velmora {
 
-/** A company name from a list row: quotes, "?", "*", "+" removed, ( ) to full-width, trimmed. */
+/**
+ * A company name from a list row: each line break (CR LF, CR or LF) to one space, quotes, "?", "*",
+ * "+" removed, ( ) to full-width, trimmed.
+ */
 std::string CleanCompanyName(std::string_view field);
 
-/** An address from a list row: quotes, "?", "*", "+" removed, ( ) to "-", trimmed. */
+/**
+ * An address from a list row: each line break (CR LF, CR or LF) to one space, quotes, "?", "*", "+"
+ * removed, ( ) to "-", trimmed.
+ */
 std::string CleanAddress(std::string_view field);
 
 /** A corporate number from a list row: full-width digits made half-width, then cleaned as a name.

@@ -20,6 +20,47 @@ TEST(FindCp932, MatchesOnlyOnCharacterBoundaries) {
     EXPECT_EQ(FindCp932("ab", "abc"), std::string_view::npos);
 }
 
+struct CharLengthCase {
+    const char* name;
+    std::string text;
+    std::size_t expected;
+};
+
+class CharLengthAtTest : public ::testing::TestWithParam<CharLengthCase> {};
+
+TEST_P(CharLengthAtTest, MeasuresTheCharacterAtTheStart) {
+    EXPECT_EQ(CharLengthAt(GetParam().text, 0), GetParam().expected);
+}
+
+// A lead byte takes the next byte only when that byte can close a character: a separator after a
+// broken character stays a separator.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CharLengthAtTest,
+    ::testing::Values(
+        CharLengthCase{"ascii", "a", 1}, CharLengthCase{"half_width_kana", "\xB1", 1},
+        CharLengthCase{"kanji", Sjis("漢"), 2}, CharLengthCase{"trail_like_ascii", Sjis("ア"), 2},
+        CharLengthCase{"lowest_trail", "\x81\x40", 2}, CharLengthCase{"trail_7e", "\x81\x7E", 2},
+        CharLengthCase{"trail_80", "\x81\x80", 2},
+        CharLengthCase{"highest_lead_and_trail", "\xFC\xFC", 2},
+        CharLengthCase{"lead_e0", "\xE0\x40", 2}, CharLengthCase{"a0_is_no_lead", "\xA0\x40", 1},
+        CharLengthCase{"lead_cut_off_at_end", "\x82", 1},
+        CharLengthCase{"lead_before_comma", "\x82,", 1},
+        CharLengthCase{"lead_before_quote", "\x82\"", 1},
+        CharLengthCase{"lead_before_cr", "\x82\r", 1},
+        CharLengthCase{"lead_before_lf", "\x82\n", 1},
+        CharLengthCase{"lead_before_space", "\x81 ", 1},
+        CharLengthCase{"lead_before_3f", "\x81?", 1},
+        CharLengthCase{"lead_before_7f", "\x81\x7F", 1},
+        CharLengthCase{"lead_before_fd", "\x81\xFD", 1},
+        CharLengthCase{"lead_before_nul", std::string("\x81\0", 2), 1}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(FindCp932, SeesASeparatorAfterABrokenCharacter) {
+    EXPECT_EQ(FindCp932("a\x82,b", ","), 2u);
+    EXPECT_EQ(FindCp932("\x82\"", "\""), 1u);
+    EXPECT_EQ(ReplaceAllCp932("\x82?", "?", ""), "\x82");
+}
+
 TEST(FindCp932, StartsFromTheGivenBoundary) {
     EXPECT_EQ(FindCp932("a,b,c", ",", 2), 3u);
     EXPECT_EQ(FindCp932("a,b", ",", 3), std::string_view::npos);

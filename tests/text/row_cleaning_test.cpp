@@ -21,6 +21,9 @@ TEST(RowCleaning, CompanyName) {
         {"  \"Quoted\" Name\t", "Quoted Name"},
         {Sjis("　山田商事　"), Sjis("　山田商事　")},
         {"", ""},
+        {"ABC\r\nDEF", "ABC DEF"},  // a line break inside a quoted field (Alt+Enter)
+        {"A\rB\nC\n\rD", "A B C  D"},
+        {"\r\nName\r\n", "Name"},
     };
     for (const auto& c : cases) EXPECT_EQ(CleanCompanyName(c.input), c.expected) << c.input;
 }
@@ -30,6 +33,7 @@ TEST(RowCleaning, Address) {
         {"1-2(3)", "1-2-3-"},
         {Sjis("東京都千代田区（1）"), Sjis("東京都千代田区（1）")},
         {" \"a?b*c+d\" ", "abcd"},
+        {Sjis("東京都\r\n千代田区\r") + "1", Sjis("東京都 千代田区 1")},
     };
     for (const auto& c : cases) EXPECT_EQ(CleanAddress(c.input), c.expected) << c.input;
 }
@@ -41,6 +45,7 @@ TEST(RowCleaning, CorporateNumber) {
         {Sjis("（１）"), Sjis("（1）")},  // made half-width, then full-width again as in a name
         {"12?3", "12-3"},                 // "?" turns into "-" before the cleaning would drop it
         {Sjis("　１"), "1"},
+        {"123\r\n456", "123 456"},
     };
     for (const auto& c : cases) EXPECT_EQ(CleanCorporateNumber(c.input), c.expected) << c.input;
 }
