@@ -145,14 +145,15 @@ TEST(SiteSimulatorBinaryTest, StopsOnSignalsAndAtTheEndOfItsLifetime) {
 TEST(SiteSimulatorBinaryTest, SwitchesReachTheServedPages) {
     TempFolder folder;
     SimulatorProcess process({"--corpus", VELMORA_SITE_SIM_SAMPLE_CORPUS, "--log",
-                              (folder / "log.jsonl").string(), "--status=503", "--eol", "lf",
-                              "--exit-on-stdin-eof"});
+                              (folder / "log.jsonl").string(), "--status=503", "--retry-after", "2",
+                              "--eol", "lf", "--exit-on-stdin-eof"});
     const int port = process.Port();
     ASSERT_GT(port, 0);
     httplib::Client client("127.0.0.1", port);
     const auto result = client.Get("/henkorireki-johoto.html?selHouzinNo=7000012050002");
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 503);
+    EXPECT_EQ(result->get_header_value("Retry-After"), "2");
     EXPECT_EQ(result->body.find('\r'), std::string::npos);
     const auto log = ReadJsonLines(folder / "log.jsonl");
     ASSERT_EQ(log.size(), 1u);

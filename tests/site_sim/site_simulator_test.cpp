@@ -52,6 +52,12 @@ std::vector<std::string> NumbersOf(const std::string& page) {
     return numbers;
 }
 
+/** A GET as bytes, asking to keep the connection, so only the server's own close ends it. */
+std::string RawGet(std::string_view target) {
+    return "GET " + std::string(target) +
+           " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n";
+}
+
 class SiteSimulatorTest : public ::testing::Test {
   protected:
     void Start(SiteBehaviour behaviour = {}, bool tls = false) {
@@ -392,7 +398,8 @@ TEST_F(SiteSimulatorTest, ControlChangesBehaviourFromAGivenRequest) {
     EXPECT_EQ(afterReset->status, 200);
 
     for (const std::string bad :
-         {"status=abc", "no_such_switch=1", "layout=grid", "status=503&from_request=0"}) {
+         {"status=abc", "no_such_switch=1", "layout=grid", "status=503&from_request=0",
+          "retry_after=86401", "pad_bytes=67108865", "cut_body=2"}) {
         const auto rejected = client->Post(("/__control?" + bad).c_str());
         ASSERT_TRUE(rejected);
         EXPECT_EQ(rejected->status, 400) << bad;
@@ -404,6 +411,142 @@ TEST_F(SiteSimulatorTest, ControlChangesBehaviourFromAGivenRequest) {
     EXPECT_EQ(json["settings"]["status"], 0);
     EXPECT_TRUE(json["pending"].empty());
     EXPECT_EQ(ReadJsonLines(LogPath()).size(), 5u) << "control requests are not logged";
+
+    // The state names each setting by its control key.
+    Control(
+        "retry_after=5&stall_ms=10&amp_flood=3&pad_bytes=4&no_token=1&cut_body=1&control_chars=1");
+    const auto pending = client->Get("/__control");
+    ASSERT_TRUE(pending);
+    const auto settings = nlohmann::json::parse(pending->body)["pending"][0]["settings"];
+    EXPECT_EQ(settings["retry_after"], 5);
+    EXPECT_EQ(settings["stall_ms"], 10);
+    EXPECT_EQ(settings["amp_flood"], 3);
+    EXPECT_EQ(settings["pad_bytes"], 4);
+    EXPECT_EQ(settings["no_token"], true);
+    EXPECT_EQ(settings["cut_body"], true);
+    EXPECT_EQ(settings["control_chars"], true);
+}
+
+TEST_F(SiteSimulatorTest, RetryAfterComesWithA429Or503Only) {
+    Start();
+    struct Case {
+        std::string settings;
+        int status;
+        std::string retryAfter;  // empty: no header
+    };
+    const std::vector<Case> cases = {
+        {"status=503&retry_after=2", 503, "2"}, {"status=429&retry_after=86400", 429, "86400"},
+        {"status=500&retry_after=2", 500, ""},  {"status=0&retry_after=2", 200, ""},
+        {"status=503&retry_after=0", 503, ""},
+    };
+    auto client = Client();
+    for (const Case& c : cases) {
+        Control("reset=1&" + c.settings);
+        const auto result = client->Get("/");
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, c.status) << c.settings;
+        EXPECT_EQ(result->has_header("Retry-After"), !c.retryAfter.empty()) << c.settings;
+        EXPECT_EQ(result->get_header_value("Retry-After"), c.retryAfter) << c.settings;
+    }
+}
+
+TEST_F(SiteSimulatorTest, ExactlyOneRequestCanAnswer503WithRetryAfter) {
+    Start();
+    // As the README shows: the fault from the third request on, normal again from the fourth.
+    Control("status=503&retry_after=1&from_request=3");
+    Control("status=0&from_request=4");
+    auto client = Client();
+    auto answers = [&](int count) {
+        std::vector<std::string> seen;
+        for (int i = 0; i < count; ++i) {
+            const auto result = client->Get("/");
+            seen.push_back(result ? std::to_string(result->status) + " " +
+                                        result->get_header_value("Retry-After")
+                                  : "none");
+        }
+        return seen;
+    };
+    EXPECT_EQ(answers(5), (std::vector<std::string>{"200 ", "200 ", "503 1", "200 ", "200 "}));
+
+    // A change posted later never takes effect before an earlier one: here both apply at request
+    // 8, the later one last, so the fault is never seen.
+    Control("status=503&from_request=8");
+    Control("status=0&from_request=7");
+    EXPECT_EQ(answers(4), (std::vector<std::string>{"200 ", "200 ", "200 ", "200 "}));
+}
+
+TEST_F(SiteSimulatorTest, ATopPageWithoutTokenStillLeavesSearchesToValidTokens) {
+    Start();
+    const Visit earlier = OpenTopPage();
+    Control("no_token=1");
+    const auto top = Client()->Get("/", {{"Cookie", earlier.cookie}});
+    ASSERT_TRUE(top);
+    const std::vector<std::string> lines = SplitLines(top->body);
+    EXPECT_EQ(CountMarkerLines(lines), 1u) << "the form line stays";
+    EXPECT_FALSE(ScanToken(lines).has_value());
+
+    const auto empty = Search(earlier.cookie, SearchBody("", "みどり建設"));
+    const auto valid = Search(earlier.cookie, SearchBody(earlier.token, "みどり建設"));
+    ASSERT_TRUE(empty && valid);
+    EXPECT_TRUE(NumbersOf(empty->body).empty());
+    EXPECT_EQ(NumbersOf(valid->body).size(), 2u);
+    const auto log = ReadJsonLines(LogPath());
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[1]["outcome"], "top");
+    EXPECT_EQ(log[2]["outcome"], "bad-token");
+    EXPECT_EQ(log[3]["outcome"], "results:2");
+}
+
+TEST_F(SiteSimulatorTest, ACutBodyEndsHalfWayThroughTheAnnouncedLength) {
+    SiteBehaviour behaviour;
+    behaviour.cutBody = true;
+    Start(behaviour);
+    const std::vector<std::string> targets = {
+        "/", "/henkorireki-johoto.html?selHouzinNo=4010001087461", "/no-such-page"};
+    for (const std::string& target : targets) {
+        RawConnection connection(simulator_->Port());
+        ASSERT_TRUE(connection.Send(RawGet(target)));
+        EXPECT_TRUE(connection.ReadToClose()) << target << ": the connection stays open";
+        const RawAnswer answer = SplitAnswer(connection.Received());
+        ASSERT_TRUE(answer.complete) << target;
+        ASSERT_NE(answer.ContentLength(), std::string::npos) << answer.head;
+        EXPECT_GT(answer.ContentLength(), 1000u);
+        EXPECT_EQ(answer.body.size(), answer.ContentLength() / 2) << target;
+    }
+    EXPECT_FALSE(Client()->Get("/")) << "a client must see the transfer fail";
+
+    const auto log = ReadJsonLines(LogPath());
+    ASSERT_EQ(log.size(), 4u);
+    for (const auto& line : log) EXPECT_EQ(line["outcome"], "cut");
+    EXPECT_EQ(log[2]["status"], 404);
+}
+
+TEST_F(SiteSimulatorTest, AStalledAnswerSendsTheRestAfterThePauseOrEndsAtAStop) {
+    SiteBehaviour behaviour;
+    behaviour.stallMs = 200;
+    Start(behaviour);
+    const auto whole = Client()->Get("/");
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(ScanToken(SplitLines(whole->body)).has_value());
+
+    Control("stall_ms=600000");
+    RawConnection connection(simulator_->Port());
+    ASSERT_TRUE(connection.Send(RawGet("/")));
+    // The head and the first half come before the pause.
+    ASSERT_TRUE(connection.ReadUntil([](const std::string& received) {
+        const RawAnswer answer = SplitAnswer(received);
+        return answer.complete && answer.ContentLength() != std::string::npos &&
+               answer.body.size() >= answer.ContentLength() / 2;
+    }));
+    simulator_->Stop();
+    EXPECT_TRUE(connection.ReadToClose());
+    const RawAnswer cut = SplitAnswer(connection.Received());
+    EXPECT_EQ(cut.body.size(), cut.ContentLength() / 2);
+
+    const auto log = ReadJsonLines(LogPath());
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0]["outcome"], "stalled");
+    EXPECT_EQ(log[1]["outcome"], "stalled");
 }
 
 TEST_F(SiteSimulatorTest, DroppedAndFailingRequestsGetNoAnswer) {
@@ -460,9 +603,28 @@ TEST_F(SiteSimulatorTest, ARequestCanAskForItsOwnPageShape) {
     EXPECT_EQ(huge->body.find('\r'), std::string::npos);
     EXPECT_TRUE(ScanToken(SplitLines(huge->body)).has_value());
 
-    const auto bad = client->Get("/?layout=sideways");
-    ASSERT_TRUE(bad);
-    EXPECT_EQ(bad->status, 400);
+    // Over 16 MiB, beyond what a careful client accepts.
+    const auto padded = client->Get("/?pad_bytes=17000000");
+    ASSERT_TRUE(padded);
+    EXPECT_GE(padded->body.size(), 17'000'000u);
+    EXPECT_TRUE(ScanToken(SplitLines(padded->body)).has_value());
+
+    const auto noisy = client->Get(
+        "/henkorireki-johoto.html?selHouzinNo=9120001135502&amp_flood=5&control_chars=1");
+    ASSERT_TRUE(noisy);
+    EXPECT_EQ(ScanDetail(SplitLines(noisy->body)).name,
+              "山田商事\t\x01&#13;&#10;株式会社&#9;&&&&&");
+
+    // How the answer is delivered is no page shape: a request cannot ask for it.
+    const auto whole = client->Get("/?cut_body=1&stall_ms=600000");
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(ScanToken(SplitLines(whole->body)).has_value());
+
+    for (const std::string target : {"/?layout=sideways", "/?pad_bytes=67108865", "/?no_token=2"}) {
+        const auto bad = client->Get(target.c_str());
+        ASSERT_TRUE(bad);
+        EXPECT_EQ(bad->status, 400) << target;
+    }
 }
 
 TEST_F(SiteSimulatorTest, ServesHttpsWithTheTestCertificate) {

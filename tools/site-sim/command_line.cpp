@@ -26,12 +26,22 @@ const std::map<std::string_view, std::pair<std::string_view, std::string_view>> 
     {"--bad-utf8", {"bad_utf8", "1"}},
     {"--no-session-check", {"session_check", "0"}},
     {"--no-readable-cookie", {"readable_cookie", "0"}},
+    {"--no-token", {"no_token", "1"}},
+    {"--cut-body", {"cut_body", "1"}},
+    {"--control-chars", {"control_chars", "1"}},
 };
 
 // Options whose value goes straight to a behaviour value.
 const std::map<std::string_view, std::string_view> kValueSettings = {
-    {"--delay-ms", "delay_ms"}, {"--status", "status"}, {"--fail-after", "fail_after"},
-    {"--layout", "layout"},     {"--eol", "eol"},
+    {"--delay-ms", "delay_ms"},
+    {"--status", "status"},
+    {"--fail-after", "fail_after"},
+    {"--layout", "layout"},
+    {"--eol", "eol"},
+    {"--retry-after", "retry_after"},
+    {"--stall-ms", "stall_ms"},
+    {"--amp-flood", "amp_flood"},
+    {"--pad-bytes", "pad_bytes"},
 };
 
 bool ParseInt(std::string_view text, int low, int high, int& number) {
@@ -166,6 +176,13 @@ Faults:
   --huge                 pages of at least 5 MiB
   --bad-utf8             invalid UTF-8 in the pages, also in name and address cells
   --fail-after N         drop every request after the first N
+  --retry-after SECONDS  429 and 503 answers carry Retry-After: SECONDS (0: none)
+  --no-token             the top page's form line without the token
+  --cut-body             close the connection halfway through every page
+  --stall-ms N           pause N ms halfway through every page
+  --amp-flood BYTES      BYTES characters '&' after every name, on its line
+  --control-chars        control characters in name and address values
+  --pad-bytes N          pages of at least N bytes (up to 64 MiB)
 Changing settings while running: POST /__control (see README.md).
 )";
 }

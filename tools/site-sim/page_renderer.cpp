@@ -1,5 +1,6 @@
 #include "site-sim/page_renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -10,6 +11,10 @@ namespace {
 // A three-byte sequence cut short, then a byte that never occurs in UTF-8.
 constexpr std::string_view kBrokenBytes = "\xE3\x81\xFF";
 
+// Raw TAB and 0x01 inside a value, then CR LF as references: raw, they would split the line.
+constexpr std::string_view kControlsInside = "\t\x01&#13;&#10;";
+constexpr std::string_view kControlAtEnd = "&#9;";
+
 constexpr std::array<std::string_view, 47> kPrefectureNames = {
     "北海道", "青森県", "岩手県", "宮城県", "秋田県", "山形県",   "福島県", "茨城県",
     "栃木県", "群馬県", "埼玉県", "千葉県", "東京都", "神奈川県", "新潟県", "富山県",
@@ -17,6 +22,13 @@ constexpr std::array<std::string_view, 47> kPrefectureNames = {
     "滋賀県", "京都府", "大阪府", "兵庫県", "奈良県", "和歌山県", "鳥取県", "島根県",
     "岡山県", "広島県", "山口県", "徳島県", "香川県", "愛媛県",   "高知県", "福岡県",
     "佐賀県", "長崎県", "熊本県", "大分県", "宮崎県", "鹿児島県", "沖縄県"};
+
+/** A character boundary near the middle, so that what is put there sits inside the text. */
+std::size_t MiddleBoundary(std::string_view text) {
+    std::size_t middle = text.size() / 2;
+    while (middle > 0 && (static_cast<unsigned char>(text[middle]) & 0xC0) == 0x80) --middle;
+    return middle;
+}
 
 std::string TwoDigits(std::size_t number) {
     return std::string(1, static_cast<char>('0' + number / 10)) +
@@ -34,14 +46,24 @@ class Page {
     /** Corpus or request text as it appears inside a cell, damaged when the shape asks for it. */
     std::string Cell(std::string_view text) const {
         std::string escaped = EscapeHtml(text);
-        if (!shape_.badUtf8) return escaped;
-        // On a character boundary near the middle, so the damage sits inside the text.
-        std::size_t middle = escaped.size() / 2;
-        while (middle > 0 && (static_cast<unsigned char>(escaped[middle]) & 0xC0) == 0x80) {
-            --middle;
-        }
-        escaped.insert(middle, kBrokenBytes);
+        if (shape_.badUtf8) escaped.insert(MiddleBoundary(escaped), kBrokenBytes);
         return escaped;
+    }
+
+    /** A name or address value: a cell with the control characters the shape asks for. */
+    std::string ValueCell(std::string_view text) const {
+        if (!shape_.controlChars) return Cell(text);
+        // Split before escaping, so the controls never land inside a reference such as "&amp;".
+        const std::size_t middle = MiddleBoundary(text);
+        return Cell(text.substr(0, middle)) + std::string(kControlsInside) +
+               Cell(text.substr(middle)) + std::string(kControlAtEnd);
+    }
+
+    /** A name value: a value cell followed, on the same line, by the flood the shape asks for. */
+    std::string NameCell(std::string_view text) const {
+        std::string cell = ValueCell(text);
+        cell.append(shape_.ampFlood, '&');
+        return cell;
     }
 
     const PageShape& Shape() const { return shape_; }
@@ -50,8 +72,8 @@ class Page {
         const std::string_view eol = shape_.lineEnding == LineEnding::crlf ? "\r\n" : "\n";
         std::size_t size = 0;
         for (const std::string& line : lines_) size += line.size() + eol.size();
-        const std::size_t padding =
-            shape_.huge && size < kHugePageBytes ? kHugePageBytes - size : 0;
+        const std::size_t least = std::max(shape_.huge ? kHugePageBytes : 0, shape_.padBytes);
+        const std::size_t padding = size < least ? least - size : 0;
         const std::size_t pointCount = paddingPoints_.empty() ? 1 : paddingPoints_.size();
 
         std::string page;
@@ -179,25 +201,29 @@ std::string HistoryLink(const Corporation& corporation) {
 
 // Line offsets below are relative to the row header; the client reads them by count.
 void AddRowWithoutFurigana(Page& page, const Corporation& corporation) {
-    page.Add("\t\t<th scope=\"row\">");                                                     // +0
-    page.Add("\t\t\t<p class=\"number\">" + corporation.number + "</p>");                   // +1
-    page.Add("\t\t</th>");                                                                  // +2
-    page.Add("\t\t<td>");                                                                   // +3
-    page.Add("\t\t\t<div class=\"corpName\">");                                             // +4
-    page.Add("\t\t\t<ul>");                                                                 // +5
-    page.Add("\t\t\t\t<li class=\"label\">商号又は名称</li>");                              // +6
-    page.Add("\t\t\t\t<li class=\"name\">" + page.Cell(corporation.name) + "</li>");        // +7
-    page.Add("\t\t\t</ul>");                                                                // +8
-    page.Add("\t\t\t</div>");                                                               // +9
-    page.Add("\t\t\t<div class=\"corpAddress\">");                                          // +10
-    page.Add("\t\t\t\t<p class=\"label\">所在地</p>");                                      // +11
-    page.Add("\t\t\t\t<p class=\"address\">" + page.Cell(corporation.Address()) + "</p>");  // +12
-    page.Add("\t\t\t</div>");                                                               // +13
-    page.Add("\t\t</td>");                                                                  // +14
-    page.Add(HistoryLink(corporation));                                                     // +15
+    const std::string name = page.NameCell(corporation.name);
+    const std::string address = page.ValueCell(corporation.Address());
+    page.Add("\t\t<th scope=\"row\">");                                    // +0
+    page.Add("\t\t\t<p class=\"number\">" + corporation.number + "</p>");  // +1
+    page.Add("\t\t</th>");                                                 // +2
+    page.Add("\t\t<td>");                                                  // +3
+    page.Add("\t\t\t<div class=\"corpName\">");                            // +4
+    page.Add("\t\t\t<ul>");                                                // +5
+    page.Add("\t\t\t\t<li class=\"label\">商号又は名称</li>");             // +6
+    page.Add("\t\t\t\t<li class=\"name\">" + name + "</li>");              // +7
+    page.Add("\t\t\t</ul>");                                               // +8
+    page.Add("\t\t\t</div>");                                              // +9
+    page.Add("\t\t\t<div class=\"corpAddress\">");                         // +10
+    page.Add("\t\t\t\t<p class=\"label\">所在地</p>");                     // +11
+    page.Add("\t\t\t\t<p class=\"address\">" + address + "</p>");          // +12
+    page.Add("\t\t\t</div>");                                              // +13
+    page.Add("\t\t</td>");                                                 // +14
+    page.Add(HistoryLink(corporation));                                    // +15
 }
 
 void AddRowWithFurigana(Page& page, const Corporation& corporation) {
+    const std::string name = page.NameCell(corporation.name);
+    const std::string address = page.ValueCell(corporation.Address());
     page.Add("\t\t<th scope=\"row\">");                                                        // +0
     page.Add("\t\t\t<p class=\"number\">" + corporation.number + "</p>");                      // +1
     page.Add("\t\t</th>");                                                                     // +2
@@ -207,33 +233,35 @@ void AddRowWithFurigana(Page& page, const Corporation& corporation) {
     page.Add("\t\t\t\t<li class=\"label\">商号又は名称</li>");                                 // +6
     page.Add("\t\t\t\t<li class=\"furigana\">" + EscapeHtml(corporation.furigana) + "</li>");  // +7
     page.Add("\t\t\t\t<li class=\"name\">");                                                   // +8
-    page.Add("\t\t\t\t\t" + page.Cell(corporation.name));                                      // +9
-    page.Add("\t\t\t\t</li>");                                                              // +10
-    page.Add("\t\t\t</ul>");                                                                // +11
-    page.Add("\t\t\t</div>");                                                               // +12
-    page.Add("\t\t\t<div class=\"corpAddress\">");                                          // +13
-    page.Add("\t\t\t\t<p class=\"address\">" + page.Cell(corporation.Address()) + "</p>");  // +14
-    page.Add("\t\t\t</div>");                                                               // +15
-    page.Add("\t\t</td>");                                                                  // +16
-    page.Add(HistoryLink(corporation));                                                     // +17
+    page.Add("\t\t\t\t\t" + name);                                                             // +9
+    page.Add("\t\t\t\t</li>");                                     // +10
+    page.Add("\t\t\t</ul>");                                       // +11
+    page.Add("\t\t\t</div>");                                      // +12
+    page.Add("\t\t\t<div class=\"corpAddress\">");                 // +13
+    page.Add("\t\t\t\t<p class=\"address\">" + address + "</p>");  // +14
+    page.Add("\t\t\t</div>");                                      // +15
+    page.Add("\t\t</td>");                                         // +16
+    page.Add(HistoryLink(corporation));                            // +17
 }
 
 // The name block opens 4 lines below the row header; its offsets are relative to its own line.
 // Line +7 of the row header stays without "furigana" and without text, so the row itself never
 // matches and the client has to read the block.
 void AddRowWithNameBlock(Page& page, const Corporation& corporation) {
+    const std::string name = page.NameCell(corporation.name);
+    const std::string address = page.ValueCell(corporation.Address());
     page.Add("\t\t<th scope=\"row\">");                                    // row +0
     page.Add("\t\t\t<p class=\"number\">" + corporation.number + "</p>");  // row +1
     page.Add("\t\t</th>");                                                 // row +2
     page.Add("\t\t<td>");                                                  // row +3
     page.Add("\t\t\t<div class=\"furigana\">" + EscapeHtml(corporation.furigana) + "</div>");  // +0
     page.Add("\t\t\t<div class=\"name\">");                                                    // +1
-    page.Add("\t\t\t\t" + page.Cell(corporation.name));                                        // +2
+    page.Add("\t\t\t\t" + name);                                                               // +2
     page.Add("\t\t\t</div>");                                                                  // +3
     page.Add("\t\t\t<div class=\"address\">");                                                 // +4
     page.Add("\t\t\t\t<span class=\"label\">所在地</span>");                                   // +5
     page.Add("\t\t\t\t<p>");                                                                   // +6
-    page.Add("\t\t\t\t\t" + page.Cell(corporation.Address()));                                 // +7
+    page.Add("\t\t\t\t\t" + address);                                                          // +7
     page.Add("\t\t\t\t</p>");                                                                  // +8
     page.Add("\t\t\t</div>");                                                                  // +9
     page.Add("\t\t</td>");               // +10
@@ -278,8 +306,9 @@ void AddResultListWithoutMarkers(Page& page, const std::vector<const Corporation
         page.Add("\t<li class=\"result\">");
         page.Add("\t\t<span class=\"number\">" + corporation->number + "</span>");
         page.Add("\t\t<span class=\"kana\">" + EscapeHtml(corporation->furigana) + "</span>");
-        page.Add("\t\t<span class=\"name\">" + page.Cell(corporation->name) + "</span>");
-        page.Add("\t\t<span class=\"address\">" + page.Cell(corporation->Address()) + "</span>");
+        page.Add("\t\t<span class=\"name\">" + page.NameCell(corporation->name) + "</span>");
+        page.Add("\t\t<span class=\"address\">" + page.ValueCell(corporation->Address()) +
+                 "</span>");
         page.Add("\t</li>");
     }
     page.Add("</ul>");
@@ -333,8 +362,10 @@ std::string RenderTopPage(std::string_view token, const PageShape& shape) {
     page.Add("<p class=\"lead\">商号又は名称、所在地から法人番号を検索することができます。</p>");
     page.Add("<div class=\"searchArea\">");
     page.Add("<h2>商号又は名称・所在地で検索</h2>");
-    const std::string tokenInput = "<input type=\"hidden\" name=\"" + std::string(kTokenField) +
-                                   "\" value=\"" + std::string(token) + "\" />";
+    // Without a token the field is still named, so only the value is missing.
+    const std::string value = shape.noToken ? "" : " value=\"" + std::string(token) + "\"";
+    const std::string tokenInput =
+        "<input type=\"hidden\" name=\"" + std::string(kTokenField) + "\"" + value + " />";
     if (shape.noMarkers) {
         page.Add("<form id=\"appForm\" action=\"/kensaku-kekka.html\" method=\"post\">");
         page.Add("\t" + tokenInput);
@@ -439,19 +470,20 @@ std::string RenderDetailPage(const Corporation& corporation, const PageShape& sh
     if (shape.noMarkers) {
         page.Add("<table class=\"corpDetail\">");
         page.Add("\t<tr><th>法人番号</th><td>" + corporation.number + "</td></tr>");
-        page.Add("\t<tr><th>商号又は名称</th><td>" + page.Cell(corporation.name) + "</td></tr>");
+        page.Add("\t<tr><th>商号又は名称</th><td>" + page.NameCell(corporation.name) +
+                 "</td></tr>");
         page.Add("\t<tr><th>本店又は主たる事務所の所在地</th><td>" +
-                 page.Cell(corporation.Address()) + "</td></tr>");
+                 page.ValueCell(corporation.Address()) + "</td></tr>");
         page.Add("</table>");
     } else {
         page.Add("<dl class=\"corpDetail\">");
         AddDefinition(page, "法人番号", corporation.number);
-        AddDefinition(page, "商号又は名称", page.Cell(corporation.name));
+        AddDefinition(page, "商号又は名称", page.NameCell(corporation.name));
         if (!corporation.furigana.empty()) {
             // A label the client must not take for the name.
             AddDefinition(page, "商号又は名称（フリガナ）", EscapeHtml(corporation.furigana));
         }
-        AddDefinition(page, "本店又は主たる事務所の所在地", page.Cell(corporation.Address()));
+        AddDefinition(page, "本店又は主たる事務所の所在地", page.ValueCell(corporation.Address()));
         AddDefinition(page, "更新年月日", "令和6年4月1日");
         AddDefinition(page, "変更事由の詳細", "新規");
         page.Add("</dl>");

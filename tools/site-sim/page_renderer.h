@@ -19,7 +19,7 @@ inline constexpr std::string_view kTokenField =
 
 /**
  * The top page. Its form line (trimmed, it starts with "<fo") names the token field and holds
- * value="TOKEN" followed on the same line by a "/".
+ * value="TOKEN" followed on the same line by a "/"; with the no-token shape it holds no "value=".
  */
 std::string RenderTopPage(std::string_view token, const PageShape& shape);
 

@@ -48,6 +48,18 @@ std::string SetBehaviourValue(SiteBehaviour& behaviour, std::string_view key,
     } else if (key == "status") {
         valid = ParseLong(value, 0, 599, number) && (number == 0 || number >= 200);
         changed.status = static_cast<int>(number);
+    } else if (key == "retry_after") {
+        valid = ParseLong(value, 0, 86'400, number);
+        changed.retryAfterSeconds = static_cast<int>(number);
+    } else if (key == "stall_ms") {
+        valid = ParseLong(value, 0, 600'000, number);
+        changed.stallMs = static_cast<int>(number);
+    } else if (key == "amp_flood") {
+        valid = ParseLong(value, 0, static_cast<long>(kMaxFillBytes), number);
+        changed.shape.ampFlood = static_cast<std::size_t>(number);
+    } else if (key == "pad_bytes") {
+        valid = ParseLong(value, 0, static_cast<long>(kMaxFillBytes), number);
+        changed.shape.padBytes = static_cast<std::size_t>(number);
     } else if (key == "fail_after") {
         valid = ParseLong(value, -1, std::numeric_limits<long>::max(), number);
         changed.failAfter = number;
@@ -59,6 +71,12 @@ std::string SetBehaviourValue(SiteBehaviour& behaviour, std::string_view key,
         valid = ParseFlag(value, changed.shape.huge);
     } else if (key == "bad_utf8") {
         valid = ParseFlag(value, changed.shape.badUtf8);
+    } else if (key == "no_token") {
+        valid = ParseFlag(value, changed.shape.noToken);
+    } else if (key == "control_chars") {
+        valid = ParseFlag(value, changed.shape.controlChars);
+    } else if (key == "cut_body") {
+        valid = ParseFlag(value, changed.cutBody);
     } else if (key == "session_check") {
         valid = ParseFlag(value, changed.sessionCheck);
     } else if (key == "readable_cookie") {
@@ -89,7 +107,8 @@ std::string SetBehaviourValue(SiteBehaviour& behaviour, std::string_view key,
 
 bool IsPageShapeKey(std::string_view key) {
     return key == "layout" || key == "eol" || key == "no_markers" || key == "huge" ||
-           key == "bad_utf8";
+           key == "bad_utf8" || key == "no_token" || key == "control_chars" || key == "amp_flood" ||
+           key == "pad_bytes";
 }
 
 std::string_view ResultLayoutName(ResultLayout layout) {

@@ -152,6 +152,13 @@ Json BehaviourJson(const SiteBehaviour& behaviour) {
     json["eol"] = std::string(LineEndingName(behaviour.shape.lineEnding));
     json["session_check"] = behaviour.sessionCheck;
     json["readable_cookie"] = behaviour.readableCookie;
+    json["retry_after"] = behaviour.retryAfterSeconds;
+    json["no_token"] = behaviour.shape.noToken;
+    json["cut_body"] = behaviour.cutBody;
+    json["stall_ms"] = behaviour.stallMs;
+    json["amp_flood"] = behaviour.shape.ampFlood;
+    json["control_chars"] = behaviour.shape.controlChars;
+    json["pad_bytes"] = behaviour.shape.padBytes;
     return json;
 }
 
@@ -319,6 +326,10 @@ void SiteSimulator::HandleRequest(const httplib::Request& request, httplib::Resp
                                   "アクセスしてください。",
                                   behaviour.shape));
         outcome = "status";
+        if (behaviour.retryAfterSeconds > 0 &&
+            (behaviour.status == 429 || behaviour.status == 503)) {
+            response.set_header("Retry-After", std::to_string(behaviour.retryAfterSeconds));
+        }
     } else {
         outcome = ServePage(request, behaviour, knownSession, response);
     }
@@ -328,10 +339,37 @@ void SiteSimulator::HandleRequest(const httplib::Request& request, httplib::Resp
                serverCookies.empty() ? std::string() : serverCookies.front(), response);
     response.set_header("Cache-Control", "no-cache, no-store");
     response.set_header("X-Frame-Options", "SAMEORIGIN");
+    // A HEAD answer has no body to cut or pause.
+    if ((behaviour.cutBody || behaviour.stallMs > 0) && request.method != "HEAD") {
+        SendBodyInTwoHalves(behaviour, response);
+        outcome = behaviour.cutBody ? "cut" : "stalled";
+    }
 
     entry.status = response.status;
     entry.outcome = outcome;
     log_.Write(entry);
+}
+
+void SiteSimulator::SendBodyInTwoHalves(const SiteBehaviour& behaviour,
+                                        httplib::Response& response) {
+    auto page = std::make_shared<const std::string>(std::move(response.body));
+    response.body.clear();
+    const std::string contentType = response.get_header_value("Content-Type");
+    // set_content_provider adds its own Content-Type rather than replacing the one there.
+    response.headers.erase("Content-Type");
+    const std::size_t half = page->size() / 2;
+    const bool cut = behaviour.cutBody;
+    const int stallMs = behaviour.stallMs;
+    // The full length is announced; httplib sends the headers before it first asks for content.
+    response.set_content_provider(
+        page->size(), contentType,
+        [this, page, half, cut, stallMs](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            if (offset < half) return sink.write(page->data() + offset, half - offset);
+            // A stop ends the pause early and, like a cut, leaves the body short.
+            if (stallMs > 0 && !SleepUnlessStopping(stallMs)) return false;
+            if (cut) return false;
+            return sink.write(page->data() + offset, page->size() - offset);
+        });
 }
 
 std::string SiteSimulator::ServePage(const httplib::Request& request,
@@ -343,7 +381,7 @@ std::string SiteSimulator::ServePage(const httplib::Request& request,
         return ServeSearch(request, behaviour, !knownSession.empty(), response);
     }
     if (isGet && (request.path == "/" || request.path == "/index.html")) {
-        SetPage(response, 200, RenderTopPage(NewToken(), shape));
+        SetPage(response, 200, RenderTopPage(shape.noToken ? std::string() : NewToken(), shape));
         return "top";
     }
     if (isGet && request.path == kDetailPath) {

@@ -71,6 +71,11 @@ class SiteSimulator {
     /** Serves one site request under `behaviour`; returns the outcome for the log. */
     std::string ServePage(const httplib::Request& request, const SiteBehaviour& behaviour,
                           const std::string& knownSession, httplib::Response& response);
+    /**
+     * Replaces the body with one sent in two halves under the full Content-Length: the second is
+     * sent after `stallMs`, or never when the body is to be cut.
+     */
+    void SendBodyInTwoHalves(const SiteBehaviour& behaviour, httplib::Response& response);
     std::string ServeSearch(const httplib::Request& request, const SiteBehaviour& behaviour,
                             bool sessionKnown, httplib::Response& response);
     void SetCookies(const httplib::Request& request, const SiteBehaviour& behaviour,
