@@ -52,7 +52,7 @@ void BM_RunWithoutSite(benchmark::State& state) {
     RunSettings settings;
     settings.listPath = dir / "list.csv";
     settings.outputPath = dir / "out.csv";
-    settings.responseFilePath = dir / "tmp.dat";
+    settings.dataFolder = dir;
     settings.headerRow = false;
     settings.columns = {0, -1, -1};  // name only: every row is cleaned and written, none searched
     NoSiteWork site;

@@ -45,22 +45,43 @@ UrlHandle ParseUrl(const std::string& address) {
     return url;
 }
 
-// The body goes straight to the file, every byte of it.
+// The body goes straight to the file, every byte of it, up to the page limit.
 struct BodyFile {
     const std::filesystem::path* path;
+    std::size_t maxBytes;
     std::FILE* file = nullptr;
-    bool opened = false;
+    std::size_t written = 0;
+    bool writeFailed = false;
+    bool tooLarge = false;
+
+    bool Open() {
+        if (file == nullptr && !writeFailed) {
+            file = std::fopen(path->c_str(), "wb");
+            writeFailed = file == nullptr;
+        }
+        return file != nullptr;
+    }
+    bool Close() {
+        if (file != nullptr && std::fclose(file) != 0) writeFailed = true;
+        file = nullptr;
+        return !writeFailed;
+    }
 };
 
+// Returning less than was given makes curl give the transfer up.
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* body = static_cast<BodyFile*>(user);
-    if (!body->opened) {
-        body->opened = true;
-        body->file = std::fopen(body->path->c_str(), "wb");
+    const std::size_t bytes = size * count;
+    if (body->written + bytes > body->maxBytes) {
+        body->tooLarge = true;
+        return 0;
     }
-    // A file that cannot be written loses the body but the transfer still runs to its end.
-    if (body->file != nullptr) std::fwrite(data, size, count, body->file);
-    return size * count;
+    if (!body->Open() || std::fwrite(data, 1, bytes, body->file) != bytes) {
+        body->writeFailed = true;
+        return 0;
+    }
+    body->written += bytes;
+    return bytes;
 }
 
 int CheckStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -132,13 +153,13 @@ HttpSession::HttpSession(std::string siteBase, HttpOptions options)
 
 HttpSession::~HttpSession() { curl_share_cleanup(static_cast<CURLSH*>(share_)); }
 
-HttpOutcome HttpSession::Perform(Request& request, const std::filesystem::path& filePath,
-                                 const std::string& cookie, const StopCheck& stopRequested,
-                                 std::string* finalUrl) {
+HttpReply HttpSession::Perform(Request& request, const std::filesystem::path& filePath,
+                               const std::string& cookie, const StopCheck& stopRequested,
+                               std::string* finalUrl) {
     // Nothing of an earlier request may be read as this one's answer.
     std::error_code ignored;
     std::filesystem::remove(filePath, ignored);
-    if (!request.easy) return HttpOutcome::NoAnswer;
+    if (!request.easy) return {};
 
     CURL* easy = request.easy.get();
     const bool secureSite = siteBase_.starts_with("https:");
@@ -166,43 +187,52 @@ HttpOutcome HttpSession::Perform(Request& request, const std::filesystem::path& 
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, CheckStop);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &stopRequested);
 
-    BodyFile body{&filePath};
+    BodyFile body{&filePath, options_.maxPageBytes};
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
 
     const CURLcode result = curl_easy_perform(easy);
-    if (body.file != nullptr) std::fclose(body.file);
-    long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    HttpReply reply;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &reply.status);
+    curl_off_t retryAfter = 0;
+    if (curl_easy_getinfo(easy, CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK && retryAfter > 0) {
+        reply.retryAfter = std::chrono::seconds(retryAfter);
+    }
     if (finalUrl != nullptr) {
         char* effective = nullptr;
         curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
         *finalUrl = effective != nullptr ? effective : "";
     }
-    if (result == CURLE_OK) {
-        // An empty body still counts as the page the site sent.
-        if (!body.opened) {
-            if (std::FILE* empty = std::fopen(filePath.c_str(), "wb")) std::fclose(empty);
-        }
-        return HttpOutcome::Answered;
+    // An empty body still counts as the page the site sent.
+    if (result == CURLE_OK) body.Open();
+    body.Close();
+
+    if (result == CURLE_OK && !body.writeFailed) {
+        // An error page is no answer to read: a scan would take it for "not found".
+        reply.outcome = reply.status >= 400 ? HttpOutcome::ErrorStatus : HttpOutcome::Answered;
+    } else if (body.writeFailed) {
+        reply.outcome = HttpOutcome::WriteFailed;
+    } else if (body.tooLarge) {
+        reply.outcome = HttpOutcome::TooLarge;
+    } else if (result == CURLE_ABORTED_BY_CALLBACK) {
+        reply.outcome = HttpOutcome::Stopped;
+    } else {
+        reply.outcome = reply.status > 0 ? HttpOutcome::Broken : HttpOutcome::NoAnswer;
     }
-    std::filesystem::remove(filePath, ignored);
-    if (result == CURLE_ABORTED_BY_CALLBACK) return HttpOutcome::Stopped;
-    return status > 0 ? HttpOutcome::Broken : HttpOutcome::NoAnswer;
+    if (reply.outcome != HttpOutcome::Answered) std::filesystem::remove(filePath, ignored);
+    return reply;
 }
 
-HttpOutcome HttpSession::HttpGetToFile(const std::string& url,
-                                       const std::filesystem::path& filePath,
-                                       const std::string& cookie, const StopCheck& stopRequested) {
+HttpReply HttpSession::HttpGetToFile(const std::string& url, const std::filesystem::path& filePath,
+                                     const std::string& cookie, const StopCheck& stopRequested) {
     Request request{EasyHandle(curl_easy_init()), nullptr, url};
     if (request.easy) curl_easy_setopt(request.easy.get(), CURLOPT_HTTPGET, 1L);
     return Perform(request, filePath, cookie, stopRequested, nullptr);
 }
 
-HttpOutcome HttpSession::HttpPostToFile(const std::string& body,
-                                        const std::filesystem::path& filePath,
-                                        std::string_view path, const std::string& cookie,
-                                        const StopCheck& stopRequested) {
+HttpReply HttpSession::HttpPostToFile(const std::string& body,
+                                      const std::filesystem::path& filePath, std::string_view path,
+                                      const std::string& cookie, const StopCheck& stopRequested) {
     // The form goes to the site's own host and port, whatever path the base address has.
     Request request;
     const UrlHandle target = ParseUrl(siteBase_);
@@ -236,11 +266,12 @@ HttpSession::WarmUpResult HttpSession::WarmUp(const std::filesystem::path& fileP
     Request request{EasyHandle(curl_easy_init()), nullptr, url};
     std::string finalUrl;
     WarmUpResult result;
-    result.outcome = Perform(request, filePath, {}, stopRequested, &finalUrl);
+    result.reply = Perform(request, filePath, {}, stopRequested, &finalUrl);
     std::error_code ignored;
     std::filesystem::remove(filePath, ignored);
     // Only a page that ended up on the site itself may set the session cookie.
-    if (result.outcome == HttpOutcome::Answered && HostInDomain(HostOf(finalUrl), siteDomain_)) {
+    if (result.reply.outcome == HttpOutcome::Answered &&
+        HostInDomain(HostOf(finalUrl), siteDomain_)) {
         result.cookieText = ScriptReadableCookies();
     }
     return result;

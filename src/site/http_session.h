@@ -15,13 +15,27 @@ struct HttpOptions {
     /** A transfer that sends nothing for this long is given up. */
     std::chrono::seconds stallTimeout{30};
     std::chrono::seconds transferTimeout{120};
+    /** A page beyond this many bytes is refused: it is no page of the site. */
+    std::size_t maxPageBytes = std::size_t{16} << 20;
 };
 
 enum class HttpOutcome {
-    Answered,  // the body is in the file, whatever the status code
-    Broken,    // the server answered but the transfer broke off; no file
-    NoAnswer,  // no answer at all (refused, timed out, name unknown); no file
-    Stopped,   // the run's stop request cut it short; no file
+    Answered,     // a page with a status below 400; its body is in the file
+    ErrorStatus,  // the server answered with a status of 400 or more; no file
+    Broken,       // the transfer broke off, was cut short or stalled; no file
+    NoAnswer,     // no answer at all (refused, timed out, name unknown); no file
+    TooLarge,     // the page went beyond `maxPageBytes`; no file
+    WriteFailed,  // the file could not be written; no file
+    Stopped,      // the run's stop request cut it short; no file
+};
+
+/** How one request ended. */
+struct HttpReply {
+    HttpOutcome outcome = HttpOutcome::NoAnswer;
+    /** The final status code; 0 when no answer arrived. */
+    long status = 0;
+    /** What the answer's Retry-After asked for; 0 when it had none. */
+    std::chrono::seconds retryAfter{0};
 };
 
 using StopCheck = std::function<bool()>;
@@ -42,16 +56,16 @@ class HttpSession {
     const std::string& SiteBase() const { return siteBase_; }
 
     /** GET of `url`, body into `filePath`; `cookie` goes along as "MyCookie". */
-    HttpOutcome HttpGetToFile(const std::string& url, const std::filesystem::path& filePath,
-                              const std::string& cookie, const StopCheck& stopRequested);
+    HttpReply HttpGetToFile(const std::string& url, const std::filesystem::path& filePath,
+                            const std::string& cookie, const StopCheck& stopRequested);
 
     /** Form POST of `body`, unchanged, to `path` on the site's host, HTTP/1.0. */
-    HttpOutcome HttpPostToFile(const std::string& body, const std::filesystem::path& filePath,
-                               std::string_view path, const std::string& cookie,
-                               const StopCheck& stopRequested);
+    HttpReply HttpPostToFile(const std::string& body, const std::filesystem::path& filePath,
+                             std::string_view path, const std::string& cookie,
+                             const StopCheck& stopRequested);
 
     struct WarmUpResult {
-        HttpOutcome outcome = HttpOutcome::NoAnswer;
+        HttpReply reply;
         /** Cookies of the site a page script could read, "name=value; name=value". */
         std::string cookieText;
     };
@@ -60,9 +74,9 @@ class HttpSession {
 
   private:
     struct Request;
-    HttpOutcome Perform(Request& request, const std::filesystem::path& filePath,
-                        const std::string& cookie, const StopCheck& stopRequested,
-                        std::string* finalUrl);
+    HttpReply Perform(Request& request, const std::filesystem::path& filePath,
+                      const std::string& cookie, const StopCheck& stopRequested,
+                      std::string* finalUrl);
     std::string ScriptReadableCookies() const;
 
     std::string siteBase_;

@@ -87,7 +87,9 @@ std::string DecodeCharacterReferences(std::string_view cp932) {
         const std::size_t amp = FindCp932(cp932, "&", pos);
         if (amp == std::string_view::npos) break;
         text.append(cp932.substr(pos, amp - pos));
-        const std::size_t semicolon = cp932.find(';', amp + 1);
+        // Looked for only as far as a reference can reach: a page of "&" stays linear.
+        const std::size_t semicolon =
+            cp932.substr(0, std::min(cp932.size(), amp + kLongestReference + 1)).find(';', amp + 1);
         const auto decoded =
             semicolon != std::string_view::npos && semicolon - amp <= kLongestReference
                 ? DecodeReference(cp932.substr(amp + 1, semicolon - amp - 1))
@@ -99,11 +101,21 @@ std::string DecodeCharacterReferences(std::string_view cp932) {
     return text;
 }
 
+// A value is one line of the output: CR, LF, NUL and the other control characters a page puts
+// into it (raw or as references) become spaces. None of them is ever a trail byte.
+std::string ControlCharactersToSpaces(std::string text) {
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = ' ';
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string CellText(std::string_view line) {
-    return std::string(
-        TrimBlanks(DecodeCharacterReferences(StripTags(Utf8ToCp932(TrimBlanks(line))))));
+    return std::string(TrimBlanks(ControlCharactersToSpaces(
+        DecodeCharacterReferences(StripTags(Utf8ToCp932(TrimBlanks(line)))))));
 }
 
 }  // namespace velmora::site

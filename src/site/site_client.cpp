@@ -7,13 +7,14 @@
 #include "site/search_page.h"
 #include "site/site_constants.h"
 #include "text/legal_form.h"
+#include "worker/run_messages.h"
 
 namespace velmora::site {
 namespace {
 
 constexpr int kFailuresMeaningUnreachable = 3;
 
-SiteWorkResult Unreachable() { return {SiteWorkResult::Status::SiteUnreachable, {}}; }
+using Status = SiteWorkResult::Status;
 
 }  // namespace
 
@@ -26,45 +27,92 @@ std::string DetailPageUrl(const std::string& siteBase, const std::string& corpor
     return url;
 }
 
-SiteClient::SiteClient(HttpSession& http, std::string& cookieText,
-                       std::filesystem::path responseFile, ReferenceDatabase& database)
-    : http_(http),
-      cookieText_(cookieText),
-      responseFile_(std::move(responseFile)),
-      area_(database) {}
+SiteClient::SiteClient(HttpSession& http, std::string& cookieText, ReferenceDatabase& database)
+    : http_(http), cookieText_(cookieText), area_(database) {}
 
-bool SiteClient::EnsureSession(RunControl& control) {
-    if (!cookieText_.empty() || warmUpTried_) return true;
+HttpReply SiteClient::Fetch(const std::function<HttpReply()>& request, RunControl& control) {
+    HttpReply reply = request();
+    const bool askedToWait =
+        reply.outcome == HttpOutcome::ErrorStatus && (reply.status == 429 || reply.status == 503) &&
+        reply.retryAfter > std::chrono::seconds(0) && reply.retryAfter <= kLongestRetryWait;
+    if (!askedToWait) return reply;
+    control.Pause(reply.retryAfter);
+    if (control.StopRequested()) return {HttpOutcome::Stopped, 0, {}};
+    return request();
+}
+
+SiteWorkResult SiteClient::CountFailure() {
+    ++failuresInARow_;
+    return {failuresInARow_ >= kFailuresMeaningUnreachable ? Status::SiteUnreachable
+                                                           : Status::RequestFailed,
+            {}};
+}
+
+SiteWorkResult SiteClient::Judge(HttpOutcome outcome, const RunControl& control) {
+    switch (outcome) {
+        case HttpOutcome::Answered:
+            failuresInARow_ = 0;
+            return {};
+        case HttpOutcome::Stopped:
+            return {Status::Stopped, {}};
+        case HttpOutcome::WriteFailed:
+            return {Status::Failed,
+                    messages::kWorkFileFailed + control.WorkFilePath().parent_path().string()};
+        case HttpOutcome::ErrorStatus:
+        case HttpOutcome::Broken:
+        case HttpOutcome::NoAnswer:
+        case HttpOutcome::TooLarge:
+            break;
+    }
+    return CountFailure();
+}
+
+SiteWorkResult SiteClient::EnsureSession(RunControl& control) {
+    if (!cookieText_.empty() || warmUpTried_) return {};
     warmUpTried_ = true;
-    const auto warmUp = http_.WarmUp(responseFile_, [&control] { return control.StopRequested(); });
-    if (warmUp.outcome == HttpOutcome::NoAnswer) return false;
-    cookieText_ = warmUp.cookieText;
-    return true;
-}
-
-bool SiteClient::Reachable(HttpOutcome outcome) {
-    failuresInARow_ = outcome == HttpOutcome::NoAnswer ? failuresInARow_ + 1 : 0;
-    return failuresInARow_ < kFailuresMeaningUnreachable;
-}
-
-SiteWorkResult SiteClient::AfterRequest(HttpOutcome outcome) {
-    return Reachable(outcome) ? SiteWorkResult{} : Unreachable();
+    std::string cookieText;
+    const HttpReply reply = Fetch(
+        [&] {
+            const auto warmUp = http_.WarmUp(control.WorkFilePath(),
+                                             [&control] { return control.StopRequested(); });
+            cookieText = warmUp.cookieText;
+            return warmUp.reply;
+        },
+        control);
+    switch (reply.outcome) {
+        case HttpOutcome::Answered:
+            cookieText_ = cookieText;
+            return {};
+        case HttpOutcome::Stopped:
+        case HttpOutcome::WriteFailed:
+            warmUpTried_ = false;
+            return Judge(reply.outcome, control);
+        default:
+            return {Status::SiteUnreachable, {}};
+    }
 }
 
 SiteWorkResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
-    const auto databaseFailed = [this] {
-        return SiteWorkResult{SiteWorkResult::Status::Failed, area_.Error()};
-    };
+    const auto databaseFailed = [this] { return SiteWorkResult{Status::Failed, area_.Error()}; };
     if (!area_.SplitAddress(row.address)) return databaseFailed();
-    if (!EnsureSession(control)) return Unreachable();
+    if (auto session = EnsureSession(control); session.status != Status::Done) return session;
+    const std::filesystem::path& page = control.WorkFilePath();
     const StopCheck stopRequested = [&control] { return control.StopRequested(); };
 
-    const HttpOutcome topPage =
-        http_.HttpGetToFile(http_.SiteBase(), responseFile_, cookieText_, stopRequested);
-    if (!Reachable(topPage)) return Unreachable();
+    const HttpReply topPage = Fetch(
+        [&] { return http_.HttpGetToFile(http_.SiteBase(), page, cookieText_, stopRequested); },
+        control);
+    if (topPage.outcome == HttpOutcome::Stopped) return {Status::Stopped, {}};
     control.Pause(std::chrono::milliseconds(300));
-    const std::string token = ScanFormToken(LoadPageLines(responseFile_), stopRequested);
-    if (token.empty() || control.StopRequested()) return {};
+    // An answer without the token is no answer: no search can be posted without it.
+    const std::string token = topPage.outcome == HttpOutcome::Answered
+                                  ? ScanFormToken(LoadPageLines(page), nullptr)
+                                  : std::string();
+    if (topPage.outcome == HttpOutcome::Answered && token.empty()) return CountFailure();
+    if (auto judged = Judge(topPage.outcome, control); judged.status != Status::Done) {
+        return judged;
+    }
+    if (control.StopRequested()) return {Status::Stopped, {}};
 
     const std::string searchName = ExpandLegalForm(row.companyName);
     std::string areaCode;
@@ -77,29 +125,38 @@ SiteWorkResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
         if (!area_.LookupCityCode()) return databaseFailed();
         cityCode = area_.LookupCode();
     }
-    const HttpOutcome results =
-        http_.HttpPostToFile(BuildSearchBody(token, searchName, areaCode, cityCode), responseFile_,
-                             kSearchPath, cookieText_, stopRequested);
+    const std::string body = BuildSearchBody(token, searchName, areaCode, cityCode);
+    const HttpReply results = Fetch(
+        [&] { return http_.HttpPostToFile(body, page, kSearchPath, cookieText_, stopRequested); },
+        control);
+    if (results.outcome == HttpOutcome::Stopped) return {Status::Stopped, {}};
     control.WaitAfterRequest();
+    const SiteWorkResult judged = Judge(results.outcome, control);
+    if (judged.status != Status::Done) return judged;
+    // The answer is here: a stop from now on still lets the row be read from it.
     const auto number =
-        ScanSearchResults(LoadPageLines(responseFile_), searchName, area_.RowArea(), stopRequested);
+        ScanSearchResults(LoadPageLines(page), searchName, area_.RowArea(), nullptr);
     if (number) {
         row.corporateNumber = *number;
         row.sourceUrl = DetailPageUrl(http_.SiteBase(), *number);
     }
-    return AfterRequest(results);
+    return {};
 }
 
 SiteWorkResult SiteClient::ReadDetailPage(RowRecord& row, RunControl& control) {
-    if (!EnsureSession(control)) return Unreachable();
+    if (auto session = EnsureSession(control); session.status != Status::Done) return session;
+    const std::filesystem::path& page = control.WorkFilePath();
     const StopCheck stopRequested = [&control] { return control.StopRequested(); };
     const std::string detailUrl = DetailPageUrl(http_.SiteBase(), row.corporateNumber);
-    const HttpOutcome outcome =
-        http_.HttpGetToFile(detailUrl, responseFile_, cookieText_, stopRequested);
+    const HttpReply reply = Fetch(
+        [&] { return http_.HttpGetToFile(detailUrl, page, cookieText_, stopRequested); }, control);
+    if (reply.outcome == HttpOutcome::Stopped) return {Status::Stopped, {}};
     control.WaitAfterRequest();
-    ScanDetailPage(LoadPageLines(responseFile_), row, stopRequested);
+    const SiteWorkResult judged = Judge(reply.outcome, control);
+    if (judged.status != Status::Done) return judged;
+    ScanDetailPage(LoadPageLines(page), row, nullptr);
     if (!row.companyName.empty()) row.sourceUrl = detailUrl;
-    return AfterRequest(outcome);
+    return {};
 }
 
 }  // namespace velmora::site

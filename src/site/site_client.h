@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "site/http_session.h"
@@ -9,14 +11,21 @@
 
 namespace velmora::site {
 
+/** The longest Retry-After that is waited out; a site that asks for more is taken as down. */
+inline constexpr std::chrono::seconds kLongestRetryWait{60};
+
 /**
  * The site lookups of one run. The session cookie text lives with the host and outlives the run;
- * while it is empty, the first request of the run is preceded by the warm-up.
+ * while it is empty, the first request of the run is preceded by the warm-up. Pages go to the
+ * run's own work file.
+ *
+ * A request fails when it gets no answer, an error status, a page cut short, stalled or too
+ * large, or a top page without the form token; three failures in a row mean the site cannot
+ * serve, and the run ends.
  */
 class SiteClient final : public SiteWork {
   public:
-    SiteClient(HttpSession& http, std::string& cookieText, std::filesystem::path responseFile,
-               ReferenceDatabase& database);
+    SiteClient(HttpSession& http, std::string& cookieText, ReferenceDatabase& database);
 
     /** The host has already warmed the session up for this run. */
     void SkipWarmUp() { warmUpTried_ = true; }
@@ -25,17 +34,16 @@ class SiteClient final : public SiteWork {
     SiteWorkResult ReadDetailPage(RowRecord& row, RunControl& control) override;
 
   private:
-    /** False when the warm-up got no answer: the site cannot be reached. */
-    bool EnsureSession(RunControl& control);
-    /** Counts requests that got no answer; three in a row mean the site is gone. */
-    bool Reachable(HttpOutcome outcome);
-
-    /** A request's outcome as the row sees it: unreachable after three without an answer. */
-    SiteWorkResult AfterRequest(HttpOutcome outcome);
+    /** `Done` once the session has its cookie; the warm-up's failure ends the run. */
+    SiteWorkResult EnsureSession(RunControl& control);
+    /** One request; a 429 or 503 with a short Retry-After is waited out and tried once more. */
+    HttpReply Fetch(const std::function<HttpReply()>& request, RunControl& control);
+    /** What a request's outcome means for the row; counts failures in a row. */
+    SiteWorkResult Judge(HttpOutcome outcome, const RunControl& control);
+    SiteWorkResult CountFailure();
 
     HttpSession& http_;
     std::string& cookieText_;
-    std::filesystem::path responseFile_;
     AreaResolution area_;
     bool warmUpTried_ = false;
     int failuresInARow_ = 0;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -35,6 +36,7 @@
 #include "worker/extraction_run.h"
 #include "worker/run_messages.h"
 #include "worker/start_checks.h"
+#include "worker/work_file.h"
 
 namespace velmora::ui {
 namespace {
@@ -44,7 +46,6 @@ const char* const kListFilter = "CSVファイル (*.csv)";
 const char* const kAssociationHint =
     "関連付けは表示されたリストのタイトル列をクリックすることで行えます。";
 constexpr int kHintMilliseconds = 60000;
-constexpr int kPreviewLinesSplit = 10;
 
 const QColor kRoleColours[4] = {QColor(), QColor(0, 128, 128), QColor(128, 0, 128),
                                 QColor(128, 128, 0)};
@@ -101,6 +102,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x,
 struct TFrmMain::WarmUp {
     std::thread thread;
     std::atomic<bool> stop{false};
+    WorkFile page;
 };
 
 std::string SiteBaseFromSettings(const std::filesystem::path& dataDir) {
@@ -162,6 +164,24 @@ void TFrmMain::BuildComponents() {
     btnSelFile->setObjectName("btnSelFile");
     btnSelFile->setGeometry(292, 25, 26, 22);
     connect(btnSelFile, &QPushButton::clicked, this, &TFrmMain::btnSelFileClick);
+
+    // Encodings sit in the free space above the path box.
+    lblListEncoding = MakeLabel(this, "lblListEncoding", "文字コード :", 186, 8);
+    cmbListEncoding = new QComboBox(this);
+    cmbListEncoding->setObjectName("cmbListEncoding");
+    cmbListEncoding->setGeometry(252, 4, 100, 20);
+    for (const auto& [text, encoding] :
+         {std::pair{"自動判別", ListEncoding::Auto}, std::pair{"Shift-JIS", ListEncoding::Cp932},
+          std::pair{"UTF-8", ListEncoding::Utf8}}) {
+        cmbListEncoding->addItem(text, static_cast<int>(encoding));
+    }
+    connect(cmbListEncoding, &QComboBox::activated, this, &TFrmMain::cmbListEncodingChange);
+    lblOutputEncoding = MakeLabel(this, "lblOutputEncoding", "出力 :", 362, 8);
+    cmbOutputEncoding = new QComboBox(this);
+    cmbOutputEncoding->setObjectName("cmbOutputEncoding");
+    cmbOutputEncoding->setGeometry(396, 4, 104, 20);
+    cmbOutputEncoding->addItem("Shift-JIS", static_cast<int>(OutputEncoding::Cp932));
+    cmbOutputEncoding->addItem("UTF-8 (BOM)", static_cast<int>(OutputEncoding::Utf8));
 
     chkRowHeader = new QCheckBox("1行目をヘッダーとする", this);
     chkRowHeader->setObjectName("chkRowHeader");
@@ -271,6 +291,8 @@ void TFrmMain::BuildComponents() {
     prgBar->setRange(0, 100);
     prgBar->setValue(0);
 
+    setTabOrder(cmbListEncoding, cmbOutputEncoding);
+    setTabOrder(cmbOutputEncoding, txtFileName);
     setTabOrder(txtFileName, btnSelFile);
     setTabOrder(btnSelFile, chkRowHeader);
     setTabOrder(chkRowHeader, sGrid);
@@ -323,6 +345,22 @@ void TFrmMain::LoadSettings() {
     editCount->setText(
         QString::number(std::max(0, BoxNumber(settings.value("Count").toString(), 0))));
     chkCountClick();
+    const auto listEncoding =
+        ParseListEncoding(settings.value("ListEncoding").toString().trimmed().toStdString());
+    cmbListEncoding->setCurrentIndex(
+        cmbListEncoding->findData(static_cast<int>(listEncoding.value_or(ListEncoding::Auto))));
+    const auto outputEncoding =
+        ParseOutputEncoding(settings.value("OutputEncoding").toString().trimmed().toStdString());
+    cmbOutputEncoding->setCurrentIndex(cmbOutputEncoding->findData(
+        static_cast<int>(outputEncoding.value_or(OutputEncoding::Cp932))));
+}
+
+ListEncoding TFrmMain::SelectedListEncoding() const {
+    return static_cast<ListEncoding>(cmbListEncoding->currentData().toInt());
+}
+
+OutputEncoding TFrmMain::SelectedOutputEncoding() const {
+    return static_cast<OutputEncoding>(cmbOutputEncoding->currentData().toInt());
 }
 
 void TFrmMain::SaveSettings() {
@@ -333,6 +371,10 @@ void TFrmMain::SaveSettings() {
     settings.setValue("SetHeader", chkRowHeader->isChecked() ? "1" : "0");
     settings.setValue("ChkCount", chkCount->isChecked() ? "1" : "0");
     settings.setValue("Count", editCount->text().trimmed());
+    settings.setValue("ListEncoding",
+                      QString::fromUtf8(ListEncodingName(SelectedListEncoding()).data()));
+    settings.setValue("OutputEncoding",
+                      QString::fromUtf8(OutputEncodingName(SelectedOutputEncoding()).data()));
     settings.endGroup();
     settings.sync();  // a file that cannot be written is let go: the window still closes
 }
@@ -402,38 +444,41 @@ void TFrmMain::LoadListFile() {
     }
     if (txtFileName->text().isEmpty()) return;
 
-    const std::filesystem::path path = ToPath(txtFileName->text());
-    // Only the head is read: a list of any size previews at once.
-    const auto head = ReadListHead(path, kPreviewLinesSplit);
-    if (!head) {
-        environment_.dialogs->ShowMessage(this, messages::kListUnreadable, kErrorCaption);
+    ShowListPreview(ToPath(txtFileName->text()));
+}
+
+void TFrmMain::ShowListPreview(const std::filesystem::path& path) {
+    // Only the head is read, within a byte budget: a list of any size previews at once.
+    ListPreviewLines preview = LoadListPreview(path, SelectedListEncoding());
+    if (preview.refusal && *preview.refusal != messages::kListUnusable) {
+        environment_.dialogs->ShowMessage(this, QString::fromStdString(*preview.refusal),
+                                          kErrorCaption);
         txtFileName->setText(FromPath(listPath_));  // the path box names what the preview shows
         return;
     }
     association_ = {};
-    std::vector<std::vector<std::string>> split;
-    std::size_t columnCount = 0;
-    for (const auto& line : *head) {
-        split.push_back(SplitListLine(line));
-        columnCount = std::max(columnCount, split.back().size());
-    }
     listPath_ = path;
-    if (columnCount == 0) {
+    if (preview.refusal) {
         previewLines_.clear();
-        environment_.dialogs->ShowMessage(this, messages::kListUnusable, kErrorCaption);
+        environment_.dialogs->ShowMessage(this, QString::fromStdString(*preview.refusal),
+                                          kErrorCaption);
         SetControlState(ControlState::NoList);
         return;
     }
-    if (split.size() > kPreviewLines) split.resize(kPreviewLines);
-    previewLines_ = split;
+    if (preview.lines.size() > kPreviewLines) preview.lines.resize(kPreviewLines);
+    previewLines_ = preview.lines;
     std::vector<std::vector<QString>> shown;
-    for (const auto& fields : split) {
+    for (const auto& fields : previewLines_) {
         shown.emplace_back();
         for (const auto& field : fields) shown.back().push_back(FromCp932(field));
     }
-    sGrid->ShowLines(shown, static_cast<int>(columnCount));
+    sGrid->ShowLines(shown, static_cast<int>(preview.columnCount));
     SetControlState(ControlState::Ready);
     if (chkRowHeader->isChecked() && sGrid->rowCount() == 2) btnAction->setEnabled(false);
+}
+
+void TFrmMain::cmbListEncodingChange() {
+    if (state_ == ControlState::Ready && !listPath_.empty()) ShowListPreview(listPath_);
 }
 
 void TFrmMain::chkRowHeaderClick() {
@@ -515,7 +560,8 @@ void TFrmMain::SetControlState(ControlState state) {
         rdoCell[0]->setChecked(true);
     } else {
         for (QWidget* widget : std::initializer_list<QWidget*>{
-                 chkRowHeader, btnSelFile, lblWait, lblSec, editWait, Updown, chkCount}) {
+                 chkRowHeader, btnSelFile, lblWait, lblSec, editWait, Updown, chkCount,
+                 lblListEncoding, cmbListEncoding, lblOutputEncoding, cmbOutputEncoding}) {
             widget->setEnabled(ready);
         }
         editCount->setEnabled(ready && chkCount->isChecked());
@@ -535,8 +581,8 @@ void TFrmMain::btnActionClick() {
         environment_.dialogs->ShowMessage(this, QString::fromStdString(message), kErrorCaption);
     };
     if (chkCount->isChecked()) {
-        if (auto refusal =
-                CheckStartRow(ParseStartRow(editCount->text().toStdString()), listPath_)) {
+        if (auto refusal = CheckStartRow(ParseStartRow(editCount->text().toStdString()), listPath_,
+                                         SelectedListEncoding())) {
             return refuse(*refusal);
         }
     }
@@ -560,6 +606,9 @@ void TFrmMain::btnActionClick() {
     if (dot < 0 || name.mid(dot).compare(".csv", Qt::CaseInsensitive) != 0) chosen += ".csv";
     const std::filesystem::path output = ToPath(chosen);
     if (auto refusal = CheckOutputPath(output, listPath_)) return refuse(*refusal);
+    if (auto refusal = CheckProgramFiles(output, listPath_, environment_.dataDir)) {
+        return refuse(*refusal);
+    }
     if (auto refusal = RemoveExistingOutput(output)) return refuse(*refusal);
     outputPath_ = output;
 
@@ -580,9 +629,16 @@ void TFrmMain::btnActionClick() {
 void TFrmMain::StartWarmUp() {
     warmUp_ = std::make_unique<WarmUp>();
     WarmUp* warmUp = warmUp_.get();
-    const std::filesystem::path responseFile = environment_.dataDir / "tmp.dat";
-    warmUp->thread = std::thread([this, warmUp, responseFile] {
-        const auto result = http_.WarmUp(responseFile, [warmUp] { return warmUp->stop.load(); });
+    if (!warmUp->page.Create(environment_.dataDir)) {
+        warmUp_.reset();
+        lastOutcome_.end = RunEnd::Failed;
+        lastOutcome_.message = messages::kWorkFileFailed + environment_.dataDir.string();
+        FinishRun(runEndCode_);
+        return;
+    }
+    warmUp->thread = std::thread([this, warmUp] {
+        const auto result =
+            http_.WarmUp(warmUp->page.Path(), [warmUp] { return warmUp->stop.load(); });
         QMetaObject::invokeMethod(
             this,
             [this, warmUp, result] {
@@ -603,8 +659,9 @@ void TFrmMain::AbandonWarmUp() {
 void TFrmMain::OnWarmUpDone(const site::HttpSession::WarmUpResult& result) {
     warmUp_->thread.join();
     warmUp_.reset();
-    if (result.outcome == site::HttpOutcome::NoAnswer) {
+    if (result.reply.outcome != site::HttpOutcome::Answered) {
         lastOutcome_.end = RunEnd::SiteUnreachable;
+        lastOutcome_.message = messages::kSiteUnreachable;
         FinishRun(runEndCode_);
         return;
     }
@@ -616,7 +673,9 @@ void TFrmMain::StartWorker(bool warmedUp) {
     RunSettings settings;
     settings.listPath = listPath_;
     settings.outputPath = outputPath_;
-    settings.responseFilePath = environment_.dataDir / "tmp.dat";
+    settings.dataFolder = environment_.dataDir;
+    settings.listEncoding = SelectedListEncoding();
+    settings.outputEncoding = SelectedOutputEncoding();
     settings.headerRow = chkRowHeader->isChecked();
     settings.columns = association_;
     settings.waitSetting = editWait->text().toStdString();
@@ -624,8 +683,7 @@ void TFrmMain::StartWorker(bool warmedUp) {
         chkCount->isChecked()
             ? static_cast<std::size_t>(std::max(0L, ParseStartRow(editCount->text().toStdString())))
             : 0;
-    auto siteClient = std::make_unique<site::SiteClient>(http_, cookieText_,
-                                                         settings.responseFilePath, database_);
+    auto siteClient = std::make_unique<site::SiteClient>(http_, cookieText_, database_);
     if (warmedUp) siteClient->SkipWarmUp();
     worker_ = std::make_unique<TMyThread>(std::move(settings), std::move(siteClient), *this);
     endAnnounced_ = false;
@@ -694,11 +752,16 @@ void TFrmMain::FinishRun(int runEndCode) {
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
-    if (lastOutcome_.end == RunEnd::SiteUnreachable) {
-        environment_.dialogs->ShowMessage(this, messages::kSiteUnreachable, kErrorCaption);
-    } else if (lastOutcome_.end == RunEnd::Failed) {
-        environment_.dialogs->ShowMessage(this, QString::fromStdString(lastOutcome_.message),
-                                          kErrorCaption);
+    // A run that ended early names the start row that continues it.
+    const std::string resume =
+        lastOutcome_.resumeLine > 0 ? messages::ResumeText(lastOutcome_.resumeLine) : "";
+    if (lastOutcome_.end == RunEnd::SiteUnreachable || lastOutcome_.end == RunEnd::Failed) {
+        const std::string message = lastOutcome_.end == RunEnd::SiteUnreachable
+                                        ? messages::kSiteUnreachable
+                                        : lastOutcome_.message;
+        environment_.dialogs->ShowMessage(
+            this, QString::fromStdString(resume.empty() ? message : message + "\n" + resume),
+            kErrorCaption);
     } else if (runEndCode == kRunCompleted) {
         environment_.dialogs->DrawAttention(this);
         if (environment_.dialogs->AskYesNo(
@@ -715,6 +778,9 @@ void TFrmMain::FinishRun(int runEndCode) {
     if (taskbarAvailable_) SetTaskbarProgressState(tbpsNone);
     setAcceptDrops(true);
     SetControlState(ControlState::Ready);
+    if (lastOutcome_.end == RunEnd::Stopped && !resume.empty()) {
+        lblStatus->setText(QString::fromStdString(std::string(messages::kStopped) + resume));
+    }
 }
 
 }  // namespace velmora::ui

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "site/http_session.h"
+#include "text/list_file.h"
 #include "text/reference_database.h"
+#include "worker/output_list.h"
 #include "worker/row_record.h"
 #include "worker/run_host.h"
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -33,7 +36,7 @@ class UserDialogs;
 
 /** What differs between the installed program and a test: folders, the site, the dialogs. */
 struct WindowEnvironment {
-    /** Holds vlm.ini, vlm_data.db and the work file tmp.dat. */
+    /** Holds vlm.ini, vlm_data.db and the runs' work files. */
     std::filesystem::path dataDir;
     std::string siteBase;
     site::HttpOptions http;
@@ -96,6 +99,11 @@ class TFrmMain final : public QWidget {
     void LoadSettings();
     void SaveSettings();
     void LoadListFile();
+    /** Reads the list's head into the grid, or says why the list cannot be used. */
+    void ShowListPreview(const std::filesystem::path& path);
+    void cmbListEncodingChange();
+    ListEncoding SelectedListEncoding() const;
+    OutputEncoding SelectedOutputEncoding() const;
     void SetControlState(ControlState state);
     void FinishRun(int runEndCode);
     void StartWorker(bool warmedUp = false);
@@ -134,6 +142,10 @@ class TFrmMain final : public QWidget {
     std::unique_ptr<WarmUp> warmUp_;
 
     QLabel* lblBaseFile = nullptr;
+    QLabel* lblListEncoding = nullptr;
+    QComboBox* cmbListEncoding = nullptr;
+    QLabel* lblOutputEncoding = nullptr;
+    QComboBox* cmbOutputEncoding = nullptr;
     QLineEdit* txtFileName = nullptr;
     QPushButton* btnSelFile = nullptr;
     QCheckBox* chkRowHeader = nullptr;

@@ -40,8 +40,7 @@ ExtractionRun::ExtractionRun(RunSettings settings, SiteWork& siteWork, RunHost& 
 void ExtractionRun::Execute() {
     running_ = true;
     RunOutcome outcome = ProcessList();
-    std::error_code ignored;
-    std::filesystem::remove(settings_.responseFilePath, ignored);
+    workFile_.Remove();
     running_ = false;
     stop_.Request();
     host_.NotifyFinished(outcome);
@@ -93,58 +92,109 @@ bool ExtractionRun::RunSiteWork(SiteWorkResult& result) {
     return false;
 }
 
+bool ExtractionRun::WriteHeldRows(OutputList& output) {
+    bool written = true;
+    for (const HeldRow& held : heldRows_) written = written && output.Write(held.row);
+    heldRows_.clear();
+    return written;
+}
+
 RunOutcome ExtractionRun::ProcessList() {
     RunOutcome outcome;
-    OutputList output;
-    if (!output.Open(settings_.outputPath)) {
+    const auto fail = [&outcome](std::string message) {
         outcome.end = RunEnd::Failed;
-        outcome.message = messages::kOutputNotCreated + settings_.outputPath.string();
+        outcome.message = std::move(message);
         return outcome;
+    };
+    if (!workFile_.Create(settings_.dataFolder)) {
+        return fail(messages::kWorkFileFailed + settings_.dataFolder.string());
     }
 
-    // A list that can no longer be read gives a run of no rows: the header alone.
-    const std::size_t lineCount = CountListLines(settings_.listPath).value_or(0);
-    const RowRange range = ComputeRowRange(lineCount, settings_.headerRow, settings_.startRow);
+    OutputList output;
+    if (!output.Open(settings_.outputPath, settings_.outputEncoding)) {
+        return fail(messages::kOutputNotCreated + settings_.outputPath.string());
+    }
+
+    // The whole list is read once before any row: a list that cannot be read to its end is
+    // refused with the header alone in the output.
+    const ListCount count = CountListLines(settings_.listPath, settings_.listEncoding,
+                                           [this] { return StopRequested(); });
+    const RowRange range = ComputeRowRange(count.lines, settings_.headerRow, settings_.startRow);
+    if (count.error.kind == ListReadError::Kind::Stopped) {
+        outcome.end = RunEnd::Stopped;
+        outcome.resumeLine = range.firstRowIndex + 1;
+        return outcome;
+    }
+    if (count.error.kind != ListReadError::Kind::None) {
+        return fail(messages::ListReadFailedText(count.error.kind, count.error.lineNumber));
+    }
     outcome.totalRows = range.totalRows;
     host_.ShowPreparing(range.totalRows);
 
     ListLineReader reader;
     std::string line;
-    bool readable = range.totalRows > 0 && reader.Open(settings_.listPath);
+    bool readable = range.totalRows == 0 || reader.Open(settings_.listPath, settings_.listEncoding);
     for (std::size_t index = 0; readable && index < range.firstRowIndex; ++index) {
         readable = reader.Next(line);
     }
-    while (readable && outcome.handledRows < range.totalRows && reader.Next(line)) {
-        SiteWorkResult work;
-        bool written = true;
-        if (FillRow(line)) {
-            const bool wentToSite = RunSiteWork(work);
-            written = output.Write(row_);
-            // A row that went to the site took a pause anyway: put it on disk at once.
-            if (written && wentToSite) written = output.Flush();
+    bool written = true;
+    while (written && outcome.end == RunEnd::Completed && outcome.handledRows < range.totalRows) {
+        if (!readable || !reader.Next(line)) {
+            // The list changed or broke since it was counted.
+            fail(messages::ListReadFailedText(reader.Error().kind, reader.Error().lineNumber));
+            outcome.resumeLine = range.firstRowIndex + outcome.handledRows + 1;
+            break;
         }
+        const std::size_t lineNumber = reader.LineNumber();
+        SiteWorkResult work;
+        const bool hasFields = FillRow(line);
+        const bool wentToSite = hasFields && RunSiteWork(work);
+        using Status = SiteWorkResult::Status;
+        switch (work.status) {
+            case Status::Done:
+                if (!hasFields) {
+                    // A line without fields gives no output line.
+                } else if (wentToSite) {
+                    // The site answers again: the rows held back were isolated failures.
+                    written = WriteHeldRows(output) && output.Write(row_) && output.Flush();
+                } else if (!heldRows_.empty()) {
+                    heldRows_.push_back({row_, lineNumber});
+                } else {
+                    written = output.Write(row_);
+                }
+                break;
+            case Status::RequestFailed:
+                heldRows_.push_back({row_, lineNumber});
+                break;
+            case Status::SiteUnreachable:
+                // Never looked up: written blank, these rows would read as "not found".
+                outcome.end = RunEnd::SiteUnreachable;
+                outcome.message = messages::kSiteUnreachable;
+                outcome.resumeLine = heldRows_.empty() ? lineNumber : heldRows_.front().lineNumber;
+                heldRows_.clear();
+                break;
+            case Status::Stopped:
+                outcome.end = RunEnd::Stopped;
+                outcome.resumeLine = lineNumber;
+                break;
+            case Status::Failed:
+                fail(work.message);
+                outcome.resumeLine = lineNumber;
+                break;
+        }
+        if (outcome.end != RunEnd::Completed) break;
         ++outcome.handledRows;
         host_.ShowProgress(outcome.handledRows, range.totalRows);
-        if (!written) break;
-        if (work.status == SiteWorkResult::Status::SiteUnreachable) {
-            outcome.end = RunEnd::SiteUnreachable;
-            outcome.message = messages::kSiteUnreachable;
-            break;
-        }
-        if (work.status == SiteWorkResult::Status::Failed) {
-            outcome.end = RunEnd::Failed;
-            outcome.message = work.message;
-            break;
-        }
         if (StopRequested()) {
             outcome.end = RunEnd::Stopped;
-            break;
+            if (outcome.handledRows < range.totalRows) outcome.resumeLine = lineNumber + 1;
         }
     }
 
-    if (!output.Close() && outcome.end != RunEnd::Failed) {
-        outcome.end = RunEnd::Failed;
-        outcome.message = messages::kOutputWriteFailed + settings_.outputPath.string();
+    // Rows held back after a failed request that the run's end did not condemn keep their values.
+    written = WriteHeldRows(output) && written;
+    if (!output.Close() || !written) {
+        fail(messages::kOutputWriteFailed + settings_.outputPath.string());
     }
     return outcome;
 }

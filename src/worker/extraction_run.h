@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "text/list_file.h"
 #include "worker/output_list.h"
 #include "worker/row_record.h"
 #include "worker/run_host.h"
 #include "worker/site_work.h"
 #include "worker/stop_signal.h"
+#include "worker/work_file.h"
 
 namespace velmora {
 
@@ -17,8 +19,10 @@ namespace velmora {
 struct RunSettings {
     std::filesystem::path listPath;
     std::filesystem::path outputPath;
-    /** Work file for site pages; deleted when the run ends. */
-    std::filesystem::path responseFilePath;
+    /** The data folder: the run's work file for site pages is made there and removed at the end. */
+    std::filesystem::path dataFolder;
+    ListEncoding listEncoding = ListEncoding::Auto;
+    OutputEncoding outputEncoding = OutputEncoding::Cp932;
     /** The list's first line holds column titles and is never processed. */
     bool headerRow = true;
     ColumnAssociation columns;
@@ -38,6 +42,10 @@ RowRange ComputeRowRange(std::size_t lineCount, bool headerRow, std::size_t star
 /**
  * One extraction run: reads the list, cleans each row, hands it to the site work and writes the
  * output list. `Execute` is the worker thread's body; `RequestStop` may come from any thread.
+ *
+ * A row whose lookup never got an answer is not written as if nothing had been found: after a
+ * failed request the rows wait until the site answers again; when it does not, the run ends
+ * without them and names the line to start again from.
  */
 class ExtractionRun final : public RunControl {
   public:
@@ -50,13 +58,21 @@ class ExtractionRun final : public RunControl {
     bool IsRunning() const { return running_.load(); }
     void WaitAfterRequest() override;
     void Pause(std::chrono::milliseconds duration) override;
+    const std::filesystem::path& WorkFilePath() const override { return workFile_.Path(); }
 
   private:
+    struct HeldRow {
+        RowRecord row;
+        std::size_t lineNumber;
+    };
+
     RunOutcome ProcessList();
     /** Fills the row record from a split line; false for a line without fields. */
     bool FillRow(const std::string& line);
     /** Runs the lookup the row calls for; false when it needs none. */
     bool RunSiteWork(SiteWorkResult& result);
+    /** Writes the rows held back after a failed request; false when the output failed. */
+    bool WriteHeldRows(OutputList& output);
 
     RunSettings settings_;
     SiteWork& siteWork_;
@@ -64,8 +80,10 @@ class ExtractionRun final : public RunControl {
     Sleeper& sleeper_;
     StopSignal stop_;
     std::atomic<bool> running_{false};
+    WorkFile workFile_;
     RowRecord row_;
     std::vector<std::string> fields_;
+    std::vector<HeldRow> heldRows_;
 };
 
 }  // namespace velmora

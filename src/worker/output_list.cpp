@@ -5,6 +5,10 @@
 namespace velmora {
 namespace {
 
+// Enough lines to make each write worth it, few enough to lose little to a kill.
+constexpr std::size_t kPendingLimit = 64 * 1024;
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 void AppendQuoted(std::string& line, const std::string& value) {
     line.push_back('"');
     for (const char c : value) {
@@ -38,33 +42,68 @@ const std::string& OutputHeaderLine() {
     return header;
 }
 
-OutputList::~OutputList() { Close(); }
-
-bool OutputList::Open(const std::filesystem::path& path) {
-    Close();
-    failed_ = false;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) return false;
-    return WriteText(OutputHeaderLine());
+std::optional<OutputEncoding> ParseOutputEncoding(std::string_view text) {
+    if (text == "cp932") return OutputEncoding::Cp932;
+    if (text == "utf-8") return OutputEncoding::Utf8;
+    return std::nullopt;
 }
 
-bool OutputList::Write(const RowRecord& row) { return WriteText(FormatOutputLine(row)); }
+std::string_view OutputEncodingName(OutputEncoding encoding) {
+    return encoding == OutputEncoding::Utf8 ? "utf-8" : "cp932";
+}
 
-bool OutputList::Flush() {
-    if (file_ != nullptr && std::fflush(file_) != 0) failed_ = true;
-    return !failed_;
+OutputList::~OutputList() { Close(); }
+
+bool OutputList::Open(const std::filesystem::path& path, OutputEncoding encoding) {
+    Close();
+    failed_ = false;
+    pending_.clear();
+    written_ = 0;
+    path_ = path;
+    encoding_ = encoding;
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr) return false;
+    // Our own buffer decides what reaches the file: whole lines only.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    if (encoding_ == OutputEncoding::Utf8) pending_.append(kUtf8Bom);
+    return Append(OutputHeaderLine()) && Flush();
+}
+
+bool OutputList::Write(const RowRecord& row) { return Append(FormatOutputLine(row)); }
+
+bool OutputList::Append(std::string_view cp932Line) {
+    if (file_ == nullptr || failed_) return false;
+    if (encoding_ == OutputEncoding::Utf8) {
+        pending_.append(Cp932ToUtf8(cp932Line));
+    } else {
+        pending_.append(cp932Line);
+    }
+    return pending_.size() < kPendingLimit || WritePending();
+}
+
+bool OutputList::Flush() { return file_ != nullptr && !failed_ && WritePending(); }
+
+bool OutputList::WritePending() {
+    if (pending_.empty()) return true;
+    if (std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size()) {
+        failed_ = true;
+        return false;
+    }
+    written_ += pending_.size();
+    pending_.clear();
+    return true;
 }
 
 bool OutputList::Close() {
     if (file_ == nullptr) return !failed_;
+    if (!failed_) WritePending();
     if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
-    return !failed_;
-}
-
-bool OutputList::WriteText(const std::string& text) {
-    if (file_ == nullptr || failed_) return false;
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
+    if (failed_) {
+        // A write cut short (a full disk) must not leave half a line behind.
+        std::error_code ignored;
+        std::filesystem::resize_file(path_, written_, ignored);
+    }
     return !failed_;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "worker/row_record.h"
 
@@ -14,9 +17,16 @@ std::string FormatOutputLine(const RowRecord& row);
 /** The header line "法人番号","会社名","住所","取得元URL" in code page 932, with its CR LF. */
 const std::string& OutputHeaderLine();
 
+/** The output list's text encoding: code page 932, or UTF-8 with a BOM on request. */
+enum class OutputEncoding { Cp932, Utf8 };
+/** "cp932" or "utf-8"; nothing for another text. */
+std::optional<OutputEncoding> ParseOutputEncoding(std::string_view text);
+std::string_view OutputEncodingName(OutputEncoding encoding);
+
 /**
  * The output list of a run: created or truncated on Open, header first, one line per row.
- * Lines are written whole, so a file cut short by a stop still reads as CSV.
+ * Only whole lines ever reach the file, so a run killed at any point leaves a readable CSV;
+ * lines wait in memory until `Flush` or until enough have gathered.
  */
 class OutputList {
   public:
@@ -25,19 +35,25 @@ class OutputList {
     OutputList(const OutputList&) = delete;
     OutputList& operator=(const OutputList&) = delete;
 
-    /** Creates or truncates the file and writes the header; false when that fails. */
-    bool Open(const std::filesystem::path& path);
+    /** Creates or truncates the file and writes the header to it; false when that fails. */
+    bool Open(const std::filesystem::path& path, OutputEncoding encoding = OutputEncoding::Cp932);
     /** False once any write has failed. */
     bool Write(const RowRecord& row);
-    /** Pushes buffered lines to the file. */
+    /** Puts every waiting line in the file. */
     bool Flush();
     /** False when a write or the close failed. */
     bool Close();
 
   private:
-    bool WriteText(const std::string& text);
+    bool Append(std::string_view cp932Line);
+    bool WritePending();
 
     std::FILE* file_ = nullptr;
+    std::filesystem::path path_;
+    OutputEncoding encoding_ = OutputEncoding::Cp932;
+    std::string pending_;
+    /** Bytes of whole lines known to be in the file. */
+    std::uintmax_t written_ = 0;
     bool failed_ = false;
 };
 

@@ -8,7 +8,7 @@ namespace velmora {
 enum class RunEnd {
     Completed,        // every row handled
     Stopped,          // a stop request ended the run early
-    SiteUnreachable,  // the site gave no answer; rows written so far stay
+    SiteUnreachable,  // the site gave no usable answer; rows written so far stay
     Failed,           // the run could not go on; `message` says why
 };
 
@@ -17,6 +17,8 @@ struct RunOutcome {
     std::string message;  // UTF-8; set for `Failed`
     std::size_t handledRows = 0;
     std::size_t totalRows = 0;
+    /** The list line (as the start row counts it) to start again from; 0 when nothing is left. */
+    std::size_t resumeLine = 0;
 };
 
 /**

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "text/list_file.h"
+
 // Texts the run and its start checks show to the user (UTF-8).
 namespace velmora::messages {
 
@@ -25,6 +27,12 @@ inline constexpr const char* kAssociationMissing =
     "企業名または住所項目の関連付けが未設定です。\n各列の関連付け設定を行ってください。";
 inline constexpr const char* kOutputIsList =
     "リストファイルと同じファイル名は指定できません。\n別のファイル名を指定してください。";
+inline constexpr const char* kOutputNotRegularFile =
+    "出力先に通常のファイル以外は指定できません。\n別のファイル名を指定してください。";
+inline constexpr const char* kProgramFileChosen =
+    "プログラムが使用するファイルは指定できません。\n別のファイル名を指定してください。";
+inline constexpr const char* kListNotRegularFile =
+    "通常のファイルではないため、リストファイルとして使用できません。";
 inline constexpr const char* kOutputInUse =
     "選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。";
 
@@ -32,6 +40,15 @@ inline constexpr const char* kSiteUnreachable =
     "サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。";
 inline constexpr const char* kOutputNotCreated = "出力ファイルを作成できませんでした。\n";
 inline constexpr const char* kOutputWriteFailed = "出力ファイルへの書き込みに失敗しました。\n";
+inline constexpr const char* kWorkFileFailed =
+    "作業ファイルを書き込めませんでした。データフォルダを確認してください。\n";
+inline constexpr const char* kStopped = "抽出処理を中断しました。";
+
+/** Why the list could not be read to its end, naming the line where it matters. */
+std::string ListReadFailedText(ListReadError::Kind kind, std::size_t lineNumber);
+
+/** "12行目から再開できます。": the start row that continues where a run ended. */
+std::string ResumeText(std::size_t resumeLine);
 
 /** "リストファイルより 3件/10件 処理中..." */
 std::string ProgressStatusText(std::size_t handledRows, std::size_t totalRows);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "worker/row_record.h"
@@ -16,11 +17,19 @@ class RunControl {
     virtual void WaitAfterRequest() = 0;
     /** A fixed pause that a stop request also ends early. */
     virtual void Pause(std::chrono::milliseconds duration) = 0;
+    /** The run's own file for pages; no other run writes it. */
+    virtual const std::filesystem::path& WorkFilePath() const = 0;
 };
 
-/** How a row's site work ended; anything but `Done` ends the run after the row is written. */
+/** How a row's site work ended. */
 struct SiteWorkResult {
-    enum class Status { Done, SiteUnreachable, Failed };
+    enum class Status {
+        Done,             // looked up; the row holds what was found, if anything
+        RequestFailed,    // a request failed; the row keeps the list's values
+        SiteUnreachable,  // the latest of several failed requests in a row: the run ends
+        Stopped,          // a stop request cut the lookup off before it was answered
+        Failed,           // the run cannot go on; `message` says why
+    };
     Status status = Status::Done;
     std::string message;  // UTF-8, for `Failed`
 };

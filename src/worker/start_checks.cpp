@@ -8,6 +8,7 @@
 #include "text/cp932_text.h"
 #include "text/list_file.h"
 #include "worker/run_messages.h"
+#include "worker/work_file.h"
 
 namespace velmora {
 namespace {
@@ -51,9 +52,11 @@ long ParseStartRow(std::string_view text) {
     return (error == std::errc() && end == text.data() + text.size()) ? value : 0;
 }
 
-StartRefusal CheckStartRow(long startRow, const std::filesystem::path& listPath) {
+StartRefusal CheckStartRow(long startRow, const std::filesystem::path& listPath,
+                           ListEncoding encoding) {
     if (startRow < 1) return messages::kStartRowBelowOne;
-    const std::size_t lines = CountListLines(listPath).value_or(0);
+    const ListCount count = CountListLines(listPath, encoding, {});
+    const std::size_t lines = count.error.kind == ListReadError::Kind::None ? count.lines : 0;
     if (lines < static_cast<unsigned long>(startRow)) return messages::kStartRowBeyondList;
     return std::nullopt;
 }
@@ -99,14 +102,57 @@ StartRefusal CheckOutputPath(const std::filesystem::path& outputPath,
     return std::nullopt;
 }
 
+StartRefusal CheckProgramFiles(const std::filesystem::path& outputPath,
+                               const std::filesystem::path& listPath,
+                               const std::filesystem::path& dataFolder) {
+    std::error_code error;
+    const auto isProgramFile = [&](const std::filesystem::path& path) {
+        for (const char* name : {"vlm.ini", "vlm_data.db"}) {
+            if (std::filesystem::equivalent(path, dataFolder / name, error)) return true;
+        }
+        // A work file may not exist yet, or any more: its folder and name tell.
+        const std::filesystem::path folder =
+            path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+        if (!std::filesystem::equivalent(folder, dataFolder, error)) return false;
+        const std::string name = LowerAscii(path.filename().string());
+        return name == "vlm.ini" || name == "vlm_data.db" || IsWorkFileName(name);
+    };
+    if (isProgramFile(outputPath) || isProgramFile(listPath)) return messages::kProgramFileChosen;
+    return std::nullopt;
+}
+
 StartRefusal RemoveExistingOutput(const std::filesystem::path& outputPath) {
     std::error_code error;
     const auto status = std::filesystem::symlink_status(outputPath, error);
     if (!std::filesystem::exists(status) || std::filesystem::is_directory(status)) {
         return std::nullopt;
     }
+    // A link is removed, never what it points to.
+    if (!std::filesystem::is_regular_file(status) && !std::filesystem::is_symlink(status)) {
+        return messages::kOutputNotRegularFile;
+    }
     if (!std::filesystem::remove(outputPath, error) || error) return messages::kOutputInUse;
     return std::nullopt;
+}
+
+ListPreviewLines LoadListPreview(const std::filesystem::path& listPath, ListEncoding encoding) {
+    ListPreviewLines preview;
+    const ListPreview head = ReadListPreview(listPath, kPreviewLinesRead, encoding);
+    if (head.error.kind == ListReadError::Kind::NotRegularFile) {
+        preview.refusal = messages::kListNotRegularFile;
+        return preview;
+    }
+    if (head.error.kind != ListReadError::Kind::None) {
+        preview.refusal = messages::kListUnreadable;
+        return preview;
+    }
+    preview.cut = head.cut;
+    for (const auto& line : head.lines) {
+        preview.lines.push_back(SplitListLine(line));
+        preview.columnCount = std::max(preview.columnCount, preview.lines.back().size());
+    }
+    if (preview.columnCount == 0) preview.refusal = messages::kListUnusable;
+    return preview;
 }
 
 }  // namespace velmora

@@ -2,19 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "support/test_files.h"
 
 namespace velmora {
 namespace {
 
+using test::Sjis;
 using test::TempDir;
 
-TEST(CliRun, InterruptStopsAfterTheCurrentRowWithACompleteOutput) {
+TEST(CliRun, InterruptWhileTheListIsCountedStopsBeforeAnyRowWithACompleteOutput) {
     TempDir dir;
     std::string list;
-    // The address role goes to an empty column: rows are written without any site work.
+    // The address role goes to an empty column: rows would be written without any site work.
     for (int i = 0; i < 20000; ++i) list += "name" + std::to_string(i) + ",address,\r\n";
     test::WriteBytes(dir / "list.csv", list);
     const std::atomic<bool> interrupted{true};
@@ -23,19 +22,10 @@ TEST(CliRun, InterruptStopsAfterTheCurrentRowWithACompleteOutput) {
                                     "--address-column", "2", "--data-dir", dir.Path().string()},
                                    interrupted);
     EXPECT_EQ(status, cli::kExitInterrupted);
-
-    // Whatever was handled before the stop, every line is whole.
-    const std::string output = test::ReadBytes(dir / "out.csv");
-    const std::regex line("\"\",\"name[0-9]+\",\"\",\"\"\r\n");
-    std::size_t pos = output.find("\r\n") + 2;
-    ASSERT_GT(output.size(), pos);
-    while (pos < output.size()) {
-        const std::size_t end = output.find("\r\n", pos);
-        ASSERT_NE(end, std::string::npos);
-        EXPECT_TRUE(std::regex_match(output.substr(pos, end + 2 - pos), line));
-        pos = end + 2;
-    }
+    EXPECT_EQ(test::ReadBytes(dir / "out.csv"),
+              Sjis("\"法人番号\",\"会社名\",\"住所\",\"取得元URL\"\r\n"));
     EXPECT_EQ(test::ReadBytes(dir / "list.csv"), list);
+    EXPECT_FALSE(test::HoldsWorkFile(dir.Path()));
 }
 
 }  // namespace

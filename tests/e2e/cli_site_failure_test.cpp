@@ -77,8 +77,10 @@ TEST_F(CliSiteFailureTest, SiteThatDropsOffMidwayEndsTheRunWithTheRowsSoFar) {
         std::vector<std::string> columns;
         std::string list;    // name, address, number
         std::string output;  // after the header
+        std::size_t resumeLine;
     } cases[] = {
-        // Warm-up and two detail pages are served; three rows without an answer end the run.
+        // Warm-up and two detail pages are served; three rows without an answer end the run,
+        // and none of the three is written: they are left for the run that resumes.
         {"fail-after on the command line",
          {"--fail-after", "3"},
          "",
@@ -88,9 +90,8 @@ TEST_F(CliSiteFailureTest, SiteThatDropsOffMidwayEndsTheRunWithTheRowsSoFar) {
          OutputLine("4010001087461", "山田商事株式会社", "東京都千代田区千代田１－１",
                     "@4010001087461") +
              OutputLine("9120001135502", "山田商事株式会社", "大阪府大阪市北区梅田２丁目４－９",
-                        "@9120001135502") +
-             OutputLine("3010001064073", "", "", "") + OutputLine("3430002018845", "", "", "") +
-             OutputLine("4011003012977", "", "", "")},
+                        "@9120001135502"),
+         4},
         // Warm-up, top page and search of the first row are served, then every request dropped.
         {"control endpoint",
          {},
@@ -102,10 +103,8 @@ TEST_F(CliSiteFailureTest, SiteThatDropsOffMidwayEndsTheRunWithTheRowsSoFar) {
          "株式会社静岡茶園,静岡県静岡市葵区追手町9-6,\r\n"
          "株式会社琉球ブルー,沖縄県那覇市久茂地1丁目1-1,\r\n",
          OutputLine("9120001135502", "山田商事株式会社", "大阪府大阪市北区梅田2-4-9",
-                    "@9120001135502") +
-             OutputLine("", "株式会社さくら精機", "東京都中央区日本橋本町2-5-1", "") +
-             OutputLine("", "北斗運輸株式会社", "北海道旭川市宮下通8丁目1", "") +
-             OutputLine("", "株式会社静岡茶園", "静岡県静岡市葵区追手町9-6", "")},
+                    "@9120001135502"),
+         3},
     };
     for (const auto& c : cases) {
         site_.reset();
@@ -118,7 +117,7 @@ TEST_F(CliSiteFailureTest, SiteThatDropsOffMidwayEndsTheRunWithTheRowsSoFar) {
         const auto result = Cli(c.columns);
 
         EXPECT_EQ(result.exitCode, 1) << c.name;
-        EXPECT_EQ(result.err, kUnreachableShown) << c.name;
+        EXPECT_EQ(result.err, UnreachableShown(c.resumeLine)) << c.name;
         // "@N" stands for the detail address of N on this run's site.
         std::string expected = c.output;
         for (std::size_t at = expected.find('@'); at != std::string::npos;
@@ -128,7 +127,7 @@ TEST_F(CliSiteFailureTest, SiteThatDropsOffMidwayEndsTheRunWithTheRowsSoFar) {
             at += url.size();
         }
         EXPECT_EQ(Output(), Sjis(kOutputHeader + expected)) << c.name;
-        EXPECT_FALSE(std::filesystem::exists(DataDir() / "tmp.dat")) << c.name;
+        EXPECT_FALSE(test::HoldsWorkFile(DataDir())) << c.name;
     }
 }
 
@@ -137,8 +136,7 @@ TEST_F(CliSiteFailureTest, SiteThatIsDownFromTheStartEndsTheRunAtTheFirstRow) {
         "会社名,住所,法人番号\r\n"
         ",,4010001087461\r\n"
         "山田商事株式会社,大阪府大阪市北区梅田2-4-9,\r\n");
-    const std::string expected =
-        Sjis(std::string(kOutputHeader) + OutputLine("4010001087461", "", "", ""));
+    const std::string expected = Sjis(kOutputHeader);
     const std::vector<std::string> columns{"--name-column",   "0", "--address-column", "1",
                                            "--number-column", "2"};
 
@@ -147,9 +145,9 @@ TEST_F(CliSiteFailureTest, SiteThatIsDownFromTheStartEndsTheRunAtTheFirstRow) {
         StartSite({"--drop"});
         const auto result = Cli(columns);
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err, kUnreachableShown);
+        EXPECT_EQ(result.err, UnreachableShown(2));
         EXPECT_EQ(Output(), expected);
-        EXPECT_FALSE(std::filesystem::exists(DataDir() / "tmp.dat"));
+        EXPECT_FALSE(test::HoldsWorkFile(DataDir()));
         const auto log = site_->Log();
         ASSERT_EQ(log.size(), 1u);  // the warm-up, and nothing after it
         EXPECT_EQ(log[0]["path"], kWarmUpPath);
@@ -163,9 +161,9 @@ TEST_F(CliSiteFailureTest, SiteThatIsDownFromTheStartEndsTheRunAtTheFirstRow) {
         arguments.insert(arguments.end(), {"--site", closed.Base()});
         const auto result = Cli(arguments);
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err, kUnreachableShown);
+        EXPECT_EQ(result.err, UnreachableShown(2));
         EXPECT_EQ(Output(), expected);
-        EXPECT_FALSE(std::filesystem::exists(DataDir() / "tmp.dat"));
+        EXPECT_FALSE(test::HoldsWorkFile(DataDir()));
     }
 }
 
@@ -181,10 +179,11 @@ TEST_F(CliSiteFailureTest, InterruptStopsAfterTheCurrentRowWithTheOutputComplete
         std::vector<std::string> siteArguments;
         const char* wait;
         int signal;
+        bool firstRowAnswered;  // the signal comes in the pause after the first row's answer
     } cases[] = {
-        {"Ctrl-C, slow site", {"--delay-ms", "1500"}, "1", SIGINT},
-        {"Ctrl-C, long pause", {}, "9", SIGINT},
-        {"SIGTERM, long pause", {}, "9", SIGTERM},
+        {"Ctrl-C, slow site", {"--delay-ms", "1500"}, "1", SIGINT, false},
+        {"Ctrl-C, long pause", {}, "9", SIGINT, true},
+        {"SIGTERM, long pause", {}, "9", SIGTERM, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,14 +206,22 @@ TEST_F(CliSiteFailureTest, InterruptStopsAfterTheCurrentRowWithTheOutputComplete
         const auto result = cli.Wait();
 
         EXPECT_EQ(result.exitCode, 130);
-        EXPECT_EQ(result.err, "");
         const std::string output = Output();
         ExpectCompleteOutput(output, c.name);
-        EXPECT_GE(DataLines(output), 1u);
         EXPECT_LT(DataLines(output), 4u);
-        EXPECT_TRUE(output.starts_with(Sjis(kOutputHeader) + "\"4010001087461\",")) << output;
+        // The rows written were looked up; the next run starts right after them.
+        const std::string resume = std::to_string(DataLines(output) + 2);
+        EXPECT_EQ(result.err, "抽出処理を中断しました。\n" + resume +
+                                  "行目から再開できます。 (--start-row " + resume + ")\n");
+        if (c.firstRowAnswered) {
+            EXPECT_TRUE(output.starts_with(
+                Sjis(std::string(kOutputHeader) + OutputLine("4010001087461", "山田商事株式会社",
+                                                             "東京都千代田区千代田１－１",
+                                                             DetailUrl("4010001087461")))))
+                << output;
+        }
         EXPECT_EQ(ReadBytes(ListPath()), Sjis(list));
-        EXPECT_FALSE(std::filesystem::exists(DataDir() / "tmp.dat"));
+        EXPECT_FALSE(test::HoldsWorkFile(DataDir()));
     }
 }
 
@@ -245,14 +252,14 @@ TEST_F(CliSiteFailureTest, UnusableDatabaseEndsTheRunAtTheFirstSearchRow) {
         EXPECT_NE(result.err.find("参照データベースを読み込めませんでした。"), std::string::npos)
             << result.err;
         EXPECT_NE(result.err.find(database.string()), std::string::npos) << result.err;
-        // The row that needed the database is written as the list gave it; nothing after it.
+        // The row that needed the database is left for the run that resumes; nothing after it.
+        EXPECT_NE(result.err.find("(--start-row 3)"), std::string::npos) << result.err;
         EXPECT_EQ(Output(),
-                  Sjis(std::string(kOutputHeader) +
-                       OutputLine("4010001087461", "山田商事株式会社", "東京都千代田区千代田１－１",
-                                  DetailUrl("4010001087461")) +
-                       OutputLine("", "山田商事株式会社", "大阪府大阪市北区梅田2-4-9", "")));
+                  Sjis(std::string(kOutputHeader) + OutputLine("4010001087461", "山田商事株式会社",
+                                                               "東京都千代田区千代田１－１",
+                                                               DetailUrl("4010001087461"))));
         EXPECT_EQ(std::filesystem::exists(database), c.content != nullptr);
-        EXPECT_FALSE(std::filesystem::exists(DataDir() / "tmp.dat"));
+        EXPECT_FALSE(test::HoldsWorkFile(DataDir()));
         EXPECT_TRUE(Requests("POST", "/kensaku-kekka.html").empty());
     }
 }

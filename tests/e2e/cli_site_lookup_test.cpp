@@ -114,7 +114,7 @@ TEST_F(CliSiteLookupTest, NumberOnlyRowsTakeNameAndAddressFromTheDetailPage) {
                    OutputLine("9999999999999", "", "大阪府大阪市北区1-1", "") +
                    OutputLine("1111111111111", "", "", "")));
     EXPECT_EQ(ReadBytes(ListPath()), Sjis(list));
-    EXPECT_FALSE(std::filesystem::exists(DataDir() / "tmp.dat"));
+    EXPECT_FALSE(test::HoldsWorkFile(DataDir()));
     EXPECT_EQ(Requests("GET", "/henkorireki-johoto.html?selHouzinNo=9120001135502").size(), 1u);
     EXPECT_TRUE(Requests("POST", "/kensaku-kekka.html").empty());
 }
@@ -203,7 +203,7 @@ class CliSiteSearchTest : public SiteRunTest {
                         (number.empty() ? "" : DetailUrl(number)) + "\"\r\n";
         }
         EXPECT_EQ(Output(), Sjis(expected));
-        EXPECT_FALSE(std::filesystem::exists(DataDir() / "tmp.dat"));
+        EXPECT_FALSE(test::HoldsWorkFile(DataDir()));
 
         const auto posts = Requests("POST", "/kensaku-kekka.html");
         ASSERT_EQ(posts.size(), std::size(kSearchRows));

@@ -164,8 +164,8 @@ TEST_F(CliHttpsTest, TrustsTheTestCaOnlyWhenGivenIt) {
                         DetailUrl("4010001087461")) +
              OutputLine("9120001135502", "山田商事株式会社", "大阪府大阪市北区梅田2-4-9",
                         DetailUrl("9120001135502")));
-    const std::string unreachable =
-        Sjis(std::string(kOutputHeader) + OutputLine("4010001087461", "", "", ""));
+    // The first row never reached the site: it is left for the next run.
+    const std::string unreachable = Sjis(kOutputHeader);
 
     const struct {
         const char* name;
@@ -178,7 +178,7 @@ TEST_F(CliHttpsTest, TrustsTheTestCaOnlyWhenGivenIt) {
     } cases[] = {
         {"option", {"--ca-file", CaFile()}, {{"VELMORA_CA_FILE", ""}}, 0, "", found, true},
         {"environment", {}, {{"VELMORA_CA_FILE", CaFile()}}, 0, "", found, true},
-        {"no CA", {}, {{"VELMORA_CA_FILE", ""}}, 1, kUnreachableShown, unreachable, false},
+        {"no CA", {}, {{"VELMORA_CA_FILE", ""}}, 1, UnreachableShown(2), unreachable, false},
     };
     for (const auto& c : cases) {
         auto arguments = columns;
@@ -190,7 +190,7 @@ TEST_F(CliHttpsTest, TrustsTheTestCaOnlyWhenGivenIt) {
         EXPECT_EQ(result.exitCode, c.exitCode) << c.name;
         EXPECT_EQ(result.err, c.err) << c.name;
         EXPECT_EQ(Output(), c.output) << c.name;
-        EXPECT_FALSE(std::filesystem::exists(DataDir() / "tmp.dat")) << c.name;
+        EXPECT_FALSE(test::HoldsWorkFile(DataDir())) << c.name;
         // An untrusted certificate stops the client before it sends a request.
         EXPECT_EQ(site_->Log().size() > before, c.served) << c.name;
     }

@@ -77,7 +77,7 @@ TEST_F(CliTest, RunWritesTheOutputListAndLeavesTheListAlone) {
                        "\"9876543210987\",\"\",\"\",\"\"\r\n"
                        "\"\",\"名前だけ\",\"\",\"\"\r\n"));
     EXPECT_EQ(test::ReadBytes(list_), list);
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "db" / "tmp.dat"));
+    EXPECT_FALSE(test::HoldsWorkFile(dir_ / "db"));
 }
 
 TEST_F(CliTest, StartRowAndNoHeader) {

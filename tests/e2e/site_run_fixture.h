@@ -26,6 +26,11 @@ namespace velmora::test {
 inline constexpr const char* kOutputHeader = "\"法人番号\",\"会社名\",\"住所\",\"取得元URL\"\r\n";
 inline constexpr const char* kUnreachableShown =
     "サイトへのアクセスができませんでした。\nしばらく時間を置いてから再度実行してください。\n";
+/** The end message of a run that could not reach the site, naming the line to resume from. */
+inline std::string UnreachableShown(std::size_t resumeLine) {
+    const std::string line = std::to_string(resumeLine);
+    return kUnreachableShown + line + "行目から再開できます。 (--start-row " + line + ")\n";
+}
 inline constexpr const char* kWarmUpPath = "/henkorireki-johoto.html?selHouzinNo=7000012050002";
 
 /** One output line as UTF-8: four quoted values and CR LF. */

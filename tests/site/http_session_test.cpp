@@ -33,7 +33,8 @@ TEST_F(HttpSessionTest, GetSendsUserAgentAndSessionCookieAndKeepsTheWholeBody) {
     RawHttpServer server([&](const std::string&, std::size_t) { return RawHttpServer::Ok(body); });
     HttpSession http(server.Base(), {});
     EXPECT_EQ(http.HttpGetToFile(server.Base() + "henkorireki-johoto.html?selHouzinNo=1",
-                                 Response(), "JSESSIONID=abc; lang=ja", nullptr),
+                                 Response(), "JSESSIONID=abc; lang=ja", nullptr)
+                  .outcome,
               HttpOutcome::Answered);
 
     EXPECT_EQ(test::ReadBytes(Response()), body);
@@ -51,7 +52,7 @@ TEST_F(HttpSessionTest, PostSendsTheFixedRequestAndTheBodyUnchanged) {
         [](const std::string&, std::size_t) { return RawHttpServer::Ok("<html>result</html>"); });
     HttpSession http(server.Base(), {});
     const std::string body = "&token=a%2Fb&houzinNmTxtf=%E6%A0%AA+x&closing=0";
-    EXPECT_EQ(http.HttpPostToFile(body, Response(), kSearchPath, "", nullptr),
+    EXPECT_EQ(http.HttpPostToFile(body, Response(), kSearchPath, "", nullptr).outcome,
               HttpOutcome::Answered);
     EXPECT_EQ(test::ReadBytes(Response()), "<html>result</html>");
 
@@ -106,10 +107,12 @@ TEST_F(HttpSessionTest, FailedRequestLeavesNoResponseToRead) {
         RawHttpServer server([&](const std::string&, std::size_t) { return c.reply; });
         HttpSession http(server.Base(), {});
         test::WriteBytes(Response(), "the previous row's page");
-        EXPECT_EQ(http.HttpGetToFile(server.Base(), Response(), "", nullptr), c.expected) << c.name;
+        EXPECT_EQ(http.HttpGetToFile(server.Base(), Response(), "", nullptr).outcome, c.expected)
+            << c.name;
         EXPECT_FALSE(std::filesystem::exists(Response())) << c.name;
         test::WriteBytes(Response(), "the previous row's page");
-        EXPECT_EQ(http.HttpPostToFile("&a=1", Response(), kSearchPath, "", nullptr), c.expected)
+        EXPECT_EQ(http.HttpPostToFile("&a=1", Response(), kSearchPath, "", nullptr).outcome,
+                  c.expected)
             << c.name;
         EXPECT_FALSE(std::filesystem::exists(Response())) << c.name;
     }
@@ -123,21 +126,85 @@ TEST_F(HttpSessionTest, FailedRequestLeavesNoResponseToRead) {
     }
     HttpSession refused("http://127.0.0.1:" + std::to_string(closedPort) + "/", {});
     test::WriteBytes(Response(), "old");
-    EXPECT_EQ(refused.HttpGetToFile(refused.SiteBase(), Response(), "", nullptr),
+    EXPECT_EQ(refused.HttpGetToFile(refused.SiteBase(), Response(), "", nullptr).outcome,
               HttpOutcome::NoAnswer);
     EXPECT_FALSE(std::filesystem::exists(Response()));
 }
 
-TEST_F(HttpSessionTest, ErrorStatusIsStillAnAnswerWithItsBody) {
+TEST_F(HttpSessionTest, AnswersThatAreNoPageLeaveNoFile) {
+    const std::string bigBody(3000, 'x');
+    const struct {
+        const char* name;
+        RawHttpServer::Reply reply;
+        HttpOutcome expected;
+        long status;
+        std::chrono::seconds retryAfter;
+    } cases[] = {
+        {"maintenance",
+         {"HTTP/1.1 503 Service Unavailable\r\nRetry-After: 7\r\nContent-Length: 4\r\n"
+          "Connection: close\r\n\r\nbusy",
+          false, 0ms},
+         HttpOutcome::ErrorStatus,
+         503,
+         7s},
+        {"too many requests",
+         {"HTTP/1.1 429 Too Many Requests\r\nContent-Length: 4\r\nConnection: close\r\n\r\nslow",
+          false, 0ms},
+         HttpOutcome::ErrorStatus,
+         429,
+         0s},
+        {"forbidden",
+         {"HTTP/1.1 403 Forbidden\r\nContent-Length: 2\r\nConnection: close\r\n\r\nno", false, 0ms},
+         HttpOutcome::ErrorStatus,
+         403,
+         0s},
+        {"page over the limit", RawHttpServer::Ok(bigBody), HttpOutcome::TooLarge, 200, 0s},
+        {"page at the limit", RawHttpServer::Ok(bigBody.substr(0, 2048)), HttpOutcome::Answered,
+         200, 0s},
+    };
+    for (const auto& c : cases) {
+        RawHttpServer server([&](const std::string&, std::size_t) { return c.reply; });
+        HttpOptions options;
+        options.maxPageBytes = 2048;
+        HttpSession http(server.Base(), options);
+        test::WriteBytes(Response(), "the previous row's page");
+        const HttpReply reply = http.HttpGetToFile(server.Base(), Response(), "", nullptr);
+        EXPECT_EQ(reply.outcome, c.expected) << c.name;
+        EXPECT_EQ(reply.status, c.status) << c.name;
+        EXPECT_EQ(reply.retryAfter, c.retryAfter) << c.name;
+        EXPECT_EQ(std::filesystem::exists(Response()), c.expected == HttpOutcome::Answered)
+            << c.name;
+    }
+}
+
+TEST_F(HttpSessionTest, PageThatCannotBeWrittenIsAFailureNotAnEmptyPage) {
+    for (const std::string body : {"<html>page</html>", ""}) {
+        RawHttpServer server(
+            [&](const std::string&, std::size_t) { return RawHttpServer::Ok(body); });
+        HttpSession http(server.Base(), {});
+        const auto unwritable = dir_ / "missing" / "tmp.dat";
+        EXPECT_EQ(http.HttpGetToFile(server.Base(), unwritable, "", nullptr).outcome,
+                  HttpOutcome::WriteFailed)
+            << body;
+        EXPECT_EQ(http.HttpPostToFile("&a=1", unwritable, kSearchPath, "", nullptr).outcome,
+                  HttpOutcome::WriteFailed)
+            << body;
+    }
+}
+
+TEST_F(HttpSessionTest, BodyThatStallsAfterTheHeadersIsGivenUp) {
     RawHttpServer server([](const std::string&, std::size_t) {
         return RawHttpServer::Reply{
-            "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 4\r\nConnection: "
-            "close\r\n\r\nbusy",
-            false, 0ms};
+            "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nstart", false, 0ms,
+            20s};
     });
-    HttpSession http(server.Base(), {});
-    EXPECT_EQ(http.HttpGetToFile(server.Base(), Response(), "", nullptr), HttpOutcome::Answered);
-    EXPECT_EQ(test::ReadBytes(Response()), "busy");
+    HttpOptions options;
+    options.stallTimeout = 1s;
+    HttpSession http(server.Base(), options);
+    test::WriteBytes(Response(), "old");
+    EXPECT_EQ(http.HttpGetToFile(server.Base(), Response(), "", nullptr).outcome,
+              HttpOutcome::Broken);
+    EXPECT_FALSE(std::filesystem::exists(Response()));
 }
 
 TEST_F(HttpSessionTest, StopRequestAbortsAWaitingRequest) {
@@ -152,8 +219,9 @@ TEST_F(HttpSessionTest, StopRequestAbortsAWaitingRequest) {
         std::this_thread::sleep_for(200ms);
         stop = true;
     });
-    EXPECT_EQ(http.HttpGetToFile(server.Base(), Response(), "", [&stop] { return stop.load(); }),
-              HttpOutcome::Stopped);
+    EXPECT_EQ(
+        http.HttpGetToFile(server.Base(), Response(), "", [&stop] { return stop.load(); }).outcome,
+        HttpOutcome::Stopped);
     stopper.join();
     EXPECT_FALSE(std::filesystem::exists(Response()));
 }
@@ -167,7 +235,8 @@ TEST_F(HttpSessionTest, SilentServerIsGivenUpAfterTheStallTime) {
     HttpOptions options;
     options.stallTimeout = 1s;
     HttpSession http(server.Base(), options);
-    EXPECT_EQ(http.HttpGetToFile(server.Base(), Response(), "", nullptr), HttpOutcome::NoAnswer);
+    EXPECT_EQ(http.HttpGetToFile(server.Base(), Response(), "", nullptr).outcome,
+              HttpOutcome::NoAnswer);
 }
 
 TEST_F(HttpSessionTest, BothRequestsFollowTheProxySetting) {
@@ -176,9 +245,10 @@ TEST_F(HttpSessionTest, BothRequestsFollowTheProxySetting) {
     // The test process points every proxy variable at a dead port; this test at its own proxy.
     setenv("http_proxy", proxyAddress.c_str(), 1);
     HttpSession http("http://velmora-site.invalid/", {});
-    EXPECT_EQ(http.HttpGetToFile("http://velmora-site.invalid/page", Response(), "", nullptr),
-              HttpOutcome::Answered);
-    EXPECT_EQ(http.HttpPostToFile("&a=1", Response(), kSearchPath, "", nullptr),
+    EXPECT_EQ(
+        http.HttpGetToFile("http://velmora-site.invalid/page", Response(), "", nullptr).outcome,
+        HttpOutcome::Answered);
+    EXPECT_EQ(http.HttpPostToFile("&a=1", Response(), kSearchPath, "", nullptr).outcome,
               HttpOutcome::Answered);
     setenv("http_proxy", "http://127.0.0.1:9", 1);
     const auto requests = proxy.Requests();
@@ -197,7 +267,7 @@ TEST_F(HttpSessionTest, WarmUpKeepsOnlyCookiesAPageScriptCouldRead) {
     });
     HttpSession http(server.Base(), {});
     const auto result = http.WarmUp(Response(), nullptr);
-    EXPECT_EQ(result.outcome, HttpOutcome::Answered);
+    EXPECT_EQ(result.reply.outcome, HttpOutcome::Answered);
     EXPECT_EQ(result.cookieText, "JSESSIONID=abc123; lang=ja");
     EXPECT_FALSE(std::filesystem::exists(Response()));
     const std::string request = server.Requests().at(0);
@@ -218,7 +288,7 @@ TEST_F(HttpSessionTest, WarmUpEndingOffTheSiteTakesNoCookie) {
     });
     HttpSession http(site.Base(), {});
     const auto result = http.WarmUp(Response(), nullptr);
-    EXPECT_EQ(result.outcome, HttpOutcome::Answered);
+    EXPECT_EQ(result.reply.outcome, HttpOutcome::Answered);
     EXPECT_EQ(result.cookieText, "");
 }
 

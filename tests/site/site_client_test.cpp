@@ -12,12 +12,23 @@ namespace {
 using test::RawHttpServer;
 using test::Sjis;
 
+// Pages go to a temp folder's work file; pauses are counted, never slept.
 class CountingControl final : public RunControl {
   public:
-    bool StopRequested() const override { return false; }
-    void WaitAfterRequest() override { ++pauses; }
-    void Pause(std::chrono::milliseconds) override {}
+    bool StopRequested() const override { return stop; }
+    void WaitAfterRequest() override {
+        ++pauses;
+        if (stopInPause) stop = true;
+    }
+    void Pause(std::chrono::milliseconds duration) override { fixedPauses.push_back(duration); }
+    const std::filesystem::path& WorkFilePath() const override { return workFile; }
+
+    test::TempDir dir;
+    std::filesystem::path workFile = dir / "tmp-0123.dat";
     int pauses = 0;
+    std::vector<std::chrono::milliseconds> fixedPauses;
+    bool stop = false;
+    bool stopInPause = false;
 };
 
 ReferenceDatabase database_(VELMORA_REFERENCE_DB);
@@ -34,10 +45,9 @@ TEST(SiteClient, DetailLookupWarmsUpOnceThenFillsTheRow) {
         }
         return RawHttpServer::Ok(kDetailPage);
     });
-    test::TempDir dir;
     HttpSession http(server.Base(), {});
     std::string cookieText;
-    SiteClient client(http, cookieText, dir / "tmp.dat", database_);
+    SiteClient client(http, cookieText, database_);
     CountingControl control;
 
     RowRecord row{"1234567890123", "", "", ""};
@@ -69,17 +79,59 @@ TEST(SiteClient, FailedRequestKeepsTheListValuesNotThePreviousPage) {
         }
         return RawHttpServer::Ok(kDetailPage);
     });
-    test::TempDir dir;
     HttpSession http(server.Base(), {});
     std::string cookieText = "already=1";
-    SiteClient client(http, cookieText, dir / "tmp.dat", database_);
+    SiteClient client(http, cookieText, database_);
     CountingControl control;
     RowRecord first{"1", "", "", ""};
     client.ReadDetailPage(first, control);
     RowRecord second{"2", "list name", "list address", ""};
-    EXPECT_EQ(client.ReadDetailPage(second, control).status, SiteWorkResult::Status::Done);
+    EXPECT_EQ(client.ReadDetailPage(second, control).status, SiteWorkResult::Status::RequestFailed);
     EXPECT_EQ(second.companyName, "list name");
     EXPECT_EQ(second.address, "list address");
+    EXPECT_EQ(second.sourceUrl, "");
+}
+
+TEST(SiteClient, ThreeFailedRequestsInARowMeanTheSiteCannotServe) {
+    using Status = SiteWorkResult::Status;
+    const std::string cut =
+        "HTTP/1.1 200 OK\r\nContent-Length: 900\r\nConnection: close\r\n\r\n<html>";
+    const struct {
+        const char* name;
+        RawHttpServer::Reply failure;
+    } cases[] = {
+        {"no answer", {"", true, std::chrono::milliseconds(0)}},
+        {"server error", {"HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n", false, {}}},
+        {"forbidden", {"HTTP/1.1 403 No\r\nContent-Length: 0\r\n\r\n", false, {}}},
+        {"maintenance without Retry-After",
+         {"HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n", false, {}}},
+        {"maintenance far longer than waited for",
+         {"HTTP/1.1 503 Busy\r\nRetry-After: 3600\r\nContent-Length: 0\r\n\r\n", false, {}}},
+        {"body cut short", {cut, false, {}}},
+    };
+    for (const auto& c : cases) {
+        RawHttpServer server([&](const std::string& request, std::size_t) {
+            // Number 9 is served; every other number fails.
+            return request.find("selHouzinNo=9 ") != std::string::npos
+                       ? RawHttpServer::Ok(kDetailPage)
+                       : c.failure;
+        });
+        HttpSession http(server.Base(), {});
+        std::string cookie = "s=1";
+        SiteClient client(http, cookie, database_);
+        CountingControl control;
+        std::vector<Status> statuses;
+        for (const char* number : {"1", "2", "9", "3", "4", "5"}) {
+            RowRecord row{number, "", "", ""};
+            statuses.push_back(client.ReadDetailPage(row, control).status);
+        }
+        // An answer in between starts the count again.
+        EXPECT_EQ(statuses, (std::vector<Status>{Status::RequestFailed, Status::RequestFailed,
+                                                 Status::Done, Status::RequestFailed,
+                                                 Status::RequestFailed, Status::SiteUnreachable}))
+            << c.name;
+        EXPECT_FALSE(std::filesystem::exists(control.workFile)) << c.name;
+    }
 }
 
 TEST(SiteClient, SiteThatNeverAnswersEndsTheRun) {
@@ -88,23 +140,113 @@ TEST(SiteClient, SiteThatNeverAnswersEndsTheRun) {
         RawHttpServer gone([](const std::string&, std::size_t) { return RawHttpServer::Reply{}; });
         closedPort = gone.Port();
     }
-    test::TempDir dir;
     HttpSession http("http://127.0.0.1:" + std::to_string(closedPort) + "/", {});
     CountingControl control;
 
     // With no session cookie the warm-up comes first, and its failure is enough.
     std::string noCookie;
-    SiteClient coldClient(http, noCookie, dir / "tmp.dat", database_);
+    SiteClient coldClient(http, noCookie, database_);
     RowRecord row{"1", "", "", ""};
     EXPECT_EQ(coldClient.ReadDetailPage(row, control).status,
               SiteWorkResult::Status::SiteUnreachable);
 
     // With a cookie, three requests in a row without an answer.
     std::string cookie = "s=1";
-    SiteClient client(http, cookie, dir / "tmp.dat", database_);
-    EXPECT_EQ(client.ReadDetailPage(row, control).status, SiteWorkResult::Status::Done);
-    EXPECT_EQ(client.ReadDetailPage(row, control).status, SiteWorkResult::Status::Done);
+    SiteClient client(http, cookie, database_);
+    EXPECT_EQ(client.ReadDetailPage(row, control).status, SiteWorkResult::Status::RequestFailed);
+    EXPECT_EQ(client.ReadDetailPage(row, control).status, SiteWorkResult::Status::RequestFailed);
     EXPECT_EQ(client.ReadDetailPage(row, control).status, SiteWorkResult::Status::SiteUnreachable);
+}
+
+TEST(SiteClient, WarmUpThatGetsAnErrorPageEndsTheRun) {
+    RawHttpServer server([](const std::string&, std::size_t) {
+        return RawHttpServer::Reply{"HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n", false, {}};
+    });
+    HttpSession http(server.Base(), {});
+    std::string noCookie;
+    SiteClient client(http, noCookie, database_);
+    CountingControl control;
+    RowRecord row{"1", "", "", ""};
+    EXPECT_EQ(client.ReadDetailPage(row, control).status, SiteWorkResult::Status::SiteUnreachable);
+    EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST(SiteClient, ShortRetryAfterIsWaitedOutAndTriedOnceMore) {
+    const struct {
+        const char* name;
+        const char* status;
+        int failures;  // answers before the page
+        SiteWorkResult::Status expected;
+        std::size_t requests;
+    } cases[] = {
+        {"maintenance, then served", "503 Service Unavailable", 1, SiteWorkResult::Status::Done, 2},
+        {"too many requests, then served", "429 Too Many Requests", 1, SiteWorkResult::Status::Done,
+         2},
+        {"still busy on the second try", "503 Service Unavailable", 2,
+         SiteWorkResult::Status::RequestFailed, 2},
+    };
+    for (const auto& c : cases) {
+        RawHttpServer server([&](const std::string&, std::size_t index) {
+            if (static_cast<int>(index) < c.failures) {
+                return RawHttpServer::Reply{std::string("HTTP/1.1 ") + c.status +
+                                                "\r\nRetry-After: 2\r\nContent-Length: 0\r\n\r\n",
+                                            false,
+                                            {}};
+            }
+            return RawHttpServer::Ok(kDetailPage);
+        });
+        HttpSession http(server.Base(), {});
+        std::string cookie = "s=1";
+        SiteClient client(http, cookie, database_);
+        CountingControl control;
+        RowRecord row{"1", "", "", ""};
+        EXPECT_EQ(client.ReadDetailPage(row, control).status, c.expected) << c.name;
+        EXPECT_EQ(server.Requests().size(), c.requests) << c.name;
+        EXPECT_EQ(control.fixedPauses,
+                  std::vector<std::chrono::milliseconds>{std::chrono::seconds(2)})
+            << c.name;
+        EXPECT_EQ(row.companyName.empty(), c.expected != SiteWorkResult::Status::Done) << c.name;
+    }
+}
+
+TEST(SiteClient, StopAfterTheAnswerStillReadsThePage) {
+    RawHttpServer server(
+        [](const std::string&, std::size_t) { return RawHttpServer::Ok(kDetailPage); });
+    HttpSession http(server.Base(), {});
+    std::string cookie = "s=1";
+    SiteClient client(http, cookie, database_);
+    CountingControl control;
+    control.stopInPause = true;  // Ctrl-C during the pause after the answer
+    RowRecord row{"1", "", "", ""};
+    EXPECT_EQ(client.ReadDetailPage(row, control).status, SiteWorkResult::Status::Done);
+    EXPECT_EQ(row.companyName, Sjis("株式会社テスト"));
+}
+
+TEST(SiteClient, StopBeforeTheAnswerLeavesTheRowUnlookedUp) {
+    RawHttpServer server(
+        [](const std::string&, std::size_t) { return RawHttpServer::Ok(kDetailPage); });
+    HttpSession http(server.Base(), {});
+    std::string cookie = "s=1";
+    SiteClient client(http, cookie, database_);
+    CountingControl control;
+    control.stop = true;
+    RowRecord row{"1", "", "", ""};
+    EXPECT_EQ(client.ReadDetailPage(row, control).status, SiteWorkResult::Status::Stopped);
+    EXPECT_EQ(row.companyName, "");
+}
+
+TEST(SiteClient, PageThatCannotBeWrittenEndsTheRunNamingTheFolder) {
+    RawHttpServer server(
+        [](const std::string&, std::size_t) { return RawHttpServer::Ok(kDetailPage); });
+    HttpSession http(server.Base(), {});
+    std::string cookie = "s=1";
+    SiteClient client(http, cookie, database_);
+    CountingControl control;
+    control.workFile = control.dir / "gone" / "tmp-1.dat";
+    RowRecord row{"1", "", "", ""};
+    const SiteWorkResult result = client.ReadDetailPage(row, control);
+    EXPECT_EQ(result.status, SiteWorkResult::Status::Failed);
+    EXPECT_NE(result.message.find((control.dir / "gone").string()), std::string::npos);
 }
 
 }  // namespace
@@ -135,10 +277,9 @@ TEST(SiteClient, SearchPostsTheTokenNameAndCodesAndTakesTheMatchingRow) {
         return RawHttpServer::Ok(
             ResultPage("7010001000001", "山田商事株式会社", "東京都千代田区千代田1-1"));
     });
-    test::TempDir dir;
     HttpSession http(server.Base(), {});
     std::string cookieText = "s=1";
-    SiteClient client(http, cookieText, dir / "tmp.dat", database_);
+    SiteClient client(http, cookieText, database_);
     CountingControl control;
 
     RowRecord row{"", Sjis("山田商事（株）"), Sjis("東京都千代田区千代田1-1"), ""};
@@ -155,29 +296,35 @@ TEST(SiteClient, SearchPostsTheTokenNameAndCodesAndTakesTheMatchingRow) {
     EXPECT_EQ(control.pauses, 1);
 }
 
-TEST(SiteClient, SearchWithoutTokenSendsNoForm) {
+TEST(SiteClient, TopPageWithoutTokenIsAFailedRequestAndSendsNoForm) {
     RawHttpServer server(
         [](const std::string&, std::size_t) { return RawHttpServer::Ok("<html>busy</html>"); });
-    test::TempDir dir;
     HttpSession http(server.Base(), {});
     std::string cookieText = "s=1";
-    SiteClient client(http, cookieText, dir / "tmp.dat", database_);
+    SiteClient client(http, cookieText, database_);
     CountingControl control;
-    RowRecord row{"123", Sjis("山田商事"), Sjis("東京都千代田区千代田1-1"), ""};
-    EXPECT_EQ(client.SearchByName(row, control).status, SiteWorkResult::Status::Done);
-    EXPECT_EQ(row.corporateNumber, "123");
-    EXPECT_EQ(row.sourceUrl, "");
-    EXPECT_EQ(server.Requests().size(), 1u);
+    std::vector<SiteWorkResult::Status> statuses;
+    for (int i = 0; i < 3; ++i) {
+        RowRecord row{"123", Sjis("山田商事"), Sjis("東京都千代田区千代田1-1"), ""};
+        statuses.push_back(client.SearchByName(row, control).status);
+        EXPECT_EQ(row.corporateNumber, "123");
+        EXPECT_EQ(row.sourceUrl, "");
+    }
+    EXPECT_EQ(statuses,
+              (std::vector<SiteWorkResult::Status>{SiteWorkResult::Status::RequestFailed,
+                                                   SiteWorkResult::Status::RequestFailed,
+                                                   SiteWorkResult::Status::SiteUnreachable}));
+    EXPECT_EQ(server.Requests().size(), 3u);  // top pages only
 }
 
 TEST(SiteClient, SearchReportsAnUnusableDatabase) {
     RawHttpServer server([](const std::string&, std::size_t) { return RawHttpServer::Ok(""); });
-    test::TempDir dir;
     HttpSession http(server.Base(), {});
     std::string cookieText = "s=1";
-    ReferenceDatabase missing(dir / "vlm_data.db");
-    SiteClient client(http, cookieText, dir / "tmp.dat", missing);
     CountingControl control;
+    const auto dir = control.dir.Path();
+    ReferenceDatabase missing(dir / "vlm_data.db");
+    SiteClient client(http, cookieText, missing);
     RowRecord row{"", Sjis("山田商事"), Sjis("東京都千代田区千代田1-1"), ""};
     const SiteWorkResult result = client.SearchByName(row, control);
     EXPECT_EQ(result.status, SiteWorkResult::Status::Failed);

@@ -26,6 +26,8 @@ class RawHttpServer {
         std::string bytes;  // the whole answer, status line included
         bool dropWithoutAnswer = false;
         std::chrono::milliseconds delay{0};
+        /** How long the connection stays open, silent, after the answer's bytes. */
+        std::chrono::milliseconds holdOpen{0};
     };
     using Script = std::function<Reply(const std::string& request, std::size_t index)>;
 
@@ -87,6 +89,10 @@ class RawHttpServer {
             }
             if (!reply.dropWithoutAnswer && !stopping_) {
                 send(connection, reply.bytes.data(), reply.bytes.size(), MSG_NOSIGNAL);
+            }
+            for (auto held = std::chrono::milliseconds(0); held < reply.holdOpen && !stopping_;
+                 held += std::chrono::milliseconds(20)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
             shutdown(connection, SHUT_RDWR);
             close(connection);

@@ -45,4 +45,14 @@ class TempDir {
     std::filesystem::path path_;
 };
 
+/** True when the data folder still holds a run's work file ("tmp.dat" or "tmp-*.dat"). */
+inline bool HoldsWorkFile(const std::filesystem::path& dataDir) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir, ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("tmp") && name.ends_with(".dat")) return true;
+    }
+    return false;
+}
+
 }  // namespace velmora::test

@@ -114,7 +114,7 @@ class RunControlTest : public QObject {
         QVERIFY(!ui.dialogs.shown[1].yesIsDefault);
         QCOMPARE(ui.dialogs.attention, 1);
         QCOMPARE(ui.dialogs.opened, std::vector<QString>{QPath(ui.dir.Path() / "window.csv")});
-        QVERIFY(!std::filesystem::exists(ui.dir.DataDir() / "tmp.dat"));
+        QVERIFY(!velmora::test::HoldsWorkFile(ui.dir.DataDir()));
 
         const auto cli = velmora::test::RunProgram(
             VELMORA_CLI,
@@ -278,7 +278,7 @@ class RunControlTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!run.ui.window->isVisible(), 5000);
         QVERIFY(std::filesystem::exists(run.ui.dir.DataDir() / "vlm.ini"));
         QVERIFY(run.Output().find("4010001087461") != std::string::npos);
-        QVERIFY(!std::filesystem::exists(run.ui.dir.DataDir() / "tmp.dat"));
+        QVERIFY(!velmora::test::HoldsWorkFile(run.ui.dir.DataDir()));
     }
 
     void siteGoingAwayEndsTheRunWithItsMessage() {
@@ -287,11 +287,14 @@ class RunControlTest : public QObject {
                       std::string(kNumberList) + "3430002018845,,\r\n4011003012977,,\r\n");
         run.Start({true});
         QTRY_VERIFY_WITH_TIMEOUT(run.Ended(), kRunTimeout);
-        QCOMPARE(run.ui.dialogs.Texts().back(), QString(velmora::messages::kSiteUnreachable));
+        // The three rows it never answered are left out; the message names where to resume.
+        QCOMPARE(run.ui.dialogs.Texts().back(),
+                 QString(velmora::messages::kSiteUnreachable) + "\n3行目から再開できます。");
         QCOMPARE(run.ui.dialogs.shown.back().caption, QString("Error"));
         const std::string output = run.Output();
         QVERIFY(output.find("4010001087461") != std::string::npos);  // written before it went
-        QVERIFY(output.find("3430002018845") != std::string::npos);  // the row it ended on
+        QVERIFY(output.find("9120001135502") == std::string::npos);
+        QVERIFY(output.find("3430002018845") == std::string::npos);
         QVERIFY(output.find("4011003012977") == std::string::npos);
     }
 

@@ -24,7 +24,7 @@ class ExtractionRunTest : public ::testing::Test {
         RunSettings settings;
         settings.listPath = dir_ / "list.csv";
         settings.outputPath = dir_ / "out.csv";
-        settings.responseFilePath = dir_ / "tmp.dat";
+        settings.dataFolder = dir_.Path();
         settings.columns = {0, 1, 2};
         return settings;
     }
@@ -119,11 +119,10 @@ TEST_F(ExtractionRunTest, StartRowSkipsEarlierLinesAndLeavesThemOutOfTheTotal) {
 TEST_F(ExtractionRunTest, ListWithNothingToProcessWritesTheHeaderOnly) {
     const struct {
         const char* name;
-        std::optional<std::string> list;  // nothing: the list is gone by the time the run starts
-    } cases[] = {{"title_line_only", "title\r\n"}, {"empty", ""}, {"missing", std::nullopt}};
+        std::string list;
+    } cases[] = {{"title_line_only", "title\r\n"}, {"empty", ""}};
     for (const auto& c : cases) {
-        auto settings = Settings(c.list.value_or(""));
-        if (!c.list) std::filesystem::remove(settings.listPath);
+        auto settings = Settings(c.list);
         host_ = {};
         const RunOutcome outcome = Run(settings);
         EXPECT_EQ(outcome.end, RunEnd::Completed) << c.name;
@@ -131,6 +130,50 @@ TEST_F(ExtractionRunTest, ListWithNothingToProcessWritesTheHeaderOnly) {
         EXPECT_EQ(host_.preparedTotals, std::vector<std::size_t>{0}) << c.name;
         EXPECT_EQ(Output(), OutputHeaderLine()) << c.name;
     }
+}
+
+TEST_F(ExtractionRunTest, ListThatCannotBeReadToItsEndIsAFailureBeforeAnyRow) {
+    const struct {
+        const char* name;
+        std::optional<std::string> list;  // nothing: the list is gone by the time the run starts
+        std::string message;
+    } cases[] = {
+        {"missing", std::nullopt, messages::kListUnreadable},
+        {"quote never closed", "n1,a1\r\n\"n2,a2\r\nn3,a3\r\n",
+         messages::ListReadFailedText(ListReadError::Kind::UnclosedQuote, 2)},
+        {"line over the limit", "n1,a1\r\n" + std::string(kMaxListLineBytes + 1, 'x') + "\r\n",
+         messages::ListReadFailedText(ListReadError::Kind::LineTooLong, 2)},
+    };
+    for (const auto& c : cases) {
+        auto settings = Settings(c.list.value_or(""));
+        settings.headerRow = false;
+        if (!c.list) std::filesystem::remove(settings.listPath);
+        host_ = {};
+        const RunOutcome outcome = Run(settings);
+        EXPECT_EQ(outcome.end, RunEnd::Failed) << c.name;
+        EXPECT_EQ(outcome.message, c.message) << c.name;
+        EXPECT_TRUE(site_.calls.empty()) << c.name;
+        EXPECT_EQ(Output(), OutputHeaderLine()) << c.name;
+    }
+    EXPECT_NE(messages::ListReadFailedText(ListReadError::Kind::LineTooLong, 2).find("2行目"),
+              std::string::npos);
+}
+
+TEST_F(ExtractionRunTest, ListCutShortDuringTheRunEndsWithAnErrorAndTheLineToResumeFrom) {
+    // Bigger than the reader's block, so the cut lands in a part not yet read.
+    std::string list;
+    for (int i = 1; i <= 10000; ++i) list += "n" + std::to_string(i) + ",address\r\n";
+    auto settings = Settings(list);
+    settings.headerRow = false;
+    site_.search = [&](RowRecord& row, RunControl&) {
+        if (row.companyName == "n1") std::filesystem::resize_file(settings.listPath, 100000);
+        return SiteWorkResult{};
+    };
+    const RunOutcome outcome = Run(settings);
+    EXPECT_EQ(outcome.end, RunEnd::Failed);
+    EXPECT_EQ(outcome.message, messages::ListReadFailedText(ListReadError::Kind::None, 0));
+    EXPECT_LT(outcome.handledRows, 10000u);
+    EXPECT_EQ(outcome.resumeLine, outcome.handledRows + 1);
 }
 
 TEST_F(ExtractionRunTest, ColumnsBeyondTheRowLeaveValuesEmpty) {
@@ -159,6 +202,99 @@ TEST_F(ExtractionRunTest, StopEndsTheRunAfterTheCurrentRowWithItsLineWritten) {
     EXPECT_EQ(Output(), OutputHeaderLine() + Line("", "n1", "a1") + Line("2", "n2", "a2"));
     EXPECT_EQ(host_.progress.size(), 2u);
     EXPECT_TRUE(sleeper_.pauses.empty());
+    EXPECT_EQ(outcome.resumeLine, 3u);
+}
+
+TEST_F(ExtractionRunTest, StopWhileTheListIsCountedEndsBeforeAnyRow) {
+    std::string list;
+    for (int i = 0; i < 20000; ++i) list += "name,address\r\n";
+    auto settings = Settings(list);
+    ExtractionRun run(settings, site_, host_, sleeper_);
+    run.RequestStop();
+    run.Execute();
+    ASSERT_EQ(host_.finished.size(), 1u);
+    EXPECT_EQ(host_.finished[0].end, RunEnd::Stopped);
+    EXPECT_EQ(host_.finished[0].resumeLine, 2u);
+    EXPECT_TRUE(site_.calls.empty());
+    EXPECT_EQ(Output(), OutputHeaderLine());
+}
+
+// Each row's name says how its lookup ends: ok, fail (a failed request), gone (the site cannot
+// serve), stop (cut off before an answer), err (the run cannot go on); "-" rows need no lookup.
+TEST_F(ExtractionRunTest, RowsOfFailedRequestsWaitForTheSiteToAnswerAgain) {
+    const struct {
+        const char* name;
+        std::vector<std::string> rows;
+        RunEnd end;
+        std::vector<std::string> written;
+        std::size_t resumeLine;
+    } cases[] = {
+        {"isolated failure keeps the list's values",
+         {"ok1", "fail2", "ok3"},
+         RunEnd::Completed,
+         {"ok1", "fail2", "ok3"},
+         0},
+        {"failures at the end that do not condemn the site",
+         {"ok1", "fail2", "fail3"},
+         RunEnd::Completed,
+         {"ok1", "fail2", "fail3"},
+         0},
+        {"site gone: its failed rows are left out",
+         {"ok1", "fail2", "fail3", "gone4", "ok5"},
+         RunEnd::SiteUnreachable,
+         {"ok1"},
+         2},
+        {"rows between failures wait with them",
+         {"ok1", "fail2", "-3", "gone4"},
+         RunEnd::SiteUnreachable,
+         {"ok1"},
+         2},
+        {"a row that needs no lookup is written at once otherwise",
+         {"-1", "ok2", "-3"},
+         RunEnd::Completed,
+         {"-1", "ok2", "-3"},
+         0},
+        {"the answer after a failure releases the waiting rows in order",
+         {"fail1", "-2", "ok3", "gone4"},
+         RunEnd::SiteUnreachable,
+         {"fail1", "-2", "ok3"},
+         4},
+        {"stop cutting off a request leaves that row out",
+         {"ok1", "stop2", "ok3"},
+         RunEnd::Stopped,
+         {"ok1"},
+         2},
+        {"failure of the run leaves its row out",
+         {"fail1", "err2", "ok3"},
+         RunEnd::Failed,
+         {"fail1"},
+         2},
+    };
+    for (const auto& c : cases) {
+        std::string list;
+        for (const auto& row : c.rows) list += row + (row[0] == '-' ? ",\r\n" : ",address\r\n");
+        auto settings = Settings(list);
+        settings.headerRow = false;
+        host_ = {};
+        site_.search = [](RowRecord& row, RunControl&) {
+            using Status = SiteWorkResult::Status;
+            const std::string_view name = row.companyName;
+            row.corporateNumber = "found";
+            if (name.starts_with("fail")) return SiteWorkResult{Status::RequestFailed, ""};
+            if (name.starts_with("gone")) return SiteWorkResult{Status::SiteUnreachable, ""};
+            if (name.starts_with("stop")) return SiteWorkResult{Status::Stopped, ""};
+            if (name.starts_with("err")) return SiteWorkResult{Status::Failed, "broken"};
+            return SiteWorkResult{};
+        };
+        const RunOutcome outcome = Run(settings);
+        EXPECT_EQ(outcome.end, c.end) << c.name;
+        EXPECT_EQ(outcome.resumeLine, c.resumeLine) << c.name;
+        std::string expected = OutputHeaderLine();
+        for (const auto& row : c.written) {
+            expected += Line(row[0] == '-' ? "" : "found", row, row[0] == '-' ? "" : "address");
+        }
+        EXPECT_EQ(Output(), expected) << c.name;
+    }
 }
 
 TEST_F(ExtractionRunTest, EndingSiteWorkKeepsRowsWrittenSoFar) {
@@ -182,8 +318,10 @@ TEST_F(ExtractionRunTest, EndingSiteWorkKeepsRowsWrittenSoFar) {
         const RunOutcome outcome = Run(settings);
         EXPECT_EQ(outcome.end, c.end);
         EXPECT_EQ(outcome.message, c.message);
-        EXPECT_EQ(Output(), OutputHeaderLine() + Line("", "n1", "a1") + Line("", "n2", "a2"));
-        EXPECT_EQ(outcome.handledRows, 2u);
+        // n2 was never looked up: written blank it would read as "not found".
+        EXPECT_EQ(Output(), OutputHeaderLine() + Line("", "n1", "a1"));
+        EXPECT_EQ(outcome.handledRows, 1u);
+        EXPECT_EQ(outcome.resumeLine, 2u);
     }
 }
 
@@ -200,13 +338,15 @@ TEST_F(ExtractionRunTest, OutputThatCannotBeCreatedEndsAsFailureWithoutWritingAn
     EXPECT_EQ(test::ReadBytes(settings.listPath), list);
 }
 
-TEST_F(ExtractionRunTest, FinishingDeletesTheResponseFileAndClearsRunningBeforeNotifying) {
+TEST_F(ExtractionRunTest, FinishingDeletesTheWorkFileAndClearsRunningBeforeNotifying) {
     auto settings = Settings("n1,a1\r\n");
     settings.headerRow = false;
     bool runningDuringWork = false;
     ExtractionRun* current = nullptr;
-    site_.search = [&](RowRecord&, RunControl&) {
-        test::WriteBytes(settings.responseFilePath, "<html>page</html>");
+    std::filesystem::path workFile;
+    site_.search = [&](RowRecord&, RunControl& control) {
+        workFile = control.WorkFilePath();
+        test::WriteBytes(workFile, "<html>page</html>");
         runningDuringWork = current->IsRunning();
         return SiteWorkResult{};
     };
@@ -214,7 +354,7 @@ TEST_F(ExtractionRunTest, FinishingDeletesTheResponseFileAndClearsRunningBeforeN
     bool responseAtFinish = true;
     host_.onFinished = [&] {
         runningAtFinish = current->IsRunning();
-        responseAtFinish = std::filesystem::exists(settings.responseFilePath);
+        responseAtFinish = std::filesystem::exists(workFile);
     };
     ExtractionRun run(settings, site_, host_, sleeper_);
     current = &run;
@@ -223,6 +363,48 @@ TEST_F(ExtractionRunTest, FinishingDeletesTheResponseFileAndClearsRunningBeforeN
     EXPECT_FALSE(runningAtFinish);
     EXPECT_FALSE(responseAtFinish);
     EXPECT_TRUE(run.StopRequested());
+    EXPECT_EQ(workFile.parent_path(), dir_.Path());
+}
+
+TEST_F(ExtractionRunTest, RunsOnOneDataFolderNeverShareAWorkFile) {
+    auto settings = Settings("n1,a1\r\n");
+    settings.headerRow = false;
+    test::ScriptedSiteWork otherSite;
+    test::RecordingHost otherHost;
+    settings.outputPath = dir_ / "other.csv";
+    ExtractionRun other(settings, otherSite, otherHost, sleeper_);
+    std::filesystem::path mine;
+    std::filesystem::path theirs;
+    // The second run starts and looks its row up while the first is inside its lookup.
+    site_.search = [&](RowRecord&, RunControl& control) {
+        mine = control.WorkFilePath();
+        otherSite.search = [&](RowRecord&, RunControl& otherControl) {
+            theirs = otherControl.WorkFilePath();
+            return SiteWorkResult{};
+        };
+        other.Execute();
+        EXPECT_TRUE(std::filesystem::exists(mine));
+        return SiteWorkResult{};
+    };
+    settings.outputPath = dir_ / "out.csv";
+    Run(settings);
+    EXPECT_FALSE(mine.empty());
+    EXPECT_FALSE(theirs.empty());
+    EXPECT_NE(mine, theirs);
+    EXPECT_TRUE(IsWorkFileName(mine.filename().string()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()),
+                            std::filesystem::directory_iterator()),
+              3);  // the list and the two outputs: both work files are gone
+}
+
+TEST_F(ExtractionRunTest, DataFolderThatCannotTakeAWorkFileFailsNamingIt) {
+    auto settings = Settings("n1,a1\r\n");
+    settings.dataFolder = dir_ / "missing";
+    const RunOutcome outcome = Run(settings);
+    EXPECT_EQ(outcome.end, RunEnd::Failed);
+    EXPECT_EQ(outcome.message, messages::kWorkFileFailed + settings.dataFolder.string());
+    EXPECT_TRUE(site_.calls.empty());
+    EXPECT_FALSE(std::filesystem::exists(settings.outputPath));
 }
 
 TEST_F(ExtractionRunTest, TheListFileIsNeverChanged) {

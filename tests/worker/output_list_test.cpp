@@ -47,5 +47,57 @@ TEST(OutputList, OpenFailsInAMissingFolderAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
+TEST(OutputList, OnlyWholeLinesReachTheFile) {
+    TempDir dir;
+    const auto path = dir / "out.csv";
+    OutputList output;
+    ASSERT_TRUE(output.Open(path));
+    // A run killed now leaves a header, not an empty file.
+    EXPECT_EQ(test::ReadBytes(path), OutputHeaderLine());
+    const RowRecord row{"1234567890123", Sjis("株式会社テスト"), Sjis("東京都千代田区"), ""};
+    std::size_t rows = 0;
+    while (test::ReadBytes(path).size() == OutputHeaderLine().size()) {
+        ASSERT_TRUE(output.Write(row));
+        ++rows;
+        ASSERT_LT(rows, 100000u) << "rows never reached the file";
+    }
+    // Whatever went to the file is header plus whole rows.
+    const std::string onDisk = test::ReadBytes(path);
+    const std::size_t rowBytes = FormatOutputLine(row).size();
+    EXPECT_EQ((onDisk.size() - OutputHeaderLine().size()) % rowBytes, 0u);
+    EXPECT_TRUE(onDisk.ends_with("\r\n"));
+    ASSERT_TRUE(output.Write(row));
+    ASSERT_TRUE(output.Flush());
+    EXPECT_EQ(test::ReadBytes(path).size(), OutputHeaderLine().size() + (rows + 1) * rowBytes);
+    EXPECT_TRUE(output.Close());
+}
+
+TEST(OutputList, Utf8OutputHasABomAndTheSameLines) {
+    TempDir dir;
+    const auto path = dir / "out.csv";
+    OutputList output;
+    ASSERT_TRUE(output.Open(path, OutputEncoding::Utf8));
+    EXPECT_TRUE(output.Write({"1", Sjis("髙橋（株）"), "a\"b", ""}));
+    EXPECT_TRUE(output.Close());
+    EXPECT_EQ(test::ReadBytes(path),
+              "\xEF\xBB\xBF\"法人番号\",\"会社名\",\"住所\",\"取得元URL\"\r\n"
+              "\"1\",\"髙橋（株）\",\"a\"\"b\",\"\"\r\n");
+}
+
+TEST(OutputList, EncodingNames) {
+    EXPECT_EQ(ParseOutputEncoding("cp932"), OutputEncoding::Cp932);
+    EXPECT_EQ(ParseOutputEncoding("utf-8"), OutputEncoding::Utf8);
+    EXPECT_EQ(ParseOutputEncoding("UTF8"), std::nullopt);
+    EXPECT_EQ(ParseOutputEncoding(OutputEncodingName(OutputEncoding::Utf8)), OutputEncoding::Utf8);
+}
+
+TEST(OutputList, FullDiskIsAFailure) {
+    TempDir dir;
+    OutputList output;
+    // /dev/full takes the open and refuses every write.
+    EXPECT_FALSE(output.Open("/dev/full"));
+    EXPECT_FALSE(output.Write({}));
+}
+
 }  // namespace
 }  // namespace velmora

@@ -1,6 +1,10 @@
 #include "worker/start_checks.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "support/test_files.h"
@@ -123,6 +127,96 @@ TEST(StartChecks, OutputThatCannotBeDeletedIsRefusedAndKept) {
         dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     EXPECT_EQ(RemoveExistingOutput(dir / "locked" / "out.csv"), messages::kOutputInUse);
     EXPECT_EQ(test::ReadBytes(dir / "locked" / "out.csv"), "old");
+}
+
+TEST(StartChecks, OutputThatIsNoRegularFileIsRefusedAndKept) {
+    TempDir dir;
+    const auto fifo = dir / "pipe.csv";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto socketPath = dir / "socket.csv";
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::vector<std::filesystem::path> refused{fifo, socketPath};
+    // As root a device node can be made where it harms nothing: a null device in the temp folder.
+    if (geteuid() == 0 && mknod((dir / "device.csv").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+        refused.push_back(dir / "device.csv");
+    }
+    for (const auto& path : refused) {
+        EXPECT_EQ(RemoveExistingOutput(path), messages::kOutputNotRegularFile) << path;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path))) << path;
+    }
+    close(listening);
+
+    // A link is removed, never the file or device it points to.
+    test::WriteBytes(dir / "target.csv", "kept");
+    std::filesystem::create_symlink(dir / "target.csv", dir / "link.csv");
+    EXPECT_EQ(RemoveExistingOutput(dir / "link.csv"), std::nullopt);
+    EXPECT_EQ(test::ReadBytes(dir / "target.csv"), "kept");
+}
+
+TEST(StartChecks, ProgramFilesAreNeitherOutputNorList) {
+    TempDir dir;
+    const auto data = dir / "db";
+    std::filesystem::create_directory(data);
+    test::WriteBytes(data / "vlm_data.db", "db");
+    test::WriteBytes(dir / "list.csv", "a\r\n");
+    std::filesystem::create_symlink(data / "vlm_data.db", dir / "alias.csv");
+    const struct {
+        std::filesystem::path output;
+        std::filesystem::path list;
+        bool refused;
+    } cases[] = {
+        {data / "vlm_data.db", dir / "list.csv", true},
+        {data / "VLM.INI", dir / "list.csv", true},  // not there yet: the name tells
+        {data / "tmp.dat", dir / "list.csv", true},
+        {data / "tmp-0a1b2c3d.dat", dir / "list.csv", true},
+        {dir / "alias.csv", dir / "list.csv", true},
+        {data / "." / "vlm.ini", dir / "list.csv", true},
+        {dir / "out.csv", data / "tmp-00ff.dat", true},
+        {dir / "out.csv", data / "vlm_data.db", true},
+        {dir / "out.csv", dir / "list.csv", false},
+        {data / "out.csv", dir / "list.csv", false},
+        {dir / "vlm.ini", dir / "list.csv", false},  // another folder's file of that name
+        {data / "tmp-notes.dat", dir / "list.csv", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CheckProgramFiles(c.output, c.list, data).has_value(), c.refused)
+            << c.output << " " << c.list;
+    }
+    EXPECT_EQ(CheckProgramFiles(data / "vlm.ini", dir / "list.csv", data),
+              messages::kProgramFileChosen);
+}
+
+TEST(StartChecks, ListPreviewSaysWhyAListCannotBeUsed) {
+    TempDir dir;
+    test::WriteBytes(dir / "empty.csv", "");
+    test::WriteBytes(dir / "blank.csv", "\r\n\r\n");
+    test::WriteBytes(dir / "good.csv", "a,b\r\nc,d,e\r\n");
+    ASSERT_EQ(mkfifo((dir / "pipe.csv").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.csv");
+    const struct {
+        std::filesystem::path path;
+        StartRefusal refusal;
+        std::size_t lines;
+        std::size_t columns;
+    } cases[] = {
+        {dir / "missing.csv", messages::kListUnreadable, 0, 0},
+        {dir / "folder.csv", messages::kListUnreadable, 0, 0},
+        {dir / "pipe.csv", messages::kListNotRegularFile, 0, 0},
+        {"/dev/null", messages::kListNotRegularFile, 0, 0},
+        {dir / "empty.csv", messages::kListUnusable, 0, 0},
+        {dir / "blank.csv", messages::kListUnusable, 2, 0},
+        {dir / "good.csv", std::nullopt, 2, 3},
+    };
+    for (const auto& c : cases) {
+        const ListPreviewLines preview = LoadListPreview(c.path, ListEncoding::Auto);
+        EXPECT_EQ(preview.refusal, c.refusal) << c.path;
+        EXPECT_EQ(preview.lines.size(), c.lines) << c.path;
+        EXPECT_EQ(preview.columnCount, c.columns) << c.path;
+    }
 }
 
 }  // namespace

@@ -19,13 +19,16 @@ std::optional<int> ParseNonNegative(const std::string& text) {
 std::string UsageText() {
     return R"(Usage: velmora-cli --list LIST.csv --output OUT.csv [options]
 
-Looks up every row of a Shift-JIS (CP932) company list on the Corporate Number
+Looks up every row of a company list (CSV, Shift-JIS or with a UTF-8/UTF-16 BOM) on the Corporate Number
 Publication Site and writes OUT.csv with the columns
 "法人番号","会社名","住所","取得元URL".
 
 Options:
-  --list FILE            the company list (CSV, Shift-JIS); never modified
+  --list FILE            the company list (CSV); never modified
   --output FILE          the output list; replaced if it exists
+  --list-encoding E      auto (default: a BOM tells UTF-8 or UTF-16, else Shift-JIS),
+                         cp932 or utf-8
+  --output-encoding E    cp932 (default, "?" for what it cannot hold) or utf-8 (with BOM)
   --name-column N        0-based column of the company name   (as 【000】 in the window)
   --address-column N     0-based column of the address
   --number-column N      0-based column of the corporate number
@@ -44,6 +47,9 @@ Requests follow the usual proxy variables (https_proxy, no_proxy, ...).
 
 Exit status: 0 run completed, 1 run could not be done, 2 refused (bad options or
 start checks), 130 stopped by Ctrl-C (the output holds every row handled).
+When a run ends early, the message names the --start-row that continues it: rows
+whose lookup never got an answer are left out, so the two outputs joined give the
+whole list.
 )";
 }
 
@@ -77,6 +83,20 @@ ParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
              return {};
          }},
         {"--start-row", text(options.startRow)},
+        {"--list-encoding",
+         [&](const std::string& v) -> std::string {
+             const auto encoding = ParseListEncoding(v);
+             if (!encoding) return "--list-encoding takes auto, cp932 or utf-8: " + v;
+             options.listEncoding = *encoding;
+             return {};
+         }},
+        {"--output-encoding",
+         [&](const std::string& v) -> std::string {
+             const auto encoding = ParseOutputEncoding(v);
+             if (!encoding) return "--output-encoding takes cp932 or utf-8: " + v;
+             options.outputEncoding = *encoding;
+             return {};
+         }},
         {"--site", text(options.siteUrl)},
         {"--data-dir", text(options.dataDir)},
         {"--ca-file", text(options.caFile)},

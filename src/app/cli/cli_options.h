@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "text/list_file.h"
+#include "worker/output_list.h"
 #include "worker/row_record.h"
 
 namespace velmora::cli {
@@ -14,6 +16,8 @@ struct CliOptions {
     std::filesystem::path outputPath;
     ColumnAssociation columns;
     bool headerRow = true;
+    ListEncoding listEncoding = ListEncoding::Auto;
+    OutputEncoding outputEncoding = OutputEncoding::Cp932;
     std::string waitSetting = "1";
     /** Text of --start-row, checked as the start-row box is; empty when not given. */
     std::optional<std::string> startRow;

@@ -10,15 +10,12 @@
 #include "app/program_folder.h"
 #include "site/site_client.h"
 #include "site/site_constants.h"
-#include "text/list_file.h"
 #include "worker/extraction_run.h"
 #include "worker/run_messages.h"
 #include "worker/start_checks.h"
 
 namespace velmora::cli {
 namespace {
-
-constexpr std::size_t kLinesSplitForPreview = 10;
 
 // Messages carry the window's CR LF line breaks; a terminal wants plain LF.
 void PrintMessage(const std::string& message) {
@@ -29,32 +26,34 @@ void PrintMessage(const std::string& message) {
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-// The checks a list passes before the window would let a run start; the first refusal wins.
-StartRefusal CheckBeforeStart(const CliOptions& options) {
-    const auto head = ReadListHead(options.listPath, kLinesSplitForPreview);
-    if (!head) return messages::kListUnreadable;
-    std::vector<std::vector<std::string>> preview;
-    bool anyField = false;
-    for (const auto& line : *head) {
-        preview.push_back(SplitListLine(line));
-        anyField = anyField || !preview.back().empty();
-    }
-    if (!anyField) return messages::kListUnusable;
+void PrintResumeHint(std::size_t resumeLine) {
+    if (resumeLine == 0) return;
+    PrintMessage(messages::ResumeText(resumeLine) + " (--start-row " + std::to_string(resumeLine) +
+                 ")");
+}
 
+// The checks a list passes before the window would let a run start; the first refusal wins.
+StartRefusal CheckBeforeStart(const CliOptions& options, const std::filesystem::path& dataDir) {
+    const ListPreviewLines preview = LoadListPreview(options.listPath, options.listEncoding);
+    if (preview.refusal) return preview.refusal;
     if (options.startRow) {
-        if (auto refusal = CheckStartRow(ParseStartRow(*options.startRow), options.listPath)) {
+        if (auto refusal = CheckStartRow(ParseStartRow(*options.startRow), options.listPath,
+                                         options.listEncoding)) {
             return refusal;
         }
     }
     // A headless run takes the number column as confirmed: there is nobody to ask.
     if (options.columns.numberColumn != -1) {
         if (auto refusal =
-                CheckNumberColumn(preview, options.headerRow, options.columns.numberColumn)) {
+                CheckNumberColumn(preview.lines, options.headerRow, options.columns.numberColumn)) {
             return refusal;
         }
     }
     if (auto refusal = CheckAssociation(options.columns)) return refusal;
     if (auto refusal = CheckOutputPath(options.outputPath, options.listPath)) return refusal;
+    if (auto refusal = CheckProgramFiles(options.outputPath, options.listPath, dataDir)) {
+        return refusal;
+    }
     return RemoveExistingOutput(options.outputPath);
 }
 
@@ -77,7 +76,7 @@ int RunCli(const std::vector<std::string>& arguments, const std::atomic<bool>& i
         PrintMessage("データフォルダが見つかりません: " + dataDir.string());
         return kExitRefused;
     }
-    if (const auto refusal = CheckBeforeStart(options)) {
+    if (const auto refusal = CheckBeforeStart(options, dataDir)) {
         PrintMessage(*refusal);
         return kExitRefused;
     }
@@ -85,7 +84,9 @@ int RunCli(const std::vector<std::string>& arguments, const std::atomic<bool>& i
     RunSettings settings;
     settings.listPath = options.listPath;
     settings.outputPath = options.outputPath;
-    settings.responseFilePath = dataDir / "tmp.dat";
+    settings.dataFolder = dataDir;
+    settings.listEncoding = options.listEncoding;
+    settings.outputEncoding = options.outputEncoding;
     settings.headerRow = options.headerRow;
     settings.columns = options.columns;
     settings.waitSetting = options.waitSetting;
@@ -98,7 +99,7 @@ int RunCli(const std::vector<std::string>& arguments, const std::atomic<bool>& i
         httpOptions);
     std::string cookieText;
     ReferenceDatabase database(dataDir / "vlm_data.db");
-    site::SiteClient siteWork(http, cookieText, settings.responseFilePath, database);
+    site::SiteClient siteWork(http, cookieText, database);
     StopAwareSleeper sleeper;
     TerminalProgress progress(stderr, isatty(fileno(stderr)) == 1);
     ExtractionRun run(settings, siteWork, progress, sleeper);
@@ -117,12 +118,16 @@ int RunCli(const std::vector<std::string>& arguments, const std::atomic<bool>& i
         case RunEnd::Failed:
         case RunEnd::SiteUnreachable:
             PrintMessage(outcome.message);
+            PrintResumeHint(outcome.resumeLine);
             return kExitFailed;
         case RunEnd::Stopped:
         case RunEnd::Completed:
             break;
     }
-    return stopSent ? kExitInterrupted : kExitCompleted;
+    if (!stopSent) return kExitCompleted;
+    PrintMessage(messages::kStopped);
+    PrintResumeHint(outcome.resumeLine);
+    return kExitInterrupted;
 }
 
 }  // namespace velmora::cli
