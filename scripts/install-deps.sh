@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev sqlite3
   libcpp-httplib-dev libssl-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev llvm-14
   fonts-ipafont-gothic xvfb xauth
   dbus time
 )

@@ -1,0 +1,39 @@
+// An address of arbitrary bytes through area resolution against the built reference database.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "text/area_resolution.h"
+#include "text/reference_database.h"
+
+using velmora::fuzz::Require;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Without the database every lookup fails and nothing past the first step gets fuzzed.
+    Require(std::filesystem::is_regular_file(VELMORA_REFERENCE_DB),
+            "the reference database is built (" VELMORA_REFERENCE_DB ")");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    static velmora::ReferenceDatabase database{VELMORA_REFERENCE_DB};
+    const std::string_view address = velmora::fuzz::AsText(data, size);
+
+    velmora::AreaResolution resolution(database);
+    // A step fails only when the database does, and this one is sound.
+    const auto succeeds = [&resolution](bool done, const char* step) {
+        if (!done) std::fprintf(stderr, "%s\n", resolution.Error().c_str());
+        Require(done, step);
+    };
+    succeeds(resolution.SplitAddress(address), "splitting an address succeeds");
+    if (address.size() < 8) {
+        Require(resolution.RowArea().empty() && resolution.RowCity().empty(),
+                "an address under eight bytes has no area and no municipality");
+    }
+    succeeds(resolution.LookupAreaCode(), "the area code lookup succeeds");
+    succeeds(resolution.LookupCityCode(), "the municipality code lookup succeeds");
+    return 0;
+}
