@@ -407,17 +407,4 @@ ListPreview ReadListPreview(const std::filesystem::path& path, std::size_t maxLi
     return preview;
 }
 
-std::optional<std::size_t> CountListLines(const std::filesystem::path& path) {
-    const ListCount count = CountListLines(path, ListEncoding::Auto, {});
-    if (count.error.kind != ErrorKind::None) return std::nullopt;
-    return count.lines;
-}
-
-std::optional<std::vector<std::string>> ReadListHead(const std::filesystem::path& path,
-                                                     std::size_t maxLines) {
-    ListPreview preview = ReadListPreview(path, maxLines, ListEncoding::Auto);
-    if (preview.error.kind != ErrorKind::None) return std::nullopt;
-    return std::move(preview.lines);
-}
-
 }  // namespace velmora

@@ -121,12 +121,4 @@ struct ListPreview {
 ListPreview ReadListPreview(const std::filesystem::path& path, std::size_t maxLines,
                             ListEncoding encoding);
 
-/** Number of records of a list file (Auto encoding); nothing when it cannot be read whole. */
-std::optional<std::size_t> CountListLines(const std::filesystem::path& path);
-
-/** The first `maxLines` records as the preview reads them; nothing when the file cannot be opened.
- */
-std::optional<std::vector<std::string>> ReadListHead(const std::filesystem::path& path,
-                                                     std::size_t maxLines);
-
 }  // namespace velmora

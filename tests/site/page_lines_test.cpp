@@ -53,6 +53,28 @@ TEST(PageLines, CellTextReadsCharacterReferences) {
         {"&amp;amp;", "&amp;"},  // decoded once
         {"R&D &unknown; &#0; &#xZZ; &", "R&D &unknown; &#0; &#xZZ; &"},
         {"&nbsp;x&nbsp;", "x"},
+        {"a&b;c&&#65;", "a&b;c&A"},
+        {"&amp&amp;", "&amp&"},  // a reference needs its ";" within reach
+    };
+    for (const auto& c : cases) EXPECT_EQ(CellText(c.line), c.expected) << c.line;
+}
+
+TEST(PageLines, CellTextOfAnAmpersandFloodKeepsEveryAmpersand) {
+    // Two megabytes of "&" with no ";": each one is looked at once, not searched to the end.
+    const std::string flood(2 << 20, '&');
+    const std::string text = CellText("<dd>株式会社テスト" + flood + "&amp;</dd>");
+    EXPECT_EQ(text, Sjis("株式会社テスト") + flood + "&");
+}
+
+TEST(PageLines, ControlCharactersInAValueBecomeSpaces) {
+    const struct {
+        const char* line;
+        std::string expected;
+    } cases[] = {
+        {"<dd>山田商事&#13;&#10;株式会社</dd>", Sjis("山田商事  株式会社")},
+        {"<dd>山田\t\x01商事&#9;</dd>", Sjis("山田  商事")},
+        {"<dd>a&#x7F;b&#1;c</dd>", "a b c"},
+        {"<dd>&#13;東京都&#10;</dd>", Sjis("東京都")},
     };
     for (const auto& c : cases) EXPECT_EQ(CellText(c.line), c.expected) << c.line;
 }

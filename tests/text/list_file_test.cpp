@@ -341,7 +341,6 @@ TEST(ListLineReader, ReadErrorIsNoEndOfText) {
     EXPECT_FALSE(reader.Next(line));
     EXPECT_EQ(reader.Error(), (ListReadError{Kind::ReadFailed, 1}));
     EXPECT_EQ(CountListLines(unreadable, ListEncoding::Auto, {}).error.kind, Kind::ReadFailed);
-    EXPECT_EQ(CountListLines(unreadable), std::nullopt);
 }
 
 TEST(CountListLines, AsksToStopAtLeastEveryBlock) {
@@ -422,19 +421,6 @@ TEST(ReadListPreview, StopsAfterTheAskedLines) {
     ASSERT_EQ(preview.lines.size(), 10u);
     EXPECT_EQ(preview.lines.back(), "9");
     EXPECT_FALSE(preview.cut);
-}
-
-TEST(ListFile, OlderCallsReadWithAutoEncoding) {
-    TempDir dir;
-    test::WriteBytes(dir / "list.csv",
-                     "\xEF\xBB\xBF"
-                     "a\r\n株\r\n");
-    test::WriteBytes(dir / "open.csv", "a\r\n\"b");
-    EXPECT_EQ(CountListLines(dir / "list.csv"), 2u);
-    EXPECT_EQ(ReadListHead(dir / "list.csv", 10), (Lines{"a", Sjis("株")}));
-    EXPECT_EQ(CountListLines(dir / "open.csv"), std::nullopt);
-    EXPECT_EQ(CountListLines(dir / "missing.csv"), std::nullopt);
-    EXPECT_EQ(ReadListHead(dir.Path(), 10), std::nullopt);
 }
 
 TEST(ListEncodingOption, ParsesAndNamesEachEncoding) {

@@ -1,10 +1,14 @@
 // Picking and dropping list files, the preview and the column association.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/window_fixture.h"
 #include "ui/list_grid.h"
@@ -93,6 +97,59 @@ class ListLoadingTest : public QObject {
         QCOMPARE(grid->CellText(0, 1), QString());
         QVERIFY(!ui.Find<QPushButton>("btnAction")->isEnabled());
         QVERIFY(ui.Find<QRadioButton>("rdoCell0")->isChecked());
+    }
+
+    void listWithAByteOrderMarkPreviewsInItsEncoding() {
+        WindowUnderTest ui;
+        ui.Show();
+        WriteBytes(ui.dir.Path() / "utf8.csv", "\xEF\xBB\xBF会社名,住所\r\n髙橋工業,東京都\r\n");
+        // UTF-16 LE with its byte-order mark, as Excel saves "Unicode text".
+        const std::u16string utf16 = u"\uFEFF会社名,住所\r\n山田商事,大阪府\r\n";
+        WriteBytes(ui.dir.Path() / "utf16.csv",
+                   std::string(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2));
+        auto* grid = ui.Find<ListGrid>("sGrid");
+        ui.Load(ui.dir.Path() / "utf8.csv");
+        QCOMPARE(grid->CellText(0, 2), QString("髙橋工業"));
+        ui.Load(ui.dir.Path() / "utf16.csv");
+        QCOMPARE(grid->CellText(1, 2), QString("大阪府"));
+
+        // Choosing another encoding reads the shown list again in it.
+        ui.Load(ui.dir.Path() / "utf8.csv");
+        auto* encoding = ui.Find<QComboBox>("cmbListEncoding");
+        encoding->setCurrentIndex(encoding->findText("Shift-JIS"));
+        emit encoding->activated(encoding->currentIndex());
+        QVERIFY(grid->CellText(0, 2) != QString("髙橋工業"));
+        encoding->setCurrentIndex(encoding->findText("自動判別"));
+        emit encoding->activated(encoding->currentIndex());
+        QCOMPARE(grid->CellText(0, 2), QString("髙橋工業"));
+        QCOMPARE(ui.window->State(), ControlState::Ready);
+    }
+
+    void hugeOneLineFilePreviewsItsHeadOnly() {
+        WindowUnderTest ui;
+        ui.Show();
+        // A gigabyte without a line break: sparse, so it costs no disk; it reads as spaces.
+        const auto path = ui.dir.Path() / "huge.csv";
+        WriteBytes(path, Sjis("株式会社テスト,東京都"));
+        QVERIFY(truncate(path.c_str(), 1LL << 30) == 0);
+        ui.Load(path);
+        auto* grid = ui.Find<ListGrid>("sGrid");
+        QCOMPARE(ui.window->State(), ControlState::Ready);
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(grid->CellText(0, 1), QString("株式会社テスト"));
+        QVERIFY(grid->CellText(1, 1).startsWith("東京都"));
+        QVERIFY(grid->CellText(1, 1).size() < 8192);  // cut to what a cell can show
+    }
+
+    void listThatIsNoRegularFileIsRefused() {
+        WindowUnderTest ui;
+        ui.Show();
+        const auto fifo = ui.dir.Path() / "pipe.csv";
+        QCOMPARE(mkfifo(fifo.c_str(), 0600), 0);
+        ui.Load(fifo);  // a pipe nobody writes to must not hang the window
+        QCOMPARE(ui.dialogs.Texts().back(),
+                 QString("通常のファイルではないため、リストファイルとして使用できません。"));
+        QCOMPARE(ui.window->State(), ControlState::NoList);
     }
 
     void unreadableListKeepsThePreviewAndItsPath() {

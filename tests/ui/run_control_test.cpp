@@ -221,8 +221,12 @@ class RunControlTest : public QObject {
         QCOMPARE(dialogs.shown.size(), shownBefore);
         QTRY_VERIFY_WITH_TIMEOUT(run.Ended(), 5000);  // a stop ends the pause at once
         QCOMPARE(dialogs.shown.size(), shownBefore);  // no message after a cancel
-        QVERIFY(run.Output().find("4010001087461") != std::string::npos);
+        // The row whose answer had come is complete, not blank; the status names the next line.
+        QVERIFY(run.Output().find("\"4010001087461\",\"" + Sjis("山田商事株式会社")) !=
+                std::string::npos);
         QVERIFY(run.Output().find("9120001135502") == std::string::npos);
+        QCOMPARE(run.ui.Find<QLabel>("lblStatus")->text(),
+                 QString("抽出処理を中断しました。3行目から再開できます。"));
         QVERIFY(run.ui.Find<QPushButton>("btnAction")->isEnabled());
         QVERIFY(!run.ui.Find<QPushButton>("btnCancel")->isEnabled());
         QCOMPARE(run.ui.Find<QProgressBar>("prgBar")->value(), 0);

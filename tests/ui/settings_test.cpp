@@ -1,5 +1,6 @@
 // Start-up, the settings file and the wait and start-row boxes.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTest>
@@ -60,6 +61,43 @@ class SettingsTest : public QObject {
         QCOMPARE(settings.value("Config/SetHeader").toString(), QString("0"));
         QCOMPARE(settings.value("Config/ChkCount").toString(), QString("1"));
         QCOMPARE(settings.value("Config/Count").toString(), QString("7"));
+    }
+
+    void encodingChoicesAreReadAndSaved_data() {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QString>("listShown");
+        QTest::addColumn<QString>("outputShown");
+        QTest::newRow("no keys") << "[Config]\nWait=1\n"
+                                 << "自動判別"
+                                 << "Shift-JIS";
+        QTest::newRow("both set") << "[Config]\nListEncoding=utf-8\nOutputEncoding=utf-8\n"
+                                  << "UTF-8"
+                                  << "UTF-8 (BOM)";
+        QTest::newRow("shift-jis list") << "[Config]\nListEncoding=cp932\n"
+                                        << "Shift-JIS"
+                                        << "Shift-JIS";
+        QTest::newRow("unknown values") << "[Config]\nListEncoding=latin1\nOutputEncoding=x\n"
+                                        << "自動判別"
+                                        << "Shift-JIS";
+    }
+    void encodingChoicesAreReadAndSaved() {
+        QFETCH(QString, ini);
+        QFETCH(QString, listShown);
+        QFETCH(QString, outputShown);
+        WindowUnderTest ui;
+        WriteBytes(ui.dir.DataDir() / "vlm.ini", ini.toStdString());
+        ui.Show();
+        auto* list = ui.Find<QComboBox>("cmbListEncoding");
+        auto* output = ui.Find<QComboBox>("cmbOutputEncoding");
+        QCOMPARE(list->currentText(), listShown);
+        QCOMPARE(output->currentText(), outputShown);
+
+        list->setCurrentIndex(list->findText("UTF-8"));
+        output->setCurrentIndex(output->findText("Shift-JIS"));
+        ui.window->close();
+        QSettings settings(QPath(ui.dir.DataDir() / "vlm.ini"), QSettings::IniFormat);
+        QCOMPARE(settings.value("Config/ListEncoding").toString(), QString("utf-8"));
+        QCOMPARE(settings.value("Config/OutputEncoding").toString(), QString("cp932"));
     }
 
     void noDatabaseEndsWithTheConfigurationMessageAndWritesNothing() {
