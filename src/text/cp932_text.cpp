@@ -29,13 +29,6 @@ bool MatchesAt(std::string_view text, std::size_t pos, std::string_view pattern)
 
 }  // namespace
 
-std::size_t CharLengthAt(std::string_view text, std::size_t pos) {
-    return (IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() &&
-            IsTrailByte(static_cast<unsigned char>(text[pos + 1])))
-               ? 2
-               : 1;
-}
-
 std::size_t FindCp932(std::string_view text, std::string_view pattern, std::size_t from) {
     if (pattern.empty()) return std::string_view::npos;
     for (std::size_t pos = from; pos < text.size(); pos += CharLengthAt(text, pos)) {

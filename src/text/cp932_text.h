@@ -21,7 +21,12 @@ constexpr bool IsTrailByte(unsigned char byte) {
  * (a lead byte cut off at the end, or followed by a byte that cannot close it, such as a comma or a
  * quote, is one invalid byte and leaves that byte to be read on its own).
  */
-std::size_t CharLengthAt(std::string_view text, std::size_t pos);
+inline std::size_t CharLengthAt(std::string_view text, std::size_t pos) {
+    return (IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() &&
+            IsTrailByte(static_cast<unsigned char>(text[pos + 1])))
+               ? 2
+               : 1;
+}
 
 /**
  * First occurrence of `pattern` at or after `from` that starts on a character boundary; `from` must

@@ -33,6 +33,16 @@ class CountingControl final : public RunControl {
 
 ReferenceDatabase database_(VELMORA_REFERENCE_DB);
 
+// A client on `base` holding a session cookie unless given none, with its run's control.
+struct ClientOn {
+    explicit ClientOn(const std::string& base, std::string cookie = "s=1")
+        : http(base, {}), cookieText(std::move(cookie)), client(http, cookieText, database_) {}
+    HttpSession http;
+    std::string cookieText;
+    SiteClient client;
+    CountingControl control;
+};
+
 const std::string kDetailPage =
     "<html>\r\n<dl>\r\n<dt>商号又は名称</dt>\r\n<dd>\r\n株式会社テスト\r\n</dd>\r\n"
     "<dt>本店又は主たる事務所の所在地</dt>\r\n<dd>\r\n東京都千代田区霞が関3-1-1\r\n</dd>\r\n"
@@ -116,10 +126,9 @@ TEST(SiteClient, ThreeFailedRequestsInARowMeanTheSiteCannotServe) {
                        ? RawHttpServer::Ok(kDetailPage)
                        : c.failure;
         });
-        HttpSession http(server.Base(), {});
-        std::string cookie = "s=1";
-        SiteClient client(http, cookie, database_);
-        CountingControl control;
+        ClientOn on(server.Base());
+        SiteClient& client = on.client;
+        CountingControl& control = on.control;
         std::vector<Status> statuses;
         for (const char* number : {"1", "2", "9", "3", "4", "5"}) {
             RowRecord row{number, "", "", ""};
@@ -195,10 +204,9 @@ TEST(SiteClient, ShortRetryAfterIsWaitedOutAndTriedOnceMore) {
             }
             return RawHttpServer::Ok(kDetailPage);
         });
-        HttpSession http(server.Base(), {});
-        std::string cookie = "s=1";
-        SiteClient client(http, cookie, database_);
-        CountingControl control;
+        ClientOn on(server.Base());
+        SiteClient& client = on.client;
+        CountingControl& control = on.control;
         RowRecord row{"1", "", "", ""};
         EXPECT_EQ(client.ReadDetailPage(row, control).status, c.expected) << c.name;
         EXPECT_EQ(server.Requests().size(), c.requests) << c.name;
@@ -212,10 +220,9 @@ TEST(SiteClient, ShortRetryAfterIsWaitedOutAndTriedOnceMore) {
 TEST(SiteClient, StopAfterTheAnswerStillReadsThePage) {
     RawHttpServer server(
         [](const std::string&, std::size_t) { return RawHttpServer::Ok(kDetailPage); });
-    HttpSession http(server.Base(), {});
-    std::string cookie = "s=1";
-    SiteClient client(http, cookie, database_);
-    CountingControl control;
+    ClientOn on(server.Base());
+    SiteClient& client = on.client;
+    CountingControl& control = on.control;
     control.stopInPause = true;  // Ctrl-C during the pause after the answer
     RowRecord row{"1", "", "", ""};
     EXPECT_EQ(client.ReadDetailPage(row, control).status, SiteWorkResult::Status::Done);
@@ -225,10 +232,9 @@ TEST(SiteClient, StopAfterTheAnswerStillReadsThePage) {
 TEST(SiteClient, StopBeforeTheAnswerLeavesTheRowUnlookedUp) {
     RawHttpServer server(
         [](const std::string&, std::size_t) { return RawHttpServer::Ok(kDetailPage); });
-    HttpSession http(server.Base(), {});
-    std::string cookie = "s=1";
-    SiteClient client(http, cookie, database_);
-    CountingControl control;
+    ClientOn on(server.Base());
+    SiteClient& client = on.client;
+    CountingControl& control = on.control;
     control.stop = true;
     RowRecord row{"1", "", "", ""};
     EXPECT_EQ(client.ReadDetailPage(row, control).status, SiteWorkResult::Status::Stopped);
@@ -238,10 +244,9 @@ TEST(SiteClient, StopBeforeTheAnswerLeavesTheRowUnlookedUp) {
 TEST(SiteClient, PageThatCannotBeWrittenEndsTheRunNamingTheFolder) {
     RawHttpServer server(
         [](const std::string&, std::size_t) { return RawHttpServer::Ok(kDetailPage); });
-    HttpSession http(server.Base(), {});
-    std::string cookie = "s=1";
-    SiteClient client(http, cookie, database_);
-    CountingControl control;
+    ClientOn on(server.Base());
+    SiteClient& client = on.client;
+    CountingControl& control = on.control;
     control.workFile = control.dir / "gone" / "tmp-1.dat";
     RowRecord row{"1", "", "", ""};
     const SiteWorkResult result = client.ReadDetailPage(row, control);
