@@ -127,8 +127,11 @@ StartRefusal RemoveExistingOutput(const std::filesystem::path& outputPath) {
     if (!std::filesystem::exists(status) || std::filesystem::is_directory(status)) {
         return std::nullopt;
     }
-    // A link is removed, never what it points to.
-    if (!std::filesystem::is_regular_file(status) && !std::filesystem::is_symlink(status)) {
+    // Judged by what a link points to (/dev/stdout is a link to a pipe or a terminal), but only
+    // the link itself is ever removed.
+    const auto target = std::filesystem::status(outputPath, error);
+    if (std::filesystem::exists(target) && !std::filesystem::is_regular_file(target) &&
+        !std::filesystem::is_directory(target)) {
         return messages::kOutputNotRegularFile;
     }
     if (!std::filesystem::remove(outputPath, error) || error) return messages::kOutputInUse;

@@ -144,6 +144,8 @@ TEST(StartChecks, OutputThatIsNoRegularFileIsRefusedAndKept) {
     if (geteuid() == 0 && mknod((dir / "device.csv").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
         refused.push_back(dir / "device.csv");
     }
+    std::filesystem::create_symlink(fifo, dir / "link-to-pipe.csv");
+    refused.push_back(dir / "link-to-pipe.csv");
     for (const auto& path : refused) {
         EXPECT_EQ(RemoveExistingOutput(path), messages::kOutputNotRegularFile) << path;
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path))) << path;
