@@ -10,7 +10,7 @@ namespace {
 using test::Sjis;
 using test::TempDir;
 
-TEST(CliRun, InterruptWhileTheListIsCountedStopsBeforeAnyRowWithACompleteOutput) {
+TEST(CliRun, InterruptBeforeTheFirstRowLeavesAHeaderOnlyOutput) {
     TempDir dir;
     std::string list;
     // The address role goes to an empty column: rows would be written without any site work.

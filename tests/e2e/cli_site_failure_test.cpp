@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -42,21 +41,6 @@ class ClosedPort {
     int socket_ = -1;
     int port_ = -1;
 };
-
-// Every line ends in CR LF and holds four quoted values.
-void ExpectCompleteOutput(const std::string& output, const std::string& context) {
-    const std::string header = Sjis(kOutputHeader);
-    ASSERT_TRUE(output.starts_with(header)) << context;
-    static const std::regex kLine("\"[^\"]*\",\"[^\"]*\",\"[^\"]*\",\"[^\"]*\"\r\n");
-    std::size_t start = header.size();
-    while (start < output.size()) {
-        const std::size_t end = output.find("\r\n", start);
-        ASSERT_NE(end, std::string::npos) << context << ": last line cut";
-        EXPECT_TRUE(std::regex_match(output.substr(start, end + 2 - start), kLine))
-            << context << ": " << output.substr(start, end + 2 - start);
-        start = end + 2;
-    }
-}
 
 std::size_t DataLines(const std::string& output) {
     std::size_t lines = 0;

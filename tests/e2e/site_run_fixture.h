@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -37,6 +38,32 @@ inline constexpr const char* kWarmUpPath = "/henkorireki-johoto.html?selHouzinNo
 inline std::string OutputLine(const std::string& number, const std::string& name,
                               const std::string& address, const std::string& sourceUrl) {
     return "\"" + number + "\",\"" + name + "\",\"" + address + "\",\"" + sourceUrl + "\"\r\n";
+}
+
+/**
+ * Every line ends in CR LF and holds four quoted values, each one line of text: no line cut short
+ * or broken up, no control character inside a value (none is ever a code page 932 trail byte).
+ */
+inline void ExpectCompleteOutput(const std::string& output, const std::string& context) {
+    const std::string header = Sjis(kOutputHeader);
+    ASSERT_TRUE(output.starts_with(header)) << context;
+    std::size_t start = header.size();
+    while (start < output.size()) {
+        const std::size_t end = output.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos) << context << ": last line cut";
+        const std::string_view line(output.data() + start, end - start);
+        bool whole = line.size() >= 2 && line.front() == '"' && line.back() == '"';
+        std::size_t separators = 0;
+        for (std::size_t i = 1; whole && i + 1 < line.size(); ++i) {
+            if (static_cast<unsigned char>(line[i]) < 0x20) whole = false;
+            if (line[i] != '"') continue;
+            whole = line.substr(i, 3) == "\",\"";
+            ++separators;
+            i += 2;
+        }
+        EXPECT_TRUE(whole && separators == 3) << context << ": " << line.substr(0, 300);
+        start = end + 2;
+    }
 }
 
 /**

@@ -142,6 +142,29 @@ class SiteSimProcess {
         return result ? result->status : 0;
     }
 
+    /** GET /__control: the state, whose `requests` counts site requests as they arrive. */
+    nlohmann::json State() const {
+        if (https_) {
+            ADD_FAILURE() << "control requests are sent to plain-HTTP simulators only";
+            return {};
+        }
+        httplib::Client client("127.0.0.1", port_);
+        const auto result = client.Get("/__control");
+        if (!result || result->status != 200) return {};
+        return nlohmann::json::parse(result->body, nullptr, false);
+    }
+
+    /** Waits until `count` site requests have arrived, answered or not; false when not in time. */
+    bool WaitForArrivals(long count, std::chrono::milliseconds timeout) const {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        do {
+            const auto state = State();
+            if (state.is_object() && state.value("requests", 0L) >= count) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
+    }
+
   private:
     int ReadPort() {
         std::string line;

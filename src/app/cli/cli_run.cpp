@@ -103,13 +103,18 @@ int RunCli(const std::vector<std::string>& arguments, const std::atomic<bool>& i
     StopAwareSleeper sleeper;
     TerminalProgress progress(stderr, isatty(fileno(stderr)) == 1);
     ExtractionRun run(settings, siteWork, progress, sleeper);
-    std::thread worker([&run] { run.Execute(); });
     bool stopSent = false;
-    do {
+    const auto forwardInterrupt = [&] {
         if (interrupted && !stopSent) {
             run.RequestStop();
             stopSent = true;
         }
+    };
+    // A Ctrl-C during the start checks stops the run before its first row.
+    forwardInterrupt();
+    std::thread worker([&run] { run.Execute(); });
+    do {
+        forwardInterrupt();
     } while (!progress.WaitFinished(std::chrono::milliseconds(100)));
     worker.join();
 
