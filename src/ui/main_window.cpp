@@ -22,7 +22,6 @@
 #include <QToolTip>
 #include <algorithm>
 
-#include "site/site_client.h"
 #include "site/site_constants.h"
 #include "text/encoding.h"
 #include "text/list_file.h"
@@ -30,13 +29,11 @@
 #include "ui/extras/vista_alt_fix.h"
 #include "ui/extras/w7_taskbar.h"
 #include "ui/list_grid.h"
-#include "ui/my_thread.h"
 #include "ui/up_down_buttons.h"
 #include "ui/user_dialogs.h"
 #include "worker/extraction_run.h"
 #include "worker/run_messages.h"
 #include "worker/start_checks.h"
-#include "worker/work_file.h"
 
 namespace velmora::ui {
 namespace {
@@ -99,12 +96,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x,
 
 }  // namespace
 
-struct TFrmMain::WarmUp {
-    std::thread thread;
-    std::atomic<bool> stop{false};
-    WorkFile page;
-};
-
 std::string SiteBaseFromSettings(const std::filesystem::path& dataDir) {
     const QSettings settings(FromPath(dataDir / "vlm.ini"), QSettings::IniFormat);
     const QString address = settings.value("Config/SiteUrl").toString().trimmed();
@@ -116,27 +107,23 @@ std::string SiteBaseFromSettings(const std::filesystem::path& dataDir) {
 
 TFrmMain::TFrmMain(WindowEnvironment environment)
     : environment_(std::move(environment)),
-      http_(environment_.siteBase, environment_.http),
-      database_(environment_.dataDir / "vlm_data.db") {
+      session_(DataFolder(environment_.dataDir), environment_.siteBase, environment_.http) {
+    run_ = new RunController(session_, this);
+    connect(run_, &RunController::preparing, this, &TFrmMain::ShowPreparing);
+    connect(run_, &RunController::progress, this, &TFrmMain::ShowProgress);
+    connect(run_, &RunController::finished, this, &TFrmMain::OnRunFinished);
     BuildComponents();
     setAcceptDrops(true);
 
     // Creation proper: the repaint fix, the taskbar and the database check.
     altFix_ = new TVistaAltFix(this);
     taskbarAvailable_ = InitializeTaskbarAPI();
-    databasePresent_ = std::filesystem::exists(environment_.dataDir / "vlm_data.db");
+    databasePresent_ = session_.HasReferenceDatabase();
     img01->installEventFilter(this);
 }
 
-TFrmMain::~TFrmMain() {
-    AbandonWarmUp();
-    for (TMyThread* worker : {worker_.get(), endingWorker_.data()}) {
-        if (worker == nullptr) continue;
-        worker->RequestStop();
-        worker->DetachFromWindow();
-        worker->wait();
-    }
-}
+// The run controller, a child, stops and waits for a run still going before the session goes.
+TFrmMain::~TFrmMain() { delete run_; }
 
 void TFrmMain::BuildComponents() {
     setObjectName("TFrmMain");
@@ -319,9 +306,7 @@ void TFrmMain::StartUp() {
     if (!databasePresent_) {
         environment_.dialogs->ShowMessage(
             this, "DBファイルの設定が正しくありません。\n管理者に確認してください。", "設定エラー");
-        closingForGood_ = true;
-        skipSettingsOnClose_ = true;
-        close();
+        CloseForGood(false);
         return;
     }
     association_ = {};
@@ -379,33 +364,26 @@ void TFrmMain::SaveSettings() {
     settings.sync();  // a file that cannot be written is let go: the window still closes
 }
 
+void TFrmMain::CloseForGood(bool saveSettings) {
+    closingForGood_ = true;
+    saveOnClose_ = saveSettings;
+    QTimer::singleShot(0, this, &QWidget::close);
+}
+
 void TFrmMain::closeEvent(QCloseEvent* event) {
-    if (closingForGood_) {
-        if (!skipSettingsOnClose_ && !settingsSaved_) SaveSettings();
+    if (closingForGood_ || run_->State() == RunState::Idle) {
+        if (saveOnClose_) SaveSettings();
+        saveOnClose_ = false;
         event->accept();
         return;
     }
-    if (!btnCancel->isEnabled()) {
-        SaveSettings();
-        event->accept();
-        return;
-    }
+    // A run goes on until it has ended; the window closes then.
     event->ignore();
-    if (!environment_.dialogs->AskYesNo(this, "抽出処理の実行中ですが終了しますか？", "終了確認",
-                                        true)) {
-        return;
+    if (run_->State() == RunState::Closing) return;
+    if (environment_.dialogs->AskYesNo(this, "抽出処理の実行中ですが終了しますか？", "終了確認",
+                                       true)) {
+        run_->StopForClose();
     }
-    if (warmUp_) {
-        // No worker yet: nothing to wait for.
-        AbandonWarmUp();
-        SaveSettings();
-        settingsSaved_ = true;
-        closingForGood_ = true;
-        QTimer::singleShot(0, this, &QWidget::close);
-        return;
-    }
-    runEndCode_ = runEndCode_ == kRunClosing ? kRunClosingStopSent : kRunClosing;
-    btnCancelClick();
 }
 
 void TFrmMain::editWaitExit() {
@@ -433,24 +411,21 @@ void TFrmMain::editCountExit() {
     editCount->setText(QString::number(BoxNumber(editCount->text(), 0)));
 }
 
-void TFrmMain::btnSelFileClick() { LoadListFile(); }
+void TFrmMain::btnSelFileClick() {
+    const QString chosen = environment_.dialogs->OpenFileName(
+        this, "電話番号記載のリストファイルを選択してください", kListFilter);
+    if (!chosen.isEmpty()) LoadListFile(ToPath(chosen));
+}
 
-void TFrmMain::LoadListFile() {
-    if (!dropping_) {
-        const QString chosen = environment_.dialogs->OpenFileName(
-            this, "電話番号記載のリストファイルを選択してください", kListFilter);
-        if (chosen.isEmpty()) return;
-        txtFileName->setText(chosen);
-    }
-    if (txtFileName->text().isEmpty()) return;
-
-    ShowListPreview(ToPath(txtFileName->text()));
+void TFrmMain::LoadListFile(const std::filesystem::path& path) {
+    txtFileName->setText(FromPath(path));
+    ShowListPreview(path);
 }
 
 void TFrmMain::ShowListPreview(const std::filesystem::path& path) {
     // Only the head is read, within a byte budget: a list of any size previews at once.
     ListPreviewLines preview = LoadListPreview(path, SelectedListEncoding());
-    if (preview.refusal && *preview.refusal != messages::kListUnusable) {
+    if (!preview.opened) {
         environment_.dialogs->ShowMessage(this, QString::fromStdString(*preview.refusal),
                                           kErrorCaption);
         txtFileName->setText(FromPath(listPath_));  // the path box names what the preview shows
@@ -459,20 +434,19 @@ void TFrmMain::ShowListPreview(const std::filesystem::path& path) {
     association_ = {};
     listPath_ = path;
     if (preview.refusal) {
-        previewLines_.clear();
+        preview_ = {};
         environment_.dialogs->ShowMessage(this, QString::fromStdString(*preview.refusal),
                                           kErrorCaption);
         SetControlState(ControlState::NoList);
         return;
     }
-    if (preview.lines.size() > kPreviewLines) preview.lines.resize(kPreviewLines);
-    previewLines_ = preview.lines;
+    preview_ = std::move(preview);
     std::vector<std::vector<QString>> shown;
-    for (const auto& fields : previewLines_) {
+    for (std::size_t i = 0; i < std::min(preview_.lines.size(), kPreviewLines); ++i) {
         shown.emplace_back();
-        for (const auto& field : fields) shown.back().push_back(FromCp932(field));
+        for (const auto& field : preview_.lines[i]) shown.back().push_back(FromCp932(field));
     }
-    sGrid->ShowLines(shown, static_cast<int>(preview.columnCount));
+    sGrid->ShowLines(shown, static_cast<int>(preview_.columnCount));
     SetControlState(ControlState::Ready);
     if (chkRowHeader->isChecked() && sGrid->rowCount() == 2) btnAction->setEnabled(false);
 }
@@ -501,12 +475,8 @@ void TFrmMain::dropEvent(QDropEvent* event) {
 void TFrmMain::DropFile(const QString& path) {
     activateWindow();
     raise();
-    txtFileName->clear();
     if (!path.isEmpty() && path.endsWith(".csv", Qt::CaseInsensitive)) {
-        dropping_ = true;
-        txtFileName->setText(path);
-        btnSelFile->click();
-        dropping_ = false;
+        LoadListFile(ToPath(path));
     } else {
         txtFileName->setText(FromPath(listPath_));
     }
@@ -576,27 +546,29 @@ void TFrmMain::SetControlState(ControlState state) {
     prgBar->setValue(0);
 }
 
+RunRequest TFrmMain::CurrentRequest() const {
+    RunRequest request;
+    request.listPath = listPath_;
+    request.listEncoding = SelectedListEncoding();
+    request.outputEncoding = SelectedOutputEncoding();
+    request.headerRow = chkRowHeader->isChecked();
+    request.columns = association_;
+    if (chkCount->isChecked()) request.startRowText = editCount->text().toStdString();
+    request.waitSetting = editWait->text().toStdString();
+    return request;
+}
+
 void TFrmMain::btnActionClick() {
     const auto refuse = [this](const std::string& message) {
         environment_.dialogs->ShowMessage(this, QString::fromStdString(message), kErrorCaption);
     };
-    if (chkCount->isChecked()) {
-        if (auto refusal = CheckStartRow(ParseStartRow(editCount->text().toStdString()), listPath_,
-                                         SelectedListEncoding())) {
-            return refuse(*refusal);
-        }
-    }
-    if (association_.numberColumn != -1) {
-        if (auto refusal = CheckNumberColumn(previewLines_, chkRowHeader->isChecked(),
-                                             association_.numberColumn)) {
-            return refuse(*refusal);
-        }
-        if (!environment_.dialogs->AskYesNo(this, messages::kNumberColumnConfirm, "処理確認",
-                                            false)) {
-            return;
-        }
-    }
-    if (auto refusal = CheckAssociation(association_)) return refuse(*refusal);
+    const RunRequest request = CurrentRequest();
+    const StartVerdict verdict = CheckBeforeOutput(request, preview_, [this] {
+        return environment_.dialogs->AskYesNo(this, messages::kNumberColumnConfirm, "処理確認",
+                                              false);
+    });
+    if (verdict.kind == StartVerdict::Kind::Refused) return refuse(verdict.message);
+    if (verdict.kind == StartVerdict::Kind::Declined) return;
 
     QString chosen = environment_.dialogs->SaveFileName(this, "取得情報の保存先を指定してください",
                                                         kListFilter, "Velmoraリスト.csv");
@@ -605,89 +577,15 @@ void TFrmMain::btnActionClick() {
     const qsizetype dot = name.lastIndexOf('.');
     if (dot < 0 || name.mid(dot).compare(".csv", Qt::CaseInsensitive) != 0) chosen += ".csv";
     const std::filesystem::path output = ToPath(chosen);
-    if (auto refusal = CheckOutputPath(output, listPath_)) return refuse(*refusal);
-    if (auto refusal = CheckProgramFiles(output, listPath_, environment_.dataDir)) {
-        return refuse(*refusal);
-    }
-    if (auto refusal = RemoveExistingOutput(output)) return refuse(*refusal);
+    if (auto refusal = CheckOutput(output, request, session_.Folder())) return refuse(*refusal);
     outputPath_ = output;
 
-    runEndCode_ = kRunCompleted;
-    lastOutcome_ = {};
     QApplication::setOverrideCursor(Qt::BusyCursor);
     SetControlState(ControlState::Running);
     setAcceptDrops(false);
     lblStatus->setText(messages::kPreparing);
     repaint();
-    if (cookieText_.empty()) {
-        StartWarmUp();
-    } else if (!worker_) {
-        StartWorker();
-    }
-}
-
-void TFrmMain::StartWarmUp() {
-    warmUp_ = std::make_unique<WarmUp>();
-    WarmUp* warmUp = warmUp_.get();
-    if (!warmUp->page.Create(environment_.dataDir)) {
-        warmUp_.reset();
-        lastOutcome_.end = RunEnd::Failed;
-        lastOutcome_.message = messages::kWorkFileFailed + environment_.dataDir.string();
-        FinishRun(runEndCode_);
-        return;
-    }
-    warmUp->thread = std::thread([this, warmUp] {
-        const auto result =
-            http_.WarmUp(warmUp->page.Path(), [warmUp] { return warmUp->stop.load(); });
-        QMetaObject::invokeMethod(
-            this,
-            [this, warmUp, result] {
-                // A warm-up given up in the meantime has nothing more to say.
-                if (warmUp_.get() == warmUp) OnWarmUpDone(result);
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-void TFrmMain::AbandonWarmUp() {
-    if (!warmUp_) return;
-    warmUp_->stop = true;
-    warmUp_->thread.join();  // a stopped request ends within a second
-    warmUp_.reset();
-}
-
-void TFrmMain::OnWarmUpDone(const site::HttpSession::WarmUpResult& result) {
-    warmUp_->thread.join();
-    warmUp_.reset();
-    if (result.reply.outcome != site::HttpOutcome::Answered) {
-        lastOutcome_.end = RunEnd::SiteUnreachable;
-        lastOutcome_.message = messages::kSiteUnreachable;
-        FinishRun(runEndCode_);
-        return;
-    }
-    cookieText_ = result.cookieText;
-    if (!worker_) StartWorker(true);
-}
-
-void TFrmMain::StartWorker(bool warmedUp) {
-    RunSettings settings;
-    settings.listPath = listPath_;
-    settings.outputPath = outputPath_;
-    settings.dataFolder = environment_.dataDir;
-    settings.listEncoding = SelectedListEncoding();
-    settings.outputEncoding = SelectedOutputEncoding();
-    settings.headerRow = chkRowHeader->isChecked();
-    settings.columns = association_;
-    settings.waitSetting = editWait->text().toStdString();
-    settings.startRow =
-        chkCount->isChecked()
-            ? static_cast<std::size_t>(std::max(0L, ParseStartRow(editCount->text().toStdString())))
-            : 0;
-    auto siteClient = std::make_unique<site::SiteClient>(http_, cookieText_, database_);
-    if (warmedUp) siteClient->SkipWarmUp();
-    worker_ = std::make_unique<TMyThread>(std::move(settings), std::move(siteClient), *this);
-    endAnnounced_ = false;
-    worker_->start();
+    run_->Start(BuildRunSettings(request, output, session_.Folder()));
 }
 
 void TFrmMain::ShowPreparing(std::size_t totalRows) {
@@ -705,64 +603,31 @@ void TFrmMain::ShowProgress(std::size_t handledRows, std::size_t totalRows) {
         QString::fromStdString(messages::ProgressStatusText(handledRows, totalRows)));
 }
 
-void TFrmMain::NotifyFinished(const RunOutcome& outcome) {
-    lastOutcome_ = outcome;
-    endAnnounced_ = true;
-    btnCancelClick();
-}
-
 void TFrmMain::btnCancelClick() {
-    if (warmUp_) {
-        // Nothing has been looked up yet: give the warm-up up and say nothing.
-        AbandonWarmUp();
-        QApplication::restoreOverrideCursor();
-        setAcceptDrops(true);
-        SetControlState(ControlState::Ready);
-        return;
-    }
-    if (!worker_ || endAnnounced_) {
-        // The end of the run: the worker is inside its last step and finishes by itself.
-        if (worker_) {
-            TMyThread* ending = worker_.release();
-            connect(ending, &QThread::finished, ending, &QObject::deleteLater);
-            endingWorker_ = ending;
-        }
-        FinishRun(runEndCode_);
-        return;
-    }
-    if (runEndCode_ == kRunCompleted) {
-        if (environment_.dialogs->AskYesNo(this, "抽出処理を中断します。\nよろしいですか？",
-                                           "中断確認", true)) {
-            runEndCode_ = kRunCancelled;
-            worker_->RequestStop();
-        }
-    } else if (runEndCode_ == kRunClosing) {
-        worker_->RequestStop();
-        runEndCode_ = kRunClosingStopSent;
+    if (run_->State() != RunState::Running) return;  // a stop is on its way already
+    if (environment_.dialogs->AskYesNo(this, "抽出処理を中断します。\nよろしいですか？", "中断確認",
+                                       true)) {
+        run_->Stop();
     }
 }
 
-void TFrmMain::FinishRun(int runEndCode) {
+void TFrmMain::OnRunFinished(const RunOutcome& outcome, RunState endedIn) {
     QApplication::restoreOverrideCursor();
-    if (runEndCode == kRunClosing || runEndCode == kRunClosingStopSent) {
+    if (endedIn == RunState::Closing) {
         btnCancel->setEnabled(false);
-        SaveSettings();
-        settingsSaved_ = true;
-        closingForGood_ = true;
-        QTimer::singleShot(0, this, &QWidget::close);
+        CloseForGood(true);
         return;
     }
     // A run that ended early names the start row that continues it.
     const std::string resume =
-        lastOutcome_.resumeLine > 0 ? messages::ResumeText(lastOutcome_.resumeLine) : "";
-    if (lastOutcome_.end == RunEnd::SiteUnreachable || lastOutcome_.end == RunEnd::Failed) {
-        const std::string message = lastOutcome_.end == RunEnd::SiteUnreachable
-                                        ? messages::kSiteUnreachable
-                                        : lastOutcome_.message;
+        outcome.resumeLine > 0 ? messages::ResumeText(outcome.resumeLine) : "";
+    if (outcome.end == RunEnd::SiteUnreachable || outcome.end == RunEnd::Failed) {
+        const std::string message =
+            outcome.end == RunEnd::SiteUnreachable ? messages::kSiteUnreachable : outcome.message;
         environment_.dialogs->ShowMessage(
             this, QString::fromStdString(resume.empty() ? message : message + "\n" + resume),
             kErrorCaption);
-    } else if (runEndCode == kRunCompleted) {
+    } else if (endedIn == RunState::Running) {
         environment_.dialogs->DrawAttention(this);
         if (environment_.dialogs->AskYesNo(
                 this, "抽出処理が完了しました。\n保存した一覧のファイルを開きますか？", "処理確認",
@@ -778,7 +643,7 @@ void TFrmMain::FinishRun(int runEndCode) {
     if (taskbarAvailable_) SetTaskbarProgressState(tbpsNone);
     setAcceptDrops(true);
     SetControlState(ControlState::Ready);
-    if (lastOutcome_.end == RunEnd::Stopped && !resume.empty()) {
+    if (outcome.end == RunEnd::Stopped && !resume.empty()) {
         lblStatus->setText(QString::fromStdString(std::string(messages::kStopped) + resume));
     }
 }

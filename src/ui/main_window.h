@@ -1,17 +1,14 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
-#include <atomic>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <thread>
-#include <vector>
 
+#include "engine/program_session.h"
+#include "engine/run_start.h"
 #include "site/http_session.h"
 #include "text/list_file.h"
-#include "text/reference_database.h"
+#include "ui/run_controller.h"
 #include "worker/output_list.h"
 #include "worker/row_record.h"
 #include "worker/run_host.h"
@@ -29,7 +26,6 @@ namespace velmora::ui {
 
 class ListGrid;
 class TMyEdit;
-class TMyThread;
 class TVistaAltFix;
 class UpDownButtons;
 class UserDialogs;
@@ -49,31 +45,18 @@ std::string SiteBaseFromSettings(const std::filesystem::path& dataDir);
 /** The three modes of the window's controls. */
 enum class ControlState { NoList, Ready, Running };
 
-/** How the current run ends. */
-enum RunEndCode : int {
-    kRunCompleted = 0,
-    kRunCancelled = 2,
-    kRunClosing = 5,
-    kRunClosingStopSent = 6,
-};
-
-/** The one window of the program. */
+/** TFrmMain: the one window of the program; layout and wiring, the rules live in the engine. */
 class TFrmMain final : public QWidget {
     Q_OBJECT
   public:
     explicit TFrmMain(WindowEnvironment environment);
     ~TFrmMain() override;
 
-    // Steps of the worker, run on this window's thread while the worker waits.
-    void ShowPreparing(std::size_t totalRows);
-    void ShowProgress(std::size_t handledRows, std::size_t totalRows);
-    void NotifyFinished(const RunOutcome& outcome);
-
     const ColumnAssociation& Association() const { return association_; }
     ControlState State() const { return state_; }
-    bool WarmUpUnderWay() const { return warmUp_ != nullptr; }
-    bool WorkerExists() const { return worker_ != nullptr; }
-    const std::string& CookieText() const { return cookieText_; }
+    RunState Run() const { return run_->State(); }
+    bool WorkerExists() const { return run_->WorkerExists(); }
+    const std::string& CookieText() const { return session_.CookieText(); }
 
   public slots:
     void btnSelFileClick();
@@ -92,24 +75,24 @@ class TFrmMain final : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    struct WarmUp;
-
     void BuildComponents();
     void StartUp();
     void LoadSettings();
     void SaveSettings();
-    void LoadListFile();
+    /** The "..." button and a drop both load a list here. */
+    void LoadListFile(const std::filesystem::path& path);
     /** Reads the list's head into the grid, or says why the list cannot be used. */
     void ShowListPreview(const std::filesystem::path& path);
+    RunRequest CurrentRequest() const;
+    void ShowPreparing(std::size_t totalRows);
+    void ShowProgress(std::size_t handledRows, std::size_t totalRows);
+    /** The end of a run, whichever way it came. */
+    void OnRunFinished(const RunOutcome& outcome, RunState endedIn);
     void cmbListEncodingChange();
     ListEncoding SelectedListEncoding() const;
     OutputEncoding SelectedOutputEncoding() const;
     void SetControlState(ControlState state);
-    void FinishRun(int runEndCode);
-    void StartWorker(bool warmedUp = false);
-    void StartWarmUp();
-    void OnWarmUpDone(const site::HttpSession::WarmUpResult& result);
-    void AbandonWarmUp();
+    void CloseForGood(bool saveSettings);
 
     void editWaitExit();
     void UpdownChangingEx(bool up);
@@ -117,29 +100,21 @@ class TFrmMain final : public QWidget {
     void editCountExit();
 
     WindowEnvironment environment_;
-    site::HttpSession http_;
-    ReferenceDatabase database_;
+    ProgramSession session_;
+    RunController* run_ = nullptr;
     std::filesystem::path listPath_;  // the list the preview shows
     std::filesystem::path outputPath_;
-    std::string cookieText_;
     ColumnAssociation association_;
     ControlState state_ = ControlState::NoList;
-    int runEndCode_ = kRunCompleted;
-    RunOutcome lastOutcome_;
     int waitSetting_ = 1;
     bool databasePresent_ = false;
     bool taskbarAvailable_ = false;
-    bool dropping_ = false;
     bool startedUp_ = false;
     bool hintShown_ = false;
-    bool endAnnounced_ = false;
+    /** Set once the window may close without asking; the settings then saved unless told not. */
     bool closingForGood_ = false;
-    bool skipSettingsOnClose_ = false;
-    bool settingsSaved_ = false;
-    std::vector<std::vector<std::string>> previewLines_;  // split, code page 932
-    std::unique_ptr<TMyThread> worker_;
-    QPointer<TMyThread> endingWorker_;  // announced its end, finishing by itself
-    std::unique_ptr<WarmUp> warmUp_;
+    bool saveOnClose_ = true;
+    ListPreviewLines preview_;  // split, code page 932
 
     QLabel* lblBaseFile = nullptr;
     QLabel* lblListEncoding = nullptr;

@@ -1,21 +1,18 @@
 #include "ui/my_thread.h"
 
-#include "ui/main_window.h"
+#include "ui/run_controller.h"
 
 namespace velmora::ui {
 
-TMyThread::TMyThread(RunSettings settings, std::unique_ptr<site::SiteClient> siteClient,
-                     TFrmMain& window)
-    : window_(window),
-      siteClient_(std::move(siteClient)),
-      run_(std::move(settings), *siteClient_, *this, sleeper_) {}
+TMyThread::TMyThread(ProgramSession& session, RunSettings settings, RunController& controller)
+    : controller_(controller), run_(session.CreateRun(std::move(settings), *this)) {}
 
 TMyThread::~TMyThread() {
     DetachFromWindow();
     wait();
 }
 
-void TMyThread::run() { run_.Execute(); }
+void TMyThread::run() { run_->Execute(); }
 
 void TMyThread::DetachFromWindow() {
     {
@@ -33,7 +30,7 @@ void TMyThread::RunOnWindow(std::function<void()> step) {
     }
     // Queued, not blocking: a window that is being destroyed can still let the worker go.
     QMetaObject::invokeMethod(
-        &window_,
+        &controller_,
         [this, step = std::move(step), done] {
             step();
             {
@@ -48,15 +45,15 @@ void TMyThread::RunOnWindow(std::function<void()> step) {
 }
 
 void TMyThread::ShowPreparing(std::size_t totalRows) {
-    RunOnWindow([this, totalRows] { window_.ShowPreparing(totalRows); });
+    RunOnWindow([this, totalRows] { controller_.OnPreparing(totalRows); });
 }
 
 void TMyThread::ShowProgress(std::size_t handledRows, std::size_t totalRows) {
-    RunOnWindow([this, handledRows, totalRows] { window_.ShowProgress(handledRows, totalRows); });
+    RunOnWindow([this, handledRows, totalRows] { controller_.OnProgress(handledRows, totalRows); });
 }
 
 void TMyThread::NotifyFinished(const RunOutcome& outcome) {
-    RunOnWindow([this, outcome] { window_.NotifyFinished(outcome); });
+    RunOnWindow([this, outcome] { controller_.OnFinished(outcome); });
 }
 
 }  // namespace velmora::ui

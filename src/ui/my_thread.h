@@ -6,27 +6,26 @@
 #include <memory>
 #include <mutex>
 
-#include "site/site_client.h"
-#include "worker/extraction_run.h"
+#include "engine/program_session.h"
 
 namespace velmora::ui {
 
-class TFrmMain;
+class RunController;
 
 /**
- * The worker thread of a run. Its progress steps and its end run on the window's thread while
- * the worker waits for them, so the window never reads half-done state.
+ * TMyThread: the worker thread of a run. Its progress steps and its end run on the window's
+ * thread while the worker waits for them, so the window never reads half-done state.
  */
 class TMyThread final : public QThread, private RunHost {
     Q_OBJECT
   public:
-    TMyThread(RunSettings settings, std::unique_ptr<site::SiteClient> siteClient, TFrmMain& window);
+    TMyThread(ProgramSession& session, RunSettings settings, RunController& controller);
     ~TMyThread() override;
 
-    void RequestStop() { run_.RequestStop(); }
-    bool StopRequested() const { return run_.StopRequested(); }
+    void RequestStop() { run_->RequestStop(); }
+    bool StopRequested() const { return run_->StopRequested(); }
     /** The running flag: set while the run's body runs, clear before the end is announced. */
-    bool IsRunning() const { return run_.IsRunning(); }
+    bool IsRunning() const { return run_->IsRunning(); }
     /** The window is going away: its steps are skipped, and the worker no longer waits for it. */
     void DetachFromWindow();
 
@@ -37,13 +36,11 @@ class TMyThread final : public QThread, private RunHost {
     void ShowPreparing(std::size_t totalRows) override;
     void ShowProgress(std::size_t handledRows, std::size_t totalRows) override;
     void NotifyFinished(const RunOutcome& outcome) override;
-    /** Runs `step` on the window's thread and waits until it has run (or the window has gone). */
+    /** Runs `step` on the controller's thread and waits until it has run (or it has gone). */
     void RunOnWindow(std::function<void()> step);
 
-    TFrmMain& window_;
-    std::unique_ptr<site::SiteClient> siteClient_;
-    StopAwareSleeper sleeper_;
-    ExtractionRun run_;
+    RunController& controller_;
+    std::unique_ptr<EngineRun> run_;
     std::mutex mutex_;
     std::condition_variable stepDone_;
     bool detached_ = false;

@@ -8,7 +8,6 @@
 #include "text/cp932_text.h"
 #include "text/list_file.h"
 #include "worker/run_messages.h"
-#include "worker/work_file.h"
 
 namespace velmora {
 namespace {
@@ -102,25 +101,6 @@ StartRefusal CheckOutputPath(const std::filesystem::path& outputPath,
     return std::nullopt;
 }
 
-StartRefusal CheckProgramFiles(const std::filesystem::path& outputPath,
-                               const std::filesystem::path& listPath,
-                               const std::filesystem::path& dataFolder) {
-    std::error_code error;
-    const auto isProgramFile = [&](const std::filesystem::path& path) {
-        for (const char* name : {"vlm.ini", "vlm_data.db"}) {
-            if (std::filesystem::equivalent(path, dataFolder / name, error)) return true;
-        }
-        // A work file may not exist yet, or any more: its folder and name tell.
-        const std::filesystem::path folder =
-            path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-        if (!std::filesystem::equivalent(folder, dataFolder, error)) return false;
-        const std::string name = LowerAscii(path.filename().string());
-        return name == "vlm.ini" || name == "vlm_data.db" || IsWorkFileName(name);
-    };
-    if (isProgramFile(outputPath) || isProgramFile(listPath)) return messages::kProgramFileChosen;
-    return std::nullopt;
-}
-
 StartRefusal RemoveExistingOutput(const std::filesystem::path& outputPath) {
     std::error_code error;
     const auto status = std::filesystem::symlink_status(outputPath, error);
@@ -136,26 +116,6 @@ StartRefusal RemoveExistingOutput(const std::filesystem::path& outputPath) {
     }
     if (!std::filesystem::remove(outputPath, error) || error) return messages::kOutputInUse;
     return std::nullopt;
-}
-
-ListPreviewLines LoadListPreview(const std::filesystem::path& listPath, ListEncoding encoding) {
-    ListPreviewLines preview;
-    const ListPreview head = ReadListPreview(listPath, kPreviewLinesRead, encoding);
-    if (head.error.kind == ListReadError::Kind::NotRegularFile) {
-        preview.refusal = messages::kListNotRegularFile;
-        return preview;
-    }
-    if (head.error.kind != ListReadError::Kind::None) {
-        preview.refusal = messages::kListUnreadable;
-        return preview;
-    }
-    preview.cut = head.cut;
-    for (const auto& line : head.lines) {
-        preview.lines.push_back(SplitListLine(line));
-        preview.columnCount = std::max(preview.columnCount, preview.lines.back().size());
-    }
-    if (preview.columnCount == 0) preview.refusal = messages::kListUnusable;
-    return preview;
 }
 
 }  // namespace velmora

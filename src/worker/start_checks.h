@@ -36,14 +36,6 @@ StartRefusal CheckOutputPath(const std::filesystem::path& outputPath,
                              const std::filesystem::path& listPath);
 
 /**
- * Neither the output nor the list may be one of the program's own files in the data folder
- * (settings, reference database, a work file): the run would destroy or read it.
- */
-StartRefusal CheckProgramFiles(const std::filesystem::path& outputPath,
-                               const std::filesystem::path& listPath,
-                               const std::filesystem::path& dataFolder);
-
-/**
  * Deletes an earlier output file; refuses when it cannot be deleted or is no regular file
  * (a device, a pipe: deleting it would harm the system, writing it would lose the rows).
  */
@@ -54,17 +46,5 @@ std::optional<double> ParseDecimal(std::string_view text);
 
 /** How many list lines the preview shows. */
 inline constexpr std::size_t kPreviewLines = 8;
-/** How many list lines are read for the preview and its checks. */
-inline constexpr std::size_t kPreviewLinesRead = 10;
-
-/** The first lines of a list, split, as the preview and the start checks see them. */
-struct ListPreviewLines {
-    std::vector<std::vector<std::string>> lines;  // up to kPreviewLinesRead, code page 932
-    std::size_t columnCount = 0;                  // the most fields of any line
-    bool cut = false;                             // a line was too long to show whole
-    /** Why the list cannot be used: unreadable, no regular file, or no field at all. */
-    StartRefusal refusal;
-};
-ListPreviewLines LoadListPreview(const std::filesystem::path& listPath, ListEncoding encoding);
 
 }  // namespace velmora

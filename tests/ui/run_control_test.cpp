@@ -24,6 +24,8 @@ namespace {
 
 constexpr int kRunTimeout = 30000;
 
+const char* const kOutputHeader = "\"法人番号\",\"会社名\",\"住所\",\"取得元URL\"\r\n";
+
 const char* const kNumberList =
     "法人番号,会社名,住所\r\n"
     "4010001087461,,\r\n"
@@ -68,8 +70,7 @@ struct NumberRun {
     }
 
     bool Ended() const {
-        return !ui.window->WorkerExists() && !ui.window->WarmUpUnderWay() &&
-               ui.window->State() == ControlState::Ready;
+        return !ui.window->WorkerExists() && ui.window->State() == ControlState::Ready;
     }
 
     std::string Output(const char* name = "out.csv") const {
@@ -243,23 +244,34 @@ class RunControlTest : public QObject {
         QCOMPARE(run.Output("one.csv"), run.Output("two.csv"));
     }
 
-    void cancelDuringTheWarmUpReturnsToReadyWithoutAQuestion() {
+    void cancelDuringTheWarmUpEndsTheRunBeforeItsFirstRow() {
         NumberRun run({"--delay-ms", "20000"});
         run.Start({true});
-        QVERIFY(run.ui.window->WarmUpUnderWay());
-        const std::size_t shownBefore = run.ui.dialogs.shown.size();
-        run.ui.window->btnCancelClick();
-        QCOMPARE(run.ui.dialogs.shown.size(), shownBefore);
-        QVERIFY(run.Ended());
-        QTest::qWait(200);
-        QVERIFY(!run.ui.window->WorkerExists());
+        // The warm-up is the run's first request; the site holds it.
+        QTRY_VERIFY_WITH_TIMEOUT(run.site.State().value("requests", 0L) >= 1, kRunTimeout);
+        run.ui.dialogs.answers = {true};
+        QTest::mouseClick(run.ui.Find<QPushButton>("btnCancel"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(run.Ended(), 5000);  // the request is cut off at once
+        QCOMPARE(run.Output(), Sjis(kOutputHeader));
+        QCOMPARE(run.ui.Find<QLabel>("lblStatus")->text(),
+                 QString("抽出処理を中断しました。2行目から再開できます。"));
         QVERIFY(run.ui.window->CookieText().empty());
+    }
+
+    void warmUpThatFailsEndsTheRunAsTheCliDoes() {
+        NumberRun run({"--status", "503"});
+        run.Start({true});
+        QTRY_VERIFY_WITH_TIMEOUT(run.Ended(), kRunTimeout);
+        QCOMPARE(run.ui.dialogs.Texts().back(),
+                 QString(velmora::messages::kSiteUnreachable) + "\n2行目から再開できます。");
+        QCOMPARE(run.Output(), Sjis(kOutputHeader));
+        QCOMPARE(WarmUps(run.site), std::size_t{1});
     }
 
     void closeDuringTheWarmUpSavesAndEndsAtOnce() {
         NumberRun run({"--delay-ms", "20000"});
         run.Start({true, true});  // take the number column; yes, close
-        QVERIFY(run.ui.window->WarmUpUnderWay());
+        QTRY_VERIFY_WITH_TIMEOUT(run.site.State().value("requests", 0L) >= 1, kRunTimeout);
         run.ui.window->close();
         QCOMPARE(run.ui.dialogs.Texts().back(), QString("抽出処理の実行中ですが終了しますか？"));
         QTRY_VERIFY_WITH_TIMEOUT(!run.ui.window->isVisible(), 5000);
@@ -331,9 +343,13 @@ class RunControlTest : public QObject {
         QVERIFY(!ui.window->acceptDrops());
         QCOMPARE(ui.Find<QLabel>("lblStatus")->text(),
                  QString("データ取得の準備中です。しばらくお待ちください。"));
+        ui.dialogs.answers = {true};
         ui.window->btnCancelClick();
-        QVERIFY(ui.window->acceptDrops());
-        QCOMPARE(ui.Find<QLabel>("lblStatus")->text(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(ui.window->acceptDrops(), 5000);
+        for (const char* name : always) QVERIFY2(ui.Find<QWidget>(name)->isEnabled(), name);
+        QVERIFY(!ui.Find<QWidget>("btnCancel")->isEnabled());
+        QCOMPARE(ui.Find<QLabel>("lblStatus")->text(),
+                 QString("抽出処理を中断しました。2行目から再開できます。"));
     }
 };
 

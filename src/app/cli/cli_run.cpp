@@ -8,11 +8,10 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/terminal_progress.h"
 #include "app/program_folder.h"
-#include "site/site_client.h"
+#include "engine/program_session.h"
+#include "engine/run_start.h"
 #include "site/site_constants.h"
-#include "worker/extraction_run.h"
 #include "worker/run_messages.h"
-#include "worker/start_checks.h"
 
 namespace velmora::cli {
 namespace {
@@ -32,29 +31,16 @@ void PrintResumeHint(std::size_t resumeLine) {
                  ")");
 }
 
-// The checks a list passes before the window would let a run start; the first refusal wins.
-StartRefusal CheckBeforeStart(const CliOptions& options, const std::filesystem::path& dataDir) {
-    const ListPreviewLines preview = LoadListPreview(options.listPath, options.listEncoding);
-    if (preview.refusal) return preview.refusal;
-    if (options.startRow) {
-        if (auto refusal = CheckStartRow(ParseStartRow(*options.startRow), options.listPath,
-                                         options.listEncoding)) {
-            return refusal;
-        }
-    }
-    // A headless run takes the number column as confirmed: there is nobody to ask.
-    if (options.columns.numberColumn != -1) {
-        if (auto refusal =
-                CheckNumberColumn(preview.lines, options.headerRow, options.columns.numberColumn)) {
-            return refusal;
-        }
-    }
-    if (auto refusal = CheckAssociation(options.columns)) return refusal;
-    if (auto refusal = CheckOutputPath(options.outputPath, options.listPath)) return refusal;
-    if (auto refusal = CheckProgramFiles(options.outputPath, options.listPath, dataDir)) {
-        return refusal;
-    }
-    return RemoveExistingOutput(options.outputPath);
+RunRequest RequestOf(const CliOptions& options) {
+    RunRequest request;
+    request.listPath = options.listPath;
+    request.listEncoding = options.listEncoding;
+    request.outputEncoding = options.outputEncoding;
+    request.headerRow = options.headerRow;
+    request.columns = options.columns;
+    request.startRowText = options.startRow;
+    request.waitSetting = options.waitSetting;
+    return request;
 }
 
 }  // namespace
@@ -76,43 +62,38 @@ int RunCli(const std::vector<std::string>& arguments, const std::atomic<bool>& i
         PrintMessage("データフォルダが見つかりません: " + dataDir.string());
         return kExitRefused;
     }
-    if (const auto refusal = CheckBeforeStart(options, dataDir)) {
+    const DataFolder folder(dataDir);
+    const RunRequest request = RequestOf(options);
+    // A headless run takes the number column as confirmed: there is nobody to ask.
+    const StartVerdict verdict = CheckBeforeOutput(
+        request, LoadListPreview(request.listPath, request.listEncoding), [] { return true; });
+    if (verdict.kind != StartVerdict::Kind::Go) {
+        PrintMessage(verdict.message);
+        return kExitRefused;
+    }
+    if (const auto refusal = CheckOutput(options.outputPath, request, folder)) {
         PrintMessage(*refusal);
         return kExitRefused;
     }
 
-    RunSettings settings;
-    settings.listPath = options.listPath;
-    settings.outputPath = options.outputPath;
-    settings.dataFolder = dataDir;
-    settings.listEncoding = options.listEncoding;
-    settings.outputEncoding = options.outputEncoding;
-    settings.headerRow = options.headerRow;
-    settings.columns = options.columns;
-    settings.waitSetting = options.waitSetting;
-    settings.startRow = options.startRow ? ParseStartRow(*options.startRow) : 0;
-
     site::HttpOptions httpOptions;
     httpOptions.caFile = options.caFile;
-    site::HttpSession http(
-        options.siteUrl.empty() ? std::string(site::kDefaultSiteBase) : options.siteUrl,
+    ProgramSession session(
+        folder, options.siteUrl.empty() ? std::string(site::kDefaultSiteBase) : options.siteUrl,
         httpOptions);
-    std::string cookieText;
-    ReferenceDatabase database(dataDir / "vlm_data.db");
-    site::SiteClient siteWork(http, cookieText, database);
-    StopAwareSleeper sleeper;
     TerminalProgress progress(stderr, isatty(fileno(stderr)) == 1);
-    ExtractionRun run(settings, siteWork, progress, sleeper);
+    const std::unique_ptr<EngineRun> run =
+        session.CreateRun(BuildRunSettings(request, options.outputPath, folder), progress);
     bool stopSent = false;
     const auto forwardInterrupt = [&] {
         if (interrupted && !stopSent) {
-            run.RequestStop();
+            run->RequestStop();
             stopSent = true;
         }
     };
     // A Ctrl-C during the start checks stops the run before its first row.
     forwardInterrupt();
-    std::thread worker([&run] { run.Execute(); });
+    std::thread worker([&run] { run->Execute(); });
     do {
         forwardInterrupt();
     } while (!progress.WaitFinished(std::chrono::milliseconds(100)));

@@ -1,0 +1,80 @@
+#include "engine/run_start.h"
+
+#include <algorithm>
+
+#include "worker/run_messages.h"
+
+namespace velmora {
+
+ListPreviewLines LoadListPreview(const std::filesystem::path& listPath, ListEncoding encoding) {
+    ListPreviewLines preview;
+    const ListPreview head = ReadListPreview(listPath, kPreviewLinesRead, encoding);
+    if (head.error.kind == ListReadError::Kind::NotRegularFile) {
+        preview.refusal = messages::kListNotRegularFile;
+        return preview;
+    }
+    if (head.error.kind != ListReadError::Kind::None) {
+        preview.refusal = messages::kListUnreadable;
+        return preview;
+    }
+    preview.opened = true;
+    preview.cut = head.cut;
+    for (const auto& line : head.lines) {
+        preview.lines.push_back(SplitListLine(line));
+        preview.columnCount = std::max(preview.columnCount, preview.lines.back().size());
+    }
+    if (preview.columnCount == 0) preview.refusal = messages::kListUnusable;
+    return preview;
+}
+
+StartVerdict CheckBeforeOutput(const RunRequest& request, const ListPreviewLines& preview,
+                               const std::function<bool()>& confirmNumberColumn) {
+    const auto refused = [](const std::string& message) {
+        return StartVerdict{StartVerdict::Kind::Refused, message};
+    };
+    if (preview.refusal) return refused(*preview.refusal);
+    if (request.startRowText) {
+        if (auto refusal = CheckStartRow(ParseStartRow(*request.startRowText), request.listPath,
+                                         request.listEncoding)) {
+            return refused(*refusal);
+        }
+    }
+    if (request.columns.numberColumn != -1) {
+        if (auto refusal =
+                CheckNumberColumn(preview.lines, request.headerRow, request.columns.numberColumn)) {
+            return refused(*refusal);
+        }
+        if (!confirmNumberColumn()) return {StartVerdict::Kind::Declined, {}};
+    }
+    if (auto refusal = CheckAssociation(request.columns)) return refused(*refusal);
+    return {};
+}
+
+StartRefusal CheckOutput(const std::filesystem::path& outputPath, const RunRequest& request,
+                         const DataFolder& folder) {
+    if (auto refusal = CheckOutputPath(outputPath, request.listPath)) return refusal;
+    if (folder.HoldsProgramFile(outputPath) || folder.HoldsProgramFile(request.listPath)) {
+        return messages::kProgramFileChosen;
+    }
+    return RemoveExistingOutput(outputPath);
+}
+
+RunSettings BuildRunSettings(const RunRequest& request, const std::filesystem::path& outputPath,
+                             const DataFolder& folder) {
+    RunSettings settings;
+    settings.listPath = request.listPath;
+    settings.outputPath = outputPath;
+    settings.dataFolder = folder.Root();
+    settings.listEncoding = request.listEncoding;
+    settings.outputEncoding = request.outputEncoding;
+    settings.headerRow = request.headerRow;
+    settings.columns = request.columns;
+    settings.waitSetting = request.waitSetting;
+    settings.startRow =
+        request.startRowText
+            ? static_cast<std::size_t>(std::max(0L, ParseStartRow(*request.startRowText)))
+            : 0;
+    return settings;
+}
+
+}  // namespace velmora

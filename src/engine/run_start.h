@@ -1,0 +1,70 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/data_folder.h"
+#include "text/list_file.h"
+#include "worker/extraction_run.h"
+#include "worker/output_list.h"
+#include "worker/row_record.h"
+#include "worker/start_checks.h"
+
+namespace velmora {
+
+/** How many list lines are read for the preview and its checks. */
+inline constexpr std::size_t kPreviewLinesRead = 10;
+
+/** The first lines of a list, split, as the preview and the start checks see them. */
+struct ListPreviewLines {
+    std::vector<std::vector<std::string>> lines;  // up to kPreviewLinesRead, code page 932
+    std::size_t columnCount = 0;                  // the most fields of any line
+    bool cut = false;                             // a line was too long to show whole
+    /** Why the list cannot be used: unreadable, no regular file, or no field at all. */
+    StartRefusal refusal;
+    /** The list could be opened: a refusal then leaves the preview empty, not the old one. */
+    bool opened = false;
+};
+ListPreviewLines LoadListPreview(const std::filesystem::path& listPath, ListEncoding encoding);
+
+/** What the user chose for a run before naming its output: the same in the window and the CLI. */
+struct RunRequest {
+    std::filesystem::path listPath;
+    ListEncoding listEncoding = ListEncoding::Auto;
+    OutputEncoding outputEncoding = OutputEncoding::Cp932;
+    bool headerRow = true;
+    ColumnAssociation columns;
+    /** The start-row text, when the start row is switched on. */
+    std::optional<std::string> startRowText;
+    std::string waitSetting = "1";
+};
+
+/** The outcome of the checks before the output is named. */
+struct StartVerdict {
+    enum class Kind { Go, Refused, Declined };
+    Kind kind = Kind::Go;
+    std::string message;  // UTF-8, for `Refused`
+};
+
+/**
+ * The start checks before the output is named, in their order: the start row, the number column
+ * (then `confirmNumberColumn` is asked; declining ends the start quietly), the association.
+ */
+StartVerdict CheckBeforeOutput(const RunRequest& request, const ListPreviewLines& preview,
+                               const std::function<bool()>& confirmNumberColumn);
+
+/**
+ * The checks once the output is named, in their order: not the list, no program file, an
+ * earlier output removed.
+ */
+StartRefusal CheckOutput(const std::filesystem::path& outputPath, const RunRequest& request,
+                         const DataFolder& folder);
+
+/** The settings a run takes from the request, its output and the data folder. */
+RunSettings BuildRunSettings(const RunRequest& request, const std::filesystem::path& outputPath,
+                             const DataFolder& folder);
+
+}  // namespace velmora

@@ -1,0 +1,150 @@
+#include "engine/run_start.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "support/test_files.h"
+#include "worker/run_messages.h"
+
+namespace velmora {
+namespace {
+
+using test::TempDir;
+
+TEST(RunStart, ListPreviewSaysWhyAListCannotBeUsed) {
+    TempDir dir;
+    test::WriteBytes(dir / "empty.csv", "");
+    test::WriteBytes(dir / "blank.csv", "\r\n\r\n");
+    test::WriteBytes(dir / "good.csv", "a,b\r\nc,d,e\r\n");
+    ASSERT_EQ(mkfifo((dir / "pipe.csv").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.csv");
+    const struct {
+        std::filesystem::path path;
+        StartRefusal refusal;
+        std::size_t lines;
+        std::size_t columns;
+    } cases[] = {
+        {dir / "missing.csv", messages::kListUnreadable, 0, 0},
+        {dir / "folder.csv", messages::kListUnreadable, 0, 0},
+        {dir / "pipe.csv", messages::kListNotRegularFile, 0, 0},
+        {"/dev/null", messages::kListNotRegularFile, 0, 0},
+        {dir / "empty.csv", messages::kListUnusable, 0, 0},
+        {dir / "blank.csv", messages::kListUnusable, 2, 0},
+        {dir / "good.csv", std::nullopt, 2, 3},
+    };
+    for (const auto& c : cases) {
+        const ListPreviewLines preview = LoadListPreview(c.path, ListEncoding::Auto);
+        EXPECT_EQ(preview.refusal, c.refusal) << c.path;
+        EXPECT_EQ(preview.lines.size(), c.lines) << c.path;
+        EXPECT_EQ(preview.columnCount, c.columns) << c.path;
+    }
+}
+
+TEST(RunStart, ChecksBeforeTheOutputComeInTheirOrder) {
+    TempDir dir;
+    test::WriteBytes(dir / "list.csv", "name,address,number\r\nA,B,1234567890123\r\n");
+    const ListPreviewLines preview = LoadListPreview(dir / "list.csv", ListEncoding::Auto);
+    using Kind = StartVerdict::Kind;
+    const struct {
+        const char* name;
+        std::optional<std::string> startRow;
+        ColumnAssociation columns;
+        bool confirm;
+        Kind kind;
+        std::string message;
+        int questions;
+    } cases[] = {
+        {"start row first", "0", {-1, -1, 5}, true, Kind::Refused, messages::kStartRowBelowOne, 0},
+        {"start row beyond the list",
+         "3",
+         {0, 1, -1},
+         true,
+         Kind::Refused,
+         messages::kStartRowBeyondList,
+         0},
+        {"number column before association",
+         std::nullopt,
+         {-1, -1, 0},
+         true,
+         Kind::Refused,
+         messages::kNumberColumnInvalid,
+         0},
+        {"number column asked", std::nullopt, {-1, -1, 2}, true, Kind::Go, "", 1},
+        {"number column declined", std::nullopt, {-1, -1, 2}, false, Kind::Declined, "", 1},
+        {"association",
+         std::nullopt,
+         {0, -1, -1},
+         true,
+         Kind::Refused,
+         messages::kAssociationMissing,
+         0},
+        {"name and address", "2", {0, 1, -1}, true, Kind::Go, "", 0},
+    };
+    for (const auto& c : cases) {
+        RunRequest request;
+        request.listPath = dir / "list.csv";
+        request.startRowText = c.startRow;
+        request.columns = c.columns;
+        int questions = 0;
+        const StartVerdict verdict = CheckBeforeOutput(request, preview, [&] {
+            ++questions;
+            return c.confirm;
+        });
+        EXPECT_EQ(verdict.kind, c.kind) << c.name;
+        EXPECT_EQ(verdict.message, c.message) << c.name;
+        EXPECT_EQ(questions, c.questions) << c.name;
+    }
+}
+
+TEST(RunStart, OutputChecksProtectTheListAndTheProgramFiles) {
+    TempDir dir;
+    const DataFolder folder(dir / "db");
+    std::filesystem::create_directory(folder.Root());
+    test::WriteBytes(folder.ReferenceDatabaseFile(), "db");
+    test::WriteBytes(dir / "list.csv", "a\r\n");
+    test::WriteBytes(dir / "old.csv", "earlier output");
+    RunRequest request;
+    request.listPath = dir / "list.csv";
+    EXPECT_EQ(CheckOutput(dir / "list.csv", request, folder), messages::kOutputIsList);
+    EXPECT_EQ(CheckOutput(folder.ReferenceDatabaseFile(), request, folder),
+              messages::kProgramFileChosen);
+    EXPECT_EQ(test::ReadBytes(folder.ReferenceDatabaseFile()), "db");
+    EXPECT_EQ(CheckOutput(dir / "old.csv", request, folder), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(dir / "old.csv"));
+
+    RunRequest fromDataFolder = request;
+    fromDataFolder.listPath = folder.Root() / "tmp-00ff.dat";
+    EXPECT_EQ(CheckOutput(dir / "out.csv", fromDataFolder, folder), messages::kProgramFileChosen);
+}
+
+TEST(RunStart, SettingsComeFromTheRequest) {
+    RunRequest request;
+    request.listPath = "/l.csv";
+    request.listEncoding = ListEncoding::Utf8;
+    request.outputEncoding = OutputEncoding::Utf8;
+    request.headerRow = false;
+    request.columns = {2, 3, -1};
+    request.waitSetting = "4";
+    const struct {
+        std::optional<std::string> startRow;
+        std::size_t expected;
+    } cases[] = {{std::nullopt, 0}, {" 12 ", 12}, {"abc", 0}, {"-3", 0}};
+    for (const auto& c : cases) {
+        request.startRowText = c.startRow;
+        const RunSettings settings = BuildRunSettings(request, "/o.csv", DataFolder("/db"));
+        EXPECT_EQ(settings.startRow, c.expected);
+        EXPECT_EQ(settings.listPath, request.listPath);
+        EXPECT_EQ(settings.outputPath, std::filesystem::path("/o.csv"));
+        EXPECT_EQ(settings.dataFolder, std::filesystem::path("/db"));
+        EXPECT_EQ(settings.listEncoding, ListEncoding::Utf8);
+        EXPECT_EQ(settings.outputEncoding, OutputEncoding::Utf8);
+        EXPECT_FALSE(settings.headerRow);
+        EXPECT_EQ(settings.columns.nameColumn, 2);
+        EXPECT_EQ(settings.waitSetting, "4");
+    }
+}
+
+}  // namespace
+}  // namespace velmora
