@@ -36,6 +36,9 @@ CREATE UNIQUE INDEX T02_CITY_AreaKey_CityName ON T02_CITY (AreaKey, CityName);
 CREATE UNIQUE INDEX T02_CITY_AreaKey_CityCode ON T02_CITY (AreaKey, CityCode);
 -- LIKE compares ASCII letters without case, so only a NOCASE index can serve the prefix search.
 CREATE INDEX T02_CITY_CityName ON T02_CITY (CityName COLLATE NOCASE);
+-- The lookups that may leave the prefecture open compare names bytewise: they start from the
+-- name, and AreaKey is here so the join needs no table row.
+CREATE INDEX T02_CITY_CityName_AreaKey ON T02_CITY (CityName, AreaKey);
 )sql";
 
 class BuildError : public std::runtime_error {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "text/encoding.h"
+#include "text/reference_statements.h"
 
 namespace velmora {
 namespace {
@@ -68,15 +69,12 @@ ReferenceDatabase::Answer ReferenceDatabase::QueryText(const char* sql,
 }
 
 ReferenceDatabase::Answer ReferenceDatabase::AreaNameOfCityPrefix(const std::string& cityPrefix) {
-    return QueryText(
-        "SELECT T01_AREA.AreaName FROM T01_AREA INNER JOIN T02_CITY"
-        " ON T01_AREA.AreaKey = T02_CITY.AreaKey WHERE T02_CITY.CityName LIKE ?1 ESCAPE '\\'",
-        EscapeLike(Cp932ToUtf8(cityPrefix)) + "%");
+    return QueryText(reference_statements::kAreaNameOfCityPrefix,
+                     EscapeLike(Cp932ToUtf8(cityPrefix)) + "%");
 }
 
 ReferenceDatabase::Answer ReferenceDatabase::AreaCode(const std::string& areaName) {
-    Answer answer =
-        QueryText("SELECT AreaKey FROM T01_AREA WHERE AreaName = ?1", Cp932ToUtf8(areaName));
+    Answer answer = QueryText(reference_statements::kAreaCode, Cp932ToUtf8(areaName));
     if (!answer.value.empty()) {
         char code[16];
         std::snprintf(code, sizeof code, "%02d", std::atoi(answer.value.c_str()));
@@ -87,31 +85,19 @@ ReferenceDatabase::Answer ReferenceDatabase::AreaCode(const std::string& areaNam
 
 ReferenceDatabase::Answer ReferenceDatabase::CityCode(const std::string& areaName,
                                                       const std::string& cityName) {
-    return QueryText(
-        "SELECT T02_CITY.CityCode FROM T02_CITY INNER JOIN T01_AREA"
-        " ON T02_CITY.AreaKey = T01_AREA.AreaKey"
-        " WHERE T01_AREA.AreaName = ?1 AND T02_CITY.CityName = ?2",
-        Cp932ToUtf8(areaName), Cp932ToUtf8(cityName));
+    return QueryText(reference_statements::kCityCode, Cp932ToUtf8(areaName), Cp932ToUtf8(cityName));
 }
 
 ReferenceDatabase::Answer ReferenceDatabase::KnownCity(const std::string& areaName,
                                                        const std::string& cityName) {
-    return QueryText(
-        "SELECT T02_CITY.CityName FROM T02_CITY INNER JOIN T01_AREA"
-        " ON T02_CITY.AreaKey = T01_AREA.AreaKey"
-        " WHERE (?1 = '' OR T01_AREA.AreaName = ?1) AND T02_CITY.CityName = ?2",
-        Cp932ToUtf8(areaName), Cp932ToUtf8(cityName));
+    return QueryText(reference_statements::kKnownCity, Cp932ToUtf8(areaName),
+                     Cp932ToUtf8(cityName));
 }
 
 ReferenceDatabase::Answer ReferenceDatabase::LongestCityAtStart(const std::string& areaName,
                                                                 const std::string& text) {
-    return QueryText(
-        "SELECT T02_CITY.CityName FROM T02_CITY INNER JOIN T01_AREA"
-        " ON T02_CITY.AreaKey = T01_AREA.AreaKey"
-        " WHERE (?1 = '' OR T01_AREA.AreaName = ?1)"
-        " AND substr(?2, 1, length(T02_CITY.CityName)) = T02_CITY.CityName"
-        " ORDER BY length(T02_CITY.CityName) DESC, T01_AREA.AreaKey LIMIT 1",
-        Cp932ToUtf8(areaName), Cp932ToUtf8(text));
+    return QueryText(reference_statements::kLongestCityAtStart, Cp932ToUtf8(areaName),
+                     Cp932ToUtf8(text));
 }
 
 }  // namespace velmora

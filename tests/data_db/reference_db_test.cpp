@@ -1,5 +1,5 @@
-// Checks the built reference database as the program reads it: read-only, with the lookups the
-// area resolution runs.
+// Checks the built reference database: its lookups through ReferenceDatabase, as the area
+// resolution runs them, and its data and query plans through a read-only connection of its own.
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -10,7 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "support/test_files.h"
+#include "text/reference_database.h"
+#include "text/reference_statements.h"
+
+namespace velmora {
 namespace {
+
+using test::Sjis;
 
 struct DatabaseCloser {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -21,27 +28,20 @@ struct StatementFinalizer {
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 using Row = std::vector<std::string>;
 
-// The statements the area resolution runs, with the names bound rather than spliced in.
-constexpr const char* kAreaKeyByName = "SELECT AreaKey FROM T01_AREA WHERE AreaName = ?";
-constexpr const char* kCityCodeByNames =
-    "SELECT T02_CITY.CityCode FROM T02_CITY INNER JOIN T01_AREA"
-    " ON T02_CITY.AreaKey = T01_AREA.AreaKey"
-    " WHERE T01_AREA.AreaName = ? AND T02_CITY.CityName = ?";
-constexpr const char* kAreaNameByCityPrefix =
-    "SELECT T01_AREA.AreaName FROM T01_AREA INNER JOIN T02_CITY"
-    " ON T01_AREA.AreaKey = T02_CITY.AreaKey"
-    " WHERE T02_CITY.CityName LIKE ? ESCAPE '\\'";
-
 class ReferenceDbTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
+        database_ = std::make_unique<ReferenceDatabase>(VELMORA_REFERENCE_DB);
         sqlite3* raw = nullptr;
         const int opened =
             sqlite3_open_v2(VELMORA_REFERENCE_DB, &raw, SQLITE_OPEN_READONLY, nullptr);
         db_.reset(raw);
         ASSERT_EQ(opened, SQLITE_OK) << VELMORA_REFERENCE_DB << ": " << sqlite3_errmsg(raw);
     }
-    static void TearDownTestSuite() { db_.reset(); }
+    static void TearDownTestSuite() {
+        db_.reset();
+        database_.reset();
+    }
 
     void SetUp() override { ASSERT_NE(db_, nullptr); }
 
@@ -75,15 +75,23 @@ class ReferenceDbTest : public ::testing::Test {
         return rows;
     }
 
-    // The first row's first column, as the program reads its lookups; empty when none.
-    static std::optional<std::string> First(const std::string& sql,
-                                            const std::vector<std::string>& params = {}) {
-        const std::vector<Row> rows = Query(sql, params);
+    // The first row's first column; empty when none.
+    static std::optional<std::string> First(const std::string& sql) {
+        const std::vector<Row> rows = Query(sql);
         if (rows.empty()) return std::nullopt;
         return rows.front().front();
     }
 
+    // A lookup's value, in UTF-8 again; the lookup must not have failed.
+    static std::string Value(const ReferenceDatabase::Answer& answer) {
+        EXPECT_EQ(answer.error, "");
+        return Cp932ToUtf8(answer.value);
+    }
+
+    static ReferenceDatabase& Database() { return *database_; }
+
     static inline std::unique_ptr<sqlite3, DatabaseCloser> db_;
+    static inline std::unique_ptr<ReferenceDatabase> database_;
 };
 
 TEST_F(ReferenceDbTest, PrefecturesAreTheFortySevenInNationalOrder) {
@@ -93,13 +101,14 @@ TEST_F(ReferenceDbTest, PrefecturesAreTheFortySevenInNationalOrder) {
 
     const struct {
         const char* areaName;
-        const char* areaKey;
+        const char* areaCode;
     } cases[] = {
-        {"北海道", "1"},  {"青森県", "2"},  {"東京都", "13"},   {"神奈川県", "14"},
+        {"北海道", "01"}, {"青森県", "02"}, {"東京都", "13"},   {"神奈川県", "14"},
         {"京都府", "26"}, {"大阪府", "27"}, {"鹿児島県", "46"}, {"沖縄県", "47"},
+        {"東京", ""},     {"架空県", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(First(kAreaKeyByName, {c.areaName}), c.areaKey) << c.areaName;
+        EXPECT_EQ(Value(Database().AreaCode(Sjis(c.areaName))), c.areaCode) << c.areaName;
     }
 }
 
@@ -135,8 +144,10 @@ TEST_F(ReferenceDbTest, KnownMunicipalitiesResolveToTheirSiteCodes) {
         {"沖縄県", "那覇市", "201"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(First(kCityCodeByNames, {c.areaName, c.cityName}), c.cityCode)
-            << c.areaName << c.cityName;
+        SCOPED_TRACE(std::string(c.areaName) + c.cityName);
+        EXPECT_EQ(Value(Database().CityCode(Sjis(c.areaName), Sjis(c.cityName))), c.cityCode);
+        EXPECT_EQ(Value(Database().KnownCity(Sjis(c.areaName), Sjis(c.cityName))), c.cityName);
+        EXPECT_EQ(Value(Database().KnownCity("", Sjis(c.cityName))), c.cityName);
     }
 }
 
@@ -154,8 +165,9 @@ TEST_F(ReferenceDbTest, NamesWithoutAMunicipalityOfTheirOwnAreAbsent) {
         {"神奈川県", "千代田区"},    // right name, wrong prefecture
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(First(kCityCodeByNames, {c.areaName, c.cityName}), std::nullopt)
-            << c.areaName << c.cityName;
+        SCOPED_TRACE(std::string(c.areaName) + c.cityName);
+        EXPECT_EQ(Value(Database().CityCode(Sjis(c.areaName), Sjis(c.cityName))), "");
+        EXPECT_EQ(Value(Database().KnownCity(Sjis(c.areaName), Sjis(c.cityName))), "");
     }
 }
 
@@ -171,8 +183,36 @@ TEST_F(ReferenceDbTest, PrefixSearchInfersThePrefecture) {
         {"虻田郡倶知安町", "北海道"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(First(kAreaNameByCityPrefix, {std::string(c.cityPrefix) + "%"}), c.areaName)
+        EXPECT_EQ(Value(Database().AreaNameOfCityPrefix(Sjis(c.cityPrefix))), c.areaName)
             << c.cityPrefix;
+    }
+}
+
+TEST_F(ReferenceDbTest, LongestKnownNameAtTheStartOfTheTextWins) {
+    const struct {
+        const char* areaName;
+        const char* text;
+        const char* cityName;
+    } cases[] = {
+        {"千葉県", "市川市八幡1-1-1", "市川市"},  // the suffix rule would cut at the first 市
+        {"三重県", "四日市市諏訪町1-5", "四日市市"},
+        {"", "四日市市諏訪町1-5", "四日市市"},
+        {"北海道", "余市郡余市町朝日町4", "余市郡余市町"},
+        {"東京都", "町田市原町田地区1", "町田市"},
+        {"", "横浜市中区日本大通1", "横浜市中区"},
+        {"", "大島町元町1", "大島町"},        // the first character most names share
+        {"東京都", "府中市寿町1", "府中市"},  // same name in two prefectures
+        {"広島県", "府中市寿町1", "府中市"},
+        {"千葉県", "府中市寿町1", ""},       // known, but in another prefecture
+        {"東京都", "千代田区", "千代田区"},  // the whole text
+        {"神奈川県", "横浜市1", ""},         // a designated city is no municipality of its own
+        {"", "架空市1", ""},
+        {"", "市", ""},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Value(Database().LongestCityAtStart(Sjis(c.areaName), Sjis(c.text))), c.cityName)
+            << c.areaName << c.text;
     }
 }
 
@@ -236,15 +276,21 @@ TEST_F(ReferenceDbTest, EveryNameSurvivesCodePage932) {
     iconv_close(fromCp932);
 }
 
-// Each lookup runs once per searched row; none may fall back to reading a whole table.
+// Each lookup runs once or twice per searched row; none may fall back to reading a whole table
+// or sorting what it found. The LIKE plan depends on the bound prefix, so every case binds one.
 TEST_F(ReferenceDbTest, LookupsSearchAnIndex) {
+    namespace statements = reference_statements;
     const struct {
         const char* sql;
         std::vector<std::string> params;
     } cases[] = {
-        {kAreaKeyByName, {"東京都"}},
-        {kCityCodeByNames, {"東京都", "千代田区"}},
-        {kAreaNameByCityPrefix, {"札幌市中央区%"}},
+        {statements::kAreaNameOfCityPrefix, {"札幌市中央区%"}},
+        {statements::kAreaCode, {"東京都"}},
+        {statements::kCityCode, {"東京都", "千代田区"}},
+        {statements::kKnownCity, {"", "千代田区"}},
+        {statements::kKnownCity, {"東京都", "千代田区"}},
+        {statements::kLongestCityAtStart, {"", "札幌市中央区北1条西2丁目"}},
+        {statements::kLongestCityAtStart, {"北海道", "札幌市中央区北1条西2丁目"}},
     };
     for (const auto& c : cases) {
         const std::vector<Row> plan = Query(std::string("EXPLAIN QUERY PLAN ") + c.sql, c.params);
@@ -256,3 +302,4 @@ TEST_F(ReferenceDbTest, LookupsSearchAnIndex) {
 }
 
 }  // namespace
+}  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "search_body_literal.h"
 #include "support/test_files.h"
 
 namespace velmora::site {
@@ -24,17 +25,32 @@ TEST(FormEncode, KeepsTheSafeSetAndEncodesEveryOtherUtf8Byte) {
 }
 
 TEST(SearchBody, HoldsItsSegmentsInOrderAndLeavesOutCodesNotFound) {
-    const std::string full = BuildSearchBody("TOKEN", Sjis("株式会社A"), "13", "101");
-    EXPECT_TRUE(full.starts_with(
-        "&jp.go.nta.houjin_bangou.framework.web.common.CNSFWTokenProcessor.request.token=TOKEN"
-        "&houzinNmShTypeRbtn=2&_kanaCkbx=on"));
-    EXPECT_TRUE(
-        full.ends_with("&preSyousaiScreenId=KJSCR0101010&houzinNmTxtf="
-                       "%E6%A0%AA%E5%BC%8F%E4%BC%9A%E7%A4%BEA"
-                       "&prefectureLst=13&cityLst=101&houzinNoShTyoumeSts=0"));
-    EXPECT_EQ(BuildSearchBody("T", "a", "", "101").find("&prefectureLst="), std::string::npos);
-    EXPECT_TRUE(BuildSearchBody("T", "a", "13", "")
-                    .ends_with("&houzinNmTxtf=a&prefectureLst=13&houzinNoShTyoumeSts=0"));
+    const std::string head = test::kSearchTokenField;
+    const struct {
+        const char* name;
+        std::string token;
+        std::string searchName;
+        std::string areaCode;
+        std::string cityCode;
+        std::string body;
+    } cases[] = {
+        {"both_codes", "TOKEN", Sjis("株式会社A"), "13", "101",
+         head + "TOKEN" + test::kSearchOptions +
+             "&houzinNmTxtf=%E6%A0%AA%E5%BC%8F%E4%BC%9A%E7%A4%BEA&prefectureLst=13&cityLst=101"
+             "&houzinNoShTyoumeSts=0"},
+        {"no_area_code", "T", "a", "", "101",
+         head + "T" + test::kSearchOptions + "&houzinNmTxtf=a&cityLst=101&houzinNoShTyoumeSts=0"},
+        {"no_city_code", "T", "a", "13", "",
+         head + "T" + test::kSearchOptions +
+             "&houzinNmTxtf=a&prefectureLst=13&houzinNoShTyoumeSts=0"},
+        {"no_codes", "T", "A&B c", "", "",
+         head + "T" + test::kSearchOptions + "&houzinNmTxtf=A%26B+c&houzinNoShTyoumeSts=0"},
+        {"token_sent_as_read", "a+b=c%2", "a", "", "",
+         head + "a+b=c%2" + test::kSearchOptions + "&houzinNmTxtf=a&houzinNoShTyoumeSts=0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BuildSearchBody(c.token, c.searchName, c.areaCode, c.cityCode), c.body) << c.name;
+    }
 }
 
 TEST(FormToken, FirstQualifyingFormLineDecides) {

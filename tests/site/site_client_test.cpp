@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "site/search_page.h"
+#include "search_body_literal.h"
 #include "support/raw_http_server.h"
 #include "support/test_files.h"
 
@@ -297,7 +297,9 @@ TEST(SiteClient, SearchPostsTheTokenNameAndCodesAndTakesTheMatchingRow) {
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_TRUE(requests[1].starts_with("POST /kensaku-kekka.html HTTP/1.0\r\n"));
     const std::string body = requests[1].substr(requests[1].find("\r\n\r\n") + 4);
-    EXPECT_EQ(body, BuildSearchBody("tok123", Sjis("山田商事株式会社"), "13", "101"));
+    EXPECT_EQ(body, std::string(test::kSearchTokenField) + "tok123" + test::kSearchOptions +
+                        "&houzinNmTxtf=%E5%B1%B1%E7%94%B0%E5%95%86%E4%BA%8B%E6%A0%AA%E5%BC%8F"
+                        "%E4%BC%9A%E7%A4%BE&prefectureLst=13&cityLst=101&houzinNoShTyoumeSts=0");
     EXPECT_EQ(control.pauses, 1);
 }
 

@@ -84,6 +84,8 @@ TEST(AreaResolution, NamesHoldingQuotesOrWildcardsMatchOnlyThemselves) {
         EXPECT_EQ(database.AreaNameOfCityPrefix(Sjis(name)).value, "") << name;
         EXPECT_EQ(database.AreaCode(Sjis(name)).value, "") << name;
         EXPECT_EQ(database.CityCode(Sjis(name), Sjis(name)).value, "") << name;
+        EXPECT_EQ(database.KnownCity("", Sjis(name)).value, "") << name;
+        EXPECT_EQ(database.LongestCityAtStart("", Sjis(name)).value, "") << name;
         EXPECT_EQ(database.AreaNameOfCityPrefix(Sjis(name)).error, "") << name;
     }
     EXPECT_EQ(database.AreaNameOfCityPrefix(Sjis("札幌")).value, Sjis("北海道"));

@@ -1,0 +1,134 @@
+// The lookups' matching rules on a small database built by the real builder, with names the
+// country's list lacks: wildcard characters, Latin letters, one name nested in another.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/process.h"
+#include "support/test_files.h"
+#include "text/reference_database.h"
+
+namespace velmora {
+namespace {
+
+using test::Sjis;
+
+constexpr const char* kAreaCsv = "AreaKey,AreaName\n12,千葉県\n13,東京都\n34,広島県\n";
+constexpr const char* kCityCsv =
+    "AreaKey,CityName,CityCode\n"
+    "12,市川市,203\n"
+    "12,市原市,219\n"
+    "13,府中市,206\n"
+    "34,府中市,208\n"
+    "13,試験市,901\n"
+    "13,試験市北区,902\n"
+    "13,%市,903\n"
+    "13,_町,904\n"
+    "13,A市,905\n";
+
+class ReferenceLookupsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::WriteBytes(dir_ / "area.csv", kAreaCsv);
+        test::WriteBytes(dir_ / "city.csv", kCityCsv);
+        const test::ProcessResult built = test::RunProgram(
+            VELMORA_MAKE_REFERENCE_DB,
+            {"--area", (dir_ / "area.csv").string(), "--city", (dir_ / "city.csv").string(),
+             "--output", (dir_ / "vlm_data.db").string()},
+            dir_.Path());
+        ASSERT_EQ(built.exitCode, 0) << built.err;
+    }
+
+    // A lookup's value, in UTF-8 again; the lookup must not have failed.
+    static std::string Value(const ReferenceDatabase::Answer& answer) {
+        EXPECT_EQ(answer.error, "");
+        return Cp932ToUtf8(answer.value);
+    }
+
+    test::TempDir dir_;
+    ReferenceDatabase database_{dir_ / "vlm_data.db"};
+};
+
+// Whole names, compared byte for byte: a wildcard is a character and letter case counts.
+TEST_F(ReferenceLookupsTest, KnownCityMatchesTheWholeNameOnly) {
+    const struct {
+        const char* areaName;
+        const char* cityName;
+        const char* known;
+    } cases[] = {
+        {"", "%市", "%市"},
+        {"", "_町", "_町"},
+        {"", "_市", ""},  // a LIKE pattern would find A市 and %市
+        {"", "%", ""},
+        {"", "a市", ""},
+        {"", "A市", "A市"},
+        {"", "試験", ""},
+        {"", "試験市北", ""},
+        {"東京都", "府中市", "府中市"},
+        {"広島県", "府中市", "府中市"},
+        {"千葉県", "府中市", ""},
+        {"", "府中市", "府中市"},
+        {"東京", "府中市", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Value(database_.KnownCity(Sjis(c.areaName), Sjis(c.cityName))), c.known)
+            << c.areaName << " " << c.cityName;
+    }
+}
+
+TEST_F(ReferenceLookupsTest, LongestCityAtStartTakesTheLongestNameTheTextBeginsWith) {
+    const struct {
+        const char* areaName;
+        const char* text;
+        const char* longest;
+    } cases[] = {
+        {"", "試験市北区1-1", "試験市北区"},
+        {"", "試験市南区1-1", "試験市"},  // the longer name is not at the start: the shorter is
+        {"東京都", "試験市北区", "試験市北区"},
+        {"", "試験市", "試験市"},
+        {"", "試験", ""},
+        {"", "%市本町1", "%市"},
+        {"", "_町1", "_町"},
+        {"", "_市本町1", ""},  // would begin with A市 or %市 if _ were a wildcard
+        {"", "A市1", "A市"},
+        {"", "a市1", ""},
+        {"", "市川市八幡1", "市川市"},
+        {"千葉県", "市原市1", "市原市"},
+        {"広島県", "府中市寿町1", "府中市"},
+        {"千葉県", "府中市寿町1", ""},
+        {"東京都", "市川市八幡1", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Value(database_.LongestCityAtStart(Sjis(c.areaName), Sjis(c.text))), c.longest)
+            << c.areaName << " " << c.text;
+    }
+}
+
+// A prefix search: % and _ stand for themselves, Latin letters match in either case (LIKE).
+TEST_F(ReferenceLookupsTest, AreaNameOfCityPrefixFindsNamesBeginningWithThePrefix) {
+    const struct {
+        const char* cityPrefix;
+        const char* areaName;
+    } cases[] = {
+        {"%", "東京都"},
+        {"%市", "東京都"},
+        {"_", "東京都"},
+        {"_市", ""},  // a LIKE pattern would find A市 and %市
+        {"%町", ""},  // a LIKE pattern would find _町
+        {"A", "東京都"},
+        {"a市", "東京都"},
+        {"市", "千葉県"},
+        {"試験市北", "東京都"},
+        {"試験市北区", "東京都"},
+        {"試験市北区1", ""},
+        {"架空", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Value(database_.AreaNameOfCityPrefix(Sjis(c.cityPrefix))), c.areaName)
+            << c.cityPrefix;
+    }
+}
+
+}  // namespace
+}  // namespace velmora
