@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "engine/profile_file.h"
+#include "text/list_file.h"
+#include "worker/output_list.h"
+
+namespace velmora {
+
+/**
+ * The program's settings, kept in section "Config" of the settings file. Every key's rule lives
+ * in ReadProgramSettings and WriteProgramSettings; a key that is missing or does not read as its
+ * kind gives the default below.
+ */
+struct ProgramSettings {
+    bool headerRow = true;       // "SetHeader": a non-zero integer is true
+    int wait = 1;                // "Wait": clamped to 1..9
+    bool startRowOn = false;     // "ChkCount"
+    std::string startRow = "0";  // "Count": the row number, negative ones as "0"
+    ListEncoding listEncoding = ListEncoding::Auto;         // "ListEncoding"
+    OutputEncoding outputEncoding = OutputEncoding::Cp932;  // "OutputEncoding"
+    /** "SiteUrl" when it starts with http:// or https://, else the real site. Never written. */
+    std::string siteBase;
+};
+
+ProgramSettings ReadProgramSettings(const ProfileFile& file);
+
+/** Writes every key but "SiteUrl", in a fixed order, into the file's "Config" section. */
+void WriteProgramSettings(const ProgramSettings& settings, ProfileFile& file);
+
+}  // namespace velmora
