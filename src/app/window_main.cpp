@@ -5,6 +5,7 @@
 
 #include "app/program_folder.h"
 #include "app/single_instance.h"
+#include "ui/extras/w7_taskbar.h"
 #include "ui/main_window.h"
 #include "ui/user_dialogs.h"
 
@@ -18,11 +19,13 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName("velmora");  // the launcher entry that shows progress
     try {
         velmora::ui::QtUserDialogs dialogs;
+        const auto taskbar = velmora::ui::CreateTaskbarProgress();
         velmora::ui::WindowEnvironment environment;
         environment.dataDir = velmora::ProgramFolder() / "db";
         environment.siteBase = velmora::ui::SiteBaseFromSettings(environment.dataDir);
         if (const char* caFile = std::getenv("VELMORA_CA_FILE")) environment.http.caFile = caFile;
         environment.dialogs = &dialogs;
+        environment.taskbar = taskbar.get();
         velmora::ui::TFrmMain window(environment);
         window.show();
         return QApplication::exec();
@@ -31,5 +34,5 @@ int main(int argc, char** argv) {
     } catch (...) {
         QMessageBox::critical(nullptr, "Velmoraソフト", QString());
     }
-    return 0;
+    return 1;  // a program that could not run is no success
 }

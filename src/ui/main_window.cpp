@@ -117,7 +117,7 @@ TFrmMain::TFrmMain(WindowEnvironment environment)
 
     // Creation proper: the repaint fix, the taskbar and the database check.
     altFix_ = new TVistaAltFix(this);
-    taskbarAvailable_ = InitializeTaskbarAPI();
+    taskbarAvailable_ = environment_.taskbar->InitializeTaskbarAPI();
     databasePresent_ = session_.HasReferenceDatabase();
     img01->installEventFilter(this);
 }
@@ -597,7 +597,8 @@ void TFrmMain::ShowPreparing(std::size_t totalRows) {
 void TFrmMain::ShowProgress(std::size_t handledRows, std::size_t totalRows) {
     prgBar->setValue(static_cast<int>(std::min<std::size_t>(handledRows, INT32_MAX)));
     if (taskbarAvailable_) {
-        SetTaskbarProgressValue(static_cast<qint64>(handledRows), static_cast<qint64>(totalRows));
+        environment_.taskbar->SetTaskbarProgressValue(static_cast<qint64>(handledRows),
+                                                      static_cast<qint64>(totalRows));
     }
     lblStatus->setText(
         QString::fromStdString(messages::ProgressStatusText(handledRows, totalRows)));
@@ -640,7 +641,7 @@ void TFrmMain::OnRunFinished(const RunOutcome& outcome, RunState endedIn) {
             }
         }
     }
-    if (taskbarAvailable_) SetTaskbarProgressState(tbpsNone);
+    if (taskbarAvailable_) environment_.taskbar->SetTaskbarProgressState(tbpsNone);
     setAcceptDrops(true);
     SetControlState(ControlState::Ready);
     if (outcome.end == RunEnd::Stopped && !resume.empty()) {

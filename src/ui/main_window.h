@@ -26,6 +26,7 @@ namespace velmora::ui {
 
 class ListGrid;
 class TMyEdit;
+class TaskbarProgress;
 class TVistaAltFix;
 class UpDownButtons;
 class UserDialogs;
@@ -37,6 +38,8 @@ struct WindowEnvironment {
     std::string siteBase;
     site::HttpOptions http;
     UserDialogs* dialogs = nullptr;
+    /** The taskbar button's progress; the base class shows nothing. */
+    TaskbarProgress* taskbar = nullptr;
 };
 
 /** The site address from the settings key "SiteUrl", else the real site's. */

@@ -50,12 +50,4 @@ class TaskbarProgress {
 /** This desktop's taskbar progress, on the button of the program's main window. */
 std::unique_ptr<TaskbarProgress> CreateTaskbarProgress();
 
-// The program's one taskbar progress, made on first use and released when the application
-// object goes. Main thread only.
-bool InitializeTaskbarAPI();
-bool SetTaskbarProgressState(TTaskBarProgressState state);
-bool SetTaskbarProgressValue(qint64 done, qint64 total);
-/** Replaces the program's taskbar progress; null goes back to this desktop's own. */
-void UseTaskbarProgress(std::unique_ptr<TaskbarProgress> taskbar);
-
 }  // namespace velmora::ui

@@ -203,22 +203,6 @@ class W7TaskbarTest : public QObject {
         QDBusConnection::disconnectFromBus("unreachable");
     }
 
-    void programFunctionsUseTheProgramsTaskbar() {
-        // This desktop's own: the session bus cannot be reached.
-        velmora::ui::UseTaskbarProgress(nullptr);
-        QVERIFY(!velmora::ui::InitializeTaskbarAPI());
-        QVERIFY(!velmora::ui::SetTaskbarProgressValue(1, 4));
-
-        velmora::ui::UseTaskbarProgress(std::move(progress_));
-        QVERIFY(velmora::ui::InitializeTaskbarAPI());
-        QVERIFY(velmora::ui::SetTaskbarProgressValue(1, 4));
-        QVERIFY(velmora::ui::SetTaskbarProgressState(velmora::ui::tbpsNone));
-        QTRY_COMPARE(recorder_->updates.size(), 2);
-        QCOMPARE(recorder_->updates[0].properties.value("progress"), QVariant(0.25));
-        QCOMPARE(recorder_->updates[1].properties, (QVariantMap{{"progress-visible", false}}));
-        velmora::ui::UseTaskbarProgress(nullptr);
-    }
-
   private:
     PrivateBus bus_;
     int connectionCount_ = 0;

@@ -9,6 +9,7 @@
 
 #include "support/file_bytes.h"
 #include "support/scripted_dialogs.h"
+#include "ui/extras/w7_taskbar.h"
 #include "ui/main_window.h"
 
 namespace velmora::test {
@@ -46,6 +47,7 @@ struct WindowUnderTest {
         environment.dataDir = dir.DataDir();
         environment.siteBase = std::move(siteBase);
         environment.dialogs = &dialogs;
+        environment.taskbar = &taskbar;
         window = std::make_unique<ui::TFrmMain>(environment);
     }
 
@@ -69,6 +71,7 @@ struct WindowUnderTest {
 
     UiTempDir dir;
     ScriptedDialogs dialogs;
+    ui::TaskbarProgress taskbar;  // shows nothing, as on a desktop without the facility
     std::unique_ptr<ui::TFrmMain> window;
 };
 
