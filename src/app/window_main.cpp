@@ -5,6 +5,7 @@
 
 #include "app/program_folder.h"
 #include "app/single_instance.h"
+#include "engine/program_settings.h"
 #include "ui/extras/w7_taskbar.h"
 #include "ui/main_window.h"
 #include "ui/user_dialogs.h"
@@ -22,7 +23,10 @@ int main(int argc, char** argv) {
         const auto taskbar = velmora::ui::CreateTaskbarProgress();
         velmora::ui::WindowEnvironment environment;
         environment.dataDir = velmora::ProgramFolder() / "db";
-        environment.siteBase = velmora::ui::SiteBaseFromSettings(environment.dataDir);
+        environment.siteBase =
+            velmora::ReadProgramSettings(
+                velmora::ProfileFile::Load(velmora::DataFolder(environment.dataDir).SettingsFile()))
+                .siteBase;
         if (const char* caFile = std::getenv("VELMORA_CA_FILE")) environment.http.caFile = caFile;
         environment.dialogs = &dialogs;
         environment.taskbar = taskbar.get();

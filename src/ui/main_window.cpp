@@ -16,13 +16,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QStyle>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 
-#include "site/site_constants.h"
+#include "engine/program_settings.h"
 #include "text/encoding.h"
 #include "text/list_file.h"
 #include "ui/extras/my_edit.h"
@@ -66,19 +65,6 @@ QFont Gothic(int pixelSize, bool proportional) {
     return font;
 }
 
-// A value of the settings file: a boolean reads as true when it is a non-zero integer.
-bool ReadBool(const QSettings& settings, const char* key, bool fallback) {
-    bool isNumber = false;
-    const int value = settings.value(key).toString().toInt(&isNumber);
-    return isNumber ? value != 0 : fallback;
-}
-
-int ReadInt(const QSettings& settings, const char* key, int fallback) {
-    bool isNumber = false;
-    const int value = settings.value(key).toString().trimmed().toInt(&isNumber);
-    return isNumber ? value : fallback;
-}
-
 // The box's text as a number, `fallback` when it is none.
 int BoxNumber(const QString& text, int fallback) {
     bool isNumber = false;
@@ -95,15 +81,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x,
 }
 
 }  // namespace
-
-std::string SiteBaseFromSettings(const std::filesystem::path& dataDir) {
-    const QSettings settings(FromPath(dataDir / "vlm.ini"), QSettings::IniFormat);
-    const QString address = settings.value("Config/SiteUrl").toString().trimmed();
-    if (!address.startsWith("https://") && !address.startsWith("http://")) {
-        return std::string(site::kDefaultSiteBase);
-    }
-    return address.toStdString();
-}
 
 TFrmMain::TFrmMain(WindowEnvironment environment)
     : environment_(std::move(environment)),
@@ -315,29 +292,19 @@ void TFrmMain::StartUp() {
 }
 
 void TFrmMain::LoadSettings() {
-    const std::filesystem::path file = environment_.dataDir / "vlm.ini";
-    if (!std::filesystem::exists(file)) {
-        waitSetting_ = 1;
-        return;
-    }
-    QSettings settings(FromPath(file), QSettings::IniFormat);
-    settings.beginGroup("Config");
-    chkRowHeader->setChecked(ReadBool(settings, "SetHeader", true));
-    waitSetting_ = std::clamp(ReadInt(settings, "Wait", 1), 1, 9);
+    const ProgramSettings settings =
+        ReadProgramSettings(ProfileFile::Load(session_.Folder().SettingsFile()));
+    chkRowHeader->setChecked(settings.headerRow);
+    waitSetting_ = settings.wait;
     editWait->setText(QString::number(waitSetting_));
     // The start row the user left is what they expect to find again.
-    chkCount->setChecked(ReadBool(settings, "ChkCount", false));
-    editCount->setText(
-        QString::number(std::max(0, BoxNumber(settings.value("Count").toString(), 0))));
+    chkCount->setChecked(settings.startRowOn);
+    editCount->setText(QString::fromStdString(settings.startRow));
     chkCountClick();
-    const auto listEncoding =
-        ParseListEncoding(settings.value("ListEncoding").toString().trimmed().toStdString());
     cmbListEncoding->setCurrentIndex(
-        cmbListEncoding->findData(static_cast<int>(listEncoding.value_or(ListEncoding::Auto))));
-    const auto outputEncoding =
-        ParseOutputEncoding(settings.value("OutputEncoding").toString().trimmed().toStdString());
-    cmbOutputEncoding->setCurrentIndex(cmbOutputEncoding->findData(
-        static_cast<int>(outputEncoding.value_or(OutputEncoding::Cp932))));
+        cmbListEncoding->findData(static_cast<int>(settings.listEncoding)));
+    cmbOutputEncoding->setCurrentIndex(
+        cmbOutputEncoding->findData(static_cast<int>(settings.outputEncoding)));
 }
 
 ListEncoding TFrmMain::SelectedListEncoding() const {
@@ -349,19 +316,19 @@ OutputEncoding TFrmMain::SelectedOutputEncoding() const {
 }
 
 void TFrmMain::SaveSettings() {
-    if (!std::filesystem::is_directory(environment_.dataDir)) return;
-    QSettings settings(FromPath(environment_.dataDir / "vlm.ini"), QSettings::IniFormat);
-    settings.beginGroup("Config");
-    settings.setValue("Wait", QString::number(waitSetting_));
-    settings.setValue("SetHeader", chkRowHeader->isChecked() ? "1" : "0");
-    settings.setValue("ChkCount", chkCount->isChecked() ? "1" : "0");
-    settings.setValue("Count", editCount->text().trimmed());
-    settings.setValue("ListEncoding",
-                      QString::fromUtf8(ListEncodingName(SelectedListEncoding()).data()));
-    settings.setValue("OutputEncoding",
-                      QString::fromUtf8(OutputEncodingName(SelectedOutputEncoding()).data()));
-    settings.endGroup();
-    settings.sync();  // a file that cannot be written is let go: the window still closes
+    if (!session_.Folder().Exists()) return;
+    const std::filesystem::path path = session_.Folder().SettingsFile();
+    ProfileFile file = ProfileFile::Load(path);
+    if (file.ReadFailed()) return;  // never write over a file that could not be read
+    ProgramSettings settings;
+    settings.wait = waitSetting_;
+    settings.headerRow = chkRowHeader->isChecked();
+    settings.startRowOn = chkCount->isChecked();
+    settings.startRow = editCount->text().trimmed().toStdString();
+    settings.listEncoding = SelectedListEncoding();
+    settings.outputEncoding = SelectedOutputEncoding();
+    WriteProgramSettings(settings, file);
+    file.Save(path);  // a file that cannot be written is let go: the window still closes
 }
 
 void TFrmMain::CloseForGood(bool saveSettings) {

@@ -42,9 +42,6 @@ struct WindowEnvironment {
     TaskbarProgress* taskbar = nullptr;
 };
 
-/** The site address from the settings key "SiteUrl", else the real site's. */
-std::string SiteBaseFromSettings(const std::filesystem::path& dataDir);
-
 /** The three modes of the window's controls. */
 enum class ControlState { NoList, Ready, Running };
 

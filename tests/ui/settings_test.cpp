@@ -32,6 +32,8 @@ class SettingsTest : public QObject {
                                              << true << "1" << false << "0";
         QTest::newRow("start row kept") << "[Config]\nChkCount=1\nCount=12\n"
                                         << true << "1" << true << "12";
+        QTest::newRow("hand-edited case") << "[config]\r\nwait=5\r\nSETHEADER=0\r\n"
+                                          << false << "5" << false << "0";
     }
     void readsTheSettingsAndClampsTheWait() {
         QFETCH(QString, ini);
@@ -61,6 +63,19 @@ class SettingsTest : public QObject {
         QCOMPARE(settings.value("Config/SetHeader").toString(), QString("0"));
         QCOMPARE(settings.value("Config/ChkCount").toString(), QString("1"));
         QCOMPARE(settings.value("Config/Count").toString(), QString("7"));
+    }
+
+    void savingKeepsAHandEditedFileWhole() {
+        WindowUnderTest ui;
+        WriteBytes(ui.dir.DataDir() / "vlm.ini",
+                   "[config]\r\nwait=5\r\nNote=mine\r\n[Other]\r\nKey=1\r\n");
+        ui.Show();
+        ui.window->close();
+        const std::string saved = ReadBytes(ui.dir.DataDir() / "vlm.ini");
+        QCOMPARE(QString::fromStdString(saved),
+                 QString("[config]\r\nwait=5\r\nNote=mine\r\nSetHeader=1\r\nChkCount=0\r\n"
+                         "Count=0\r\nListEncoding=auto\r\nOutputEncoding=cp932\r\n"
+                         "[Other]\r\nKey=1\r\n"));
     }
 
     void encodingChoicesAreReadAndSaved_data() {
