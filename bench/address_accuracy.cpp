@@ -271,14 +271,14 @@ Codes ResolveBySuffix(ReferenceDatabase& database, const std::string& cp932Addre
 
 Codes ResolveMended(AreaResolution& resolution, const std::string& cp932Address) {
     Codes codes;
-    if (!resolution.SplitAddress(cp932Address)) {
-        std::fprintf(stderr, "%s\n", resolution.Error().c_str());
+    if (const auto failure = resolution.SplitAddress(cp932Address)) {
+        std::fprintf(stderr, "%s\n", failure->detail.c_str());
         std::exit(1);
     }
-    if (!resolution.RowArea().empty() && resolution.LookupAreaCode()) {
+    if (!resolution.RowArea().empty() && !resolution.LookupAreaCode()) {
         codes.area = resolution.LookupCode();
     }
-    if (!resolution.RowCity().empty() && resolution.LookupCityCode()) {
+    if (!resolution.RowCity().empty() && !resolution.LookupCityCode()) {
         codes.city = resolution.LookupCode();
     }
     return codes;

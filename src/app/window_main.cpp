@@ -6,9 +6,11 @@
 #include "app/program_folder.h"
 #include "app/single_instance.h"
 #include "engine/program_settings.h"
+#include "text/encoding.h"
 #include "ui/extras/w7_taskbar.h"
 #include "ui/main_window.h"
 #include "ui/user_dialogs.h"
+#include "worker/run_messages.h"
 
 int main(int argc, char** argv) {
     // A second copy in the same desktop session ends at once, without a window.
@@ -20,6 +22,12 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName("velmora");  // the launcher entry that shows progress
     try {
         velmora::ui::QtUserDialogs dialogs;
+        if (const auto failure = velmora::CheckTextConversions()) {
+            dialogs.ShowMessage(nullptr,
+                                QString::fromStdString(velmora::messages::FailureText(*failure)),
+                                velmora::messages::kErrorCaption);
+            return 1;
+        }
         const auto taskbar = velmora::ui::CreateTaskbarProgress();
         velmora::ui::WindowEnvironment environment;
         environment.dataDir = velmora::ProgramFolder() / "db";

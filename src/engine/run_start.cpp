@@ -2,19 +2,17 @@
 
 #include <algorithm>
 
-#include "worker/run_messages.h"
-
 namespace velmora {
 
 ListPreviewLines LoadListPreview(const std::filesystem::path& listPath, ListEncoding encoding) {
     ListPreviewLines preview;
     const ListPreview head = ReadListPreview(listPath, kPreviewLinesRead, encoding);
     if (head.error.kind == ListReadError::Kind::NotRegularFile) {
-        preview.refusal = messages::kListNotRegularFile;
+        preview.refusal = Failure{FailureCode::ListNotRegularFile, {}};
         return preview;
     }
     if (head.error.kind != ListReadError::Kind::None) {
-        preview.refusal = messages::kListUnreadable;
+        preview.refusal = Failure{FailureCode::ListUnreadable, {}};
         return preview;
     }
     preview.opened = true;
@@ -23,14 +21,14 @@ ListPreviewLines LoadListPreview(const std::filesystem::path& listPath, ListEnco
         preview.lines.push_back(SplitListLine(line));
         preview.columnCount = std::max(preview.columnCount, preview.lines.back().size());
     }
-    if (preview.columnCount == 0) preview.refusal = messages::kListUnusable;
+    if (preview.columnCount == 0) preview.refusal = Failure{FailureCode::ListUnusable, {}};
     return preview;
 }
 
 StartVerdict CheckBeforeOutput(const RunRequest& request, const ListPreviewLines& preview,
                                const std::function<bool()>& confirmNumberColumn) {
-    const auto refused = [](const std::string& message) {
-        return StartVerdict{StartVerdict::Kind::Refused, message};
+    const auto refused = [](const Failure& failure) {
+        return StartVerdict{StartVerdict::Kind::Refused, failure};
     };
     if (preview.refusal) return refused(*preview.refusal);
     if (request.startRowText) {
@@ -54,7 +52,7 @@ StartRefusal CheckOutput(const std::filesystem::path& outputPath, const RunReque
                          const DataFolder& folder) {
     if (auto refusal = CheckOutputPath(outputPath, request.listPath)) return refusal;
     if (folder.HoldsProgramFile(outputPath) || folder.HoldsProgramFile(request.listPath)) {
-        return messages::kProgramFileChosen;
+        return Failure{FailureCode::ProgramFileChosen, {}};
     }
     return RemoveExistingOutput(outputPath);
 }

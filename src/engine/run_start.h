@@ -46,7 +46,7 @@ struct RunRequest {
 struct StartVerdict {
     enum class Kind { Go, Refused, Declined };
     Kind kind = Kind::Go;
-    std::string message;  // UTF-8, for `Refused`
+    MaybeFailure failure;  // for `Refused`
 };
 
 /**

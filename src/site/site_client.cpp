@@ -7,7 +7,6 @@
 #include "site/search_page.h"
 #include "site/site_constants.h"
 #include "text/legal_form.h"
-#include "worker/run_messages.h"
 
 namespace velmora::site {
 namespace {
@@ -56,8 +55,8 @@ SiteWorkResult SiteClient::Judge(HttpOutcome outcome, const RunControl& control)
         case HttpOutcome::Stopped:
             return {Status::Stopped, {}};
         case HttpOutcome::WriteFailed:
-            return {Status::Failed,
-                    messages::kWorkFileFailed + control.WorkFilePath().parent_path().string()};
+            return {Status::Failed, Failure{FailureCode::WorkFileFailed,
+                                            control.WorkFilePath().parent_path().string()}};
         case HttpOutcome::ErrorStatus:
         case HttpOutcome::Broken:
         case HttpOutcome::NoAnswer:
@@ -93,8 +92,10 @@ SiteWorkResult SiteClient::EnsureSession(RunControl& control) {
 }
 
 SiteWorkResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
-    const auto databaseFailed = [this] { return SiteWorkResult{Status::Failed, area_.Error()}; };
-    if (!area_.SplitAddress(row.address)) return databaseFailed();
+    const auto databaseFailed = [](MaybeFailure failure) {
+        return SiteWorkResult{Status::Failed, std::move(failure)};
+    };
+    if (auto failure = area_.SplitAddress(row.address)) return databaseFailed(failure);
     if (auto session = EnsureSession(control); session.status != Status::Done) return session;
     const std::filesystem::path& page = control.WorkFilePath();
     const StopCheck stopRequested = [&control] { return control.StopRequested(); };
@@ -118,11 +119,11 @@ SiteWorkResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
     std::string areaCode;
     std::string cityCode;
     if (!area_.RowArea().empty()) {
-        if (!area_.LookupAreaCode()) return databaseFailed();
+        if (auto failure = area_.LookupAreaCode()) return databaseFailed(failure);
         areaCode = area_.LookupCode();
     }
     if (!area_.RowCity().empty()) {
-        if (!area_.LookupCityCode()) return databaseFailed();
+        if (auto failure = area_.LookupCityCode()) return databaseFailed(failure);
         cityCode = area_.LookupCode();
     }
     const std::string body = BuildSearchBody(token, searchName, areaCode, cityCode);

@@ -63,19 +63,16 @@ std::string CityBySuffix(std::string_view addressAfterArea) {
     return {};
 }
 
-bool AreaResolution::Take(ReferenceDatabase::Answer answer, std::string& target) {
-    if (!answer.error.empty()) {
-        error_ = std::move(answer.error);
-        return false;
-    }
+MaybeFailure AreaResolution::Take(ReferenceDatabase::Answer answer, std::string& target) {
+    if (answer.failure) return answer.failure;
     target = std::move(answer.value);
-    return true;
+    return std::nullopt;
 }
 
-bool AreaResolution::SplitAddress(std::string_view address) {
+MaybeFailure AreaResolution::SplitAddress(std::string_view address) {
     rowArea_.clear();
     rowCity_.clear();
-    if (address.size() < 8) return true;
+    if (address.size() < 8) return std::nullopt;
 
     std::string rest = DropPostalCode(ReplaceAllCp932(ToHalfWidth(address), " ", ""));
 
@@ -95,10 +92,12 @@ bool AreaResolution::SplitAddress(std::string_view address) {
         // The suffix rule cuts 市川市 to 市 and 四日市市 to 四日市. What it gives stands when it is
         // a real municipality; otherwise the longest real one at the start of the rest is meant.
         std::string known;
-        if (!Take(database_.KnownCity(rowArea_, rowCity_), known)) return false;
+        if (auto failure = Take(database_.KnownCity(rowArea_, rowCity_), known)) return failure;
         if (known.empty()) {
             std::string longest;
-            if (!Take(database_.LongestCityAtStart(rowArea_, rest), longest)) return false;
+            if (auto failure = Take(database_.LongestCityAtStart(rowArea_, rest), longest)) {
+                return failure;
+            }
             if (!longest.empty()) rowCity_ = longest;
         }
     }
@@ -106,15 +105,15 @@ bool AreaResolution::SplitAddress(std::string_view address) {
     if (rowArea_.empty() && !rowCity_.empty()) {
         return Take(database_.AreaNameOfCityPrefix(rowCity_), rowArea_);
     }
-    return true;
+    return std::nullopt;
 }
 
-bool AreaResolution::LookupAreaCode() {
+MaybeFailure AreaResolution::LookupAreaCode() {
     lookupCode_.clear();
     return Take(database_.AreaCode(rowArea_), lookupCode_);
 }
 
-bool AreaResolution::LookupCityCode() {
+MaybeFailure AreaResolution::LookupCityCode() {
     lookupCode_.clear();
     return Take(database_.CityCode(rowArea_, rowCity_), lookupCode_);
 }

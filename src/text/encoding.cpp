@@ -107,6 +107,16 @@ const char* IconvName(UnicodeForm form) {
 
 }  // namespace
 
+MaybeFailure CheckTextConversions() {
+    try {
+        Cp932ToUtf8("a");
+        Utf8ToCp932("a");
+    } catch (const std::runtime_error& error) {
+        return Failure{FailureCode::TextConversionMissing, error.what()};
+    }
+    return std::nullopt;
+}
+
 std::string Cp932ToUtf8(std::string_view cp932) {
     thread_local IconvConverter converter("UTF-8", "CP932");
     converter.Reset();

@@ -4,7 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "text/failure.h"
+
 namespace velmora {
+
+/** Whether this system converts code page 932; the program cannot work without it. */
+MaybeFailure CheckTextConversions();
 
 class IconvConverter;
 

@@ -28,8 +28,8 @@ ReferenceDatabase::ReferenceDatabase(std::filesystem::path path) : path_(std::mo
 
 ReferenceDatabase::~ReferenceDatabase() { sqlite3_close(connection_); }
 
-std::string ReferenceDatabase::Failure(const std::string& detail) const {
-    return "参照データベースを読み込めませんでした。\n" + path_.string() + "\n" + detail;
+velmora::Failure ReferenceDatabase::DatabaseFailure(const std::string& library) const {
+    return {FailureCode::DatabaseFailed, path_.string() + "\n" + library};
 }
 
 template <typename... Texts>
@@ -42,14 +42,14 @@ ReferenceDatabase::Answer ReferenceDatabase::QueryText(const char* sql,
             const std::string detail = connection_ != nullptr ? sqlite3_errmsg(connection_) : "";
             sqlite3_close(connection_);
             connection_ = nullptr;
-            return {{}, Failure(detail)};
+            return {{}, DatabaseFailure(detail)};
         }
     }
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(connection_, sql, -1, &statement, nullptr) != SQLITE_OK) {
         const std::string detail = sqlite3_errmsg(connection_);
         sqlite3_finalize(statement);
-        return {{}, Failure(detail)};
+        return {{}, DatabaseFailure(detail)};
     }
     const std::array<std::string, sizeof...(Texts)> utf8{parameters...};
     for (std::size_t i = 0; i < utf8.size(); ++i) {
@@ -62,7 +62,7 @@ ReferenceDatabase::Answer ReferenceDatabase::QueryText(const char* sql,
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
         answer.value = Utf8ToCp932(text != nullptr ? text : "");
     } else if (step != SQLITE_DONE) {
-        answer.error = Failure(sqlite3_errmsg(connection_));
+        answer.failure = DatabaseFailure(sqlite3_errmsg(connection_));
     }
     sqlite3_finalize(statement);
     return answer;

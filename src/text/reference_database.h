@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "text/failure.h"
+
 struct sqlite3;
 
 namespace velmora {
@@ -19,11 +21,11 @@ class ReferenceDatabase {
     ReferenceDatabase(const ReferenceDatabase&) = delete;
     ReferenceDatabase& operator=(const ReferenceDatabase&) = delete;
 
-    /** A lookup's answer: `value` empty when nothing matched; `error` set when the database failed.
+    /** A lookup's answer: `value` empty when nothing matched; `failure` when the database failed.
      */
     struct Answer {
         std::string value;
-        std::string error;  // UTF-8, names the database file
+        MaybeFailure failure;  // DatabaseFailed, naming the file
     };
 
     /** The prefecture of the first municipality whose name begins with `cityPrefix`. */
@@ -44,7 +46,7 @@ class ReferenceDatabase {
     /** Runs `sql` with UTF-8 parameters; the first column of the first row, in code page 932. */
     template <typename... Texts>
     Answer QueryText(const char* sql, const Texts&... parameters);
-    std::string Failure(const std::string& detail) const;
+    velmora::Failure DatabaseFailure(const std::string& library) const;
 
     std::filesystem::path path_;
     sqlite3* connection_ = nullptr;

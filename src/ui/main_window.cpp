@@ -37,10 +37,7 @@
 namespace velmora::ui {
 namespace {
 
-const char* const kErrorCaption = "Error";
-const char* const kListFilter = "CSVファイル (*.csv)";
-const char* const kAssociationHint =
-    "関連付けは表示されたリストのタイトル列をクリックすることで行えます。";
+using messages::kErrorCaption;
 constexpr int kHintMilliseconds = 60000;
 
 const QColor kRoleColours[4] = {QColor(), QColor(0, 128, 128), QColor(128, 0, 128),
@@ -281,8 +278,8 @@ void TFrmMain::showEvent(QShowEvent* event) {
 
 void TFrmMain::StartUp() {
     if (!databasePresent_) {
-        environment_.dialogs->ShowMessage(
-            this, "DBファイルの設定が正しくありません。\n管理者に確認してください。", "設定エラー");
+        environment_.dialogs->ShowMessage(this, messages::kDatabaseMissing,
+                                          messages::kDatabaseMissingCaption);
         CloseForGood(false);
         return;
     }
@@ -347,7 +344,7 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
     // A run goes on until it has ended; the window closes then.
     event->ignore();
     if (run_->State() == RunState::Closing) return;
-    if (environment_.dialogs->AskYesNo(this, "抽出処理の実行中ですが終了しますか？", "終了確認",
+    if (environment_.dialogs->AskYesNo(this, messages::kCloseQuestion, messages::kCloseCaption,
                                        true)) {
         run_->StopForClose();
     }
@@ -379,8 +376,8 @@ void TFrmMain::editCountExit() {
 }
 
 void TFrmMain::btnSelFileClick() {
-    const QString chosen = environment_.dialogs->OpenFileName(
-        this, "電話番号記載のリストファイルを選択してください", kListFilter);
+    const QString chosen =
+        environment_.dialogs->OpenFileName(this, messages::kPickList, messages::kListFilter);
     if (!chosen.isEmpty()) LoadListFile(ToPath(chosen));
 }
 
@@ -393,8 +390,8 @@ void TFrmMain::ShowListPreview(const std::filesystem::path& path) {
     // Only the head is read, within a byte budget: a list of any size previews at once.
     ListPreviewLines preview = LoadListPreview(path, SelectedListEncoding());
     if (!preview.opened) {
-        environment_.dialogs->ShowMessage(this, QString::fromStdString(*preview.refusal),
-                                          kErrorCaption);
+        environment_.dialogs->ShowMessage(
+            this, QString::fromStdString(messages::FailureText(*preview.refusal)), kErrorCaption);
         txtFileName->setText(FromPath(listPath_));  // the path box names what the preview shows
         return;
     }
@@ -402,8 +399,8 @@ void TFrmMain::ShowListPreview(const std::filesystem::path& path) {
     listPath_ = path;
     if (preview.refusal) {
         preview_ = {};
-        environment_.dialogs->ShowMessage(this, QString::fromStdString(*preview.refusal),
-                                          kErrorCaption);
+        environment_.dialogs->ShowMessage(
+            this, QString::fromStdString(messages::FailureText(*preview.refusal)), kErrorCaption);
         SetControlState(ControlState::NoList);
         return;
     }
@@ -480,8 +477,8 @@ void TFrmMain::sGridMouseUp(int column, int row) {
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == img01 && event->type() == QEvent::Enter && hintShown_) {
-        QToolTip::showText(img01->mapToGlobal(QPoint(8, 16)), kAssociationHint, img01, QRect(),
-                           kHintMilliseconds);
+        QToolTip::showText(img01->mapToGlobal(QPoint(8, 16)), messages::kAssociationHint, img01,
+                           QRect(), kHintMilliseconds);
     }
     if (event->type() == QEvent::MouseButtonRelease && watched->property("role").isValid()) {
         lblCellTextClick(watched->property("role").toInt());
@@ -526,19 +523,20 @@ RunRequest TFrmMain::CurrentRequest() const {
 }
 
 void TFrmMain::btnActionClick() {
-    const auto refuse = [this](const std::string& message) {
-        environment_.dialogs->ShowMessage(this, QString::fromStdString(message), kErrorCaption);
+    const auto refuse = [this](const Failure& failure) {
+        environment_.dialogs->ShowMessage(
+            this, QString::fromStdString(messages::FailureText(failure)), kErrorCaption);
     };
     const RunRequest request = CurrentRequest();
     const StartVerdict verdict = CheckBeforeOutput(request, preview_, [this] {
-        return environment_.dialogs->AskYesNo(this, messages::kNumberColumnConfirm, "処理確認",
-                                              false);
+        return environment_.dialogs->AskYesNo(this, messages::kNumberColumnConfirm,
+                                              messages::kConfirmCaption, false);
     });
-    if (verdict.kind == StartVerdict::Kind::Refused) return refuse(verdict.message);
+    if (verdict.kind == StartVerdict::Kind::Refused) return refuse(*verdict.failure);
     if (verdict.kind == StartVerdict::Kind::Declined) return;
 
-    QString chosen = environment_.dialogs->SaveFileName(this, "取得情報の保存先を指定してください",
-                                                        kListFilter, "Velmoraリスト.csv");
+    QString chosen = environment_.dialogs->SaveFileName(
+        this, messages::kPickOutput, messages::kListFilter, messages::kOutputDefaultName);
     if (chosen.isEmpty()) return;
     const QString name = QFileInfo(chosen).fileName();
     const qsizetype dot = name.lastIndexOf('.');
@@ -573,7 +571,7 @@ void TFrmMain::ShowProgress(std::size_t handledRows, std::size_t totalRows) {
 
 void TFrmMain::btnCancelClick() {
     if (run_->State() != RunState::Running) return;  // a stop is on its way already
-    if (environment_.dialogs->AskYesNo(this, "抽出処理を中断します。\nよろしいですか？", "中断確認",
+    if (environment_.dialogs->AskYesNo(this, messages::kCancelQuestion, messages::kCancelCaption,
                                        true)) {
         run_->Stop();
     }
@@ -589,22 +587,19 @@ void TFrmMain::OnRunFinished(const RunOutcome& outcome, RunState endedIn) {
     // A run that ended early names the start row that continues it.
     const std::string resume =
         outcome.resumeLine > 0 ? messages::ResumeText(outcome.resumeLine) : "";
-    if (outcome.end == RunEnd::SiteUnreachable || outcome.end == RunEnd::Failed) {
-        const std::string message =
-            outcome.end == RunEnd::SiteUnreachable ? messages::kSiteUnreachable : outcome.message;
+    if (outcome.failure) {
+        const std::string message = messages::FailureText(*outcome.failure);
         environment_.dialogs->ShowMessage(
             this, QString::fromStdString(resume.empty() ? message : message + "\n" + resume),
             kErrorCaption);
     } else if (endedIn == RunState::Running) {
         environment_.dialogs->DrawAttention(this);
-        if (environment_.dialogs->AskYesNo(
-                this, "抽出処理が完了しました。\n保存した一覧のファイルを開きますか？", "処理確認",
-                false)) {
+        if (environment_.dialogs->AskYesNo(this, messages::kCompletedQuestion,
+                                           messages::kConfirmCaption, false)) {
             if (std::filesystem::exists(outputPath_)) {
                 environment_.dialogs->OpenWithDefaultProgram(FromPath(outputPath_));
             } else {
-                environment_.dialogs->ShowMessage(this, "該当するファイルが見つかりませんでした。",
-                                                  kErrorCaption);
+                environment_.dialogs->ShowMessage(this, messages::kOutputMissing, kErrorCaption);
             }
         }
     }

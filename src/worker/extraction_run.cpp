@@ -101,18 +101,18 @@ bool ExtractionRun::WriteHeldRows(OutputList& output) {
 
 RunOutcome ExtractionRun::ProcessList() {
     RunOutcome outcome;
-    const auto fail = [&outcome](std::string message) {
+    const auto fail = [&outcome](Failure failure) {
         outcome.end = RunEnd::Failed;
-        outcome.message = std::move(message);
+        outcome.failure = std::move(failure);
         return outcome;
     };
     if (!workFile_.Create(settings_.dataFolder)) {
-        return fail(messages::kWorkFileFailed + settings_.dataFolder.string());
+        return fail({FailureCode::WorkFileFailed, settings_.dataFolder.string()});
     }
 
     OutputList output;
     if (!output.Open(settings_.outputPath, settings_.outputEncoding)) {
-        return fail(messages::kOutputNotCreated + settings_.outputPath.string());
+        return fail({FailureCode::OutputNotCreated, settings_.outputPath.string()});
     }
 
     // The whole list is read once before any row: a list that cannot be read to its end is
@@ -126,7 +126,7 @@ RunOutcome ExtractionRun::ProcessList() {
         return outcome;
     }
     if (count.error.kind != ListReadError::Kind::None) {
-        return fail(messages::ListReadFailedText(count.error.kind, count.error.lineNumber));
+        return fail(messages::ListReadFailure(count.error));
     }
     outcome.totalRows = range.totalRows;
     host_.ShowPreparing(range.totalRows);
@@ -141,7 +141,7 @@ RunOutcome ExtractionRun::ProcessList() {
     while (written && outcome.end == RunEnd::Completed && outcome.handledRows < range.totalRows) {
         if (!readable || !reader.Next(line)) {
             // The list changed or broke since it was counted.
-            fail(messages::ListReadFailedText(reader.Error().kind, reader.Error().lineNumber));
+            fail(messages::ListReadFailure(reader.Error()));
             outcome.resumeLine = range.firstRowIndex + outcome.handledRows + 1;
             break;
         }
@@ -169,7 +169,7 @@ RunOutcome ExtractionRun::ProcessList() {
             case Status::SiteUnreachable:
                 // Never looked up: written blank, these rows would read as "not found".
                 outcome.end = RunEnd::SiteUnreachable;
-                outcome.message = messages::kSiteUnreachable;
+                outcome.failure = Failure{FailureCode::SiteUnreachable, {}};
                 outcome.resumeLine = heldRows_.empty() ? lineNumber : heldRows_.front().lineNumber;
                 heldRows_.clear();
                 break;
@@ -178,7 +178,7 @@ RunOutcome ExtractionRun::ProcessList() {
                 outcome.resumeLine = lineNumber;
                 break;
             case Status::Failed:
-                fail(work.message);
+                fail(work.failure.value_or(Failure{FailureCode::ListReadFailed, {}}));
                 outcome.resumeLine = lineNumber;
                 break;
         }
@@ -194,7 +194,7 @@ RunOutcome ExtractionRun::ProcessList() {
     // Rows held back after a failed request that the run's end did not condemn keep their values.
     written = WriteHeldRows(output) && written;
     if (!output.Close() || !written) {
-        fail(messages::kOutputWriteFailed + settings_.outputPath.string());
+        fail({FailureCode::OutputWriteFailed, settings_.outputPath.string()});
     }
     return outcome;
 }

@@ -3,18 +3,20 @@
 #include <cstddef>
 #include <string>
 
+#include "text/failure.h"
+
 namespace velmora {
 
 enum class RunEnd {
     Completed,        // every row handled
     Stopped,          // a stop request ended the run early
     SiteUnreachable,  // the site gave no usable answer; rows written so far stay
-    Failed,           // the run could not go on; `message` says why
+    Failed,           // the run could not go on; `failure` says why
 };
 
 struct RunOutcome {
     RunEnd end = RunEnd::Completed;
-    std::string message;  // UTF-8; set for `Failed`
+    MaybeFailure failure;  // set for `Failed` and `SiteUnreachable`
     std::size_t handledRows = 0;
     std::size_t totalRows = 0;
     /** The list line (as the start row counts it) to start again from; 0 when nothing is left. */

@@ -2,24 +2,72 @@
 
 namespace velmora::messages {
 
-std::string ListReadFailedText(ListReadError::Kind kind, std::size_t lineNumber) {
-    const std::string line = std::to_string(lineNumber) + "行目";
-    switch (kind) {
-        case ListReadError::Kind::Unreadable:
+std::string FailureText(const Failure& failure) {
+    const std::string line = std::to_string(failure.line) + "行目";
+    switch (failure.code) {
+        case FailureCode::ListUnreadable:
             return kListUnreadable;
-        case ListReadError::Kind::NotRegularFile:
+        case FailureCode::ListNotRegularFile:
             return kListNotRegularFile;
-        case ListReadError::Kind::LineTooLong:
+        case FailureCode::ListUnusable:
+            return kListUnusable;
+        case FailureCode::ListReadFailed:
+            return kListReadFailed;
+        case FailureCode::ListLineTooLong:
             return "リストファイルの" + line + "が長すぎます（" +
                    std::to_string(kMaxListLineBytes >> 20) + "MBまで）。";
-        case ListReadError::Kind::UnclosedQuote:
+        case FailureCode::ListUnclosedQuote:
             return "リストファイルの" + line + "で始まる引用符（\"）が閉じられていません。";
+        case FailureCode::StartRowBelowOne:
+            return kStartRowBelowOne;
+        case FailureCode::StartRowBeyondList:
+            return kStartRowBeyondList;
+        case FailureCode::NumberColumnInvalid:
+            return kNumberColumnInvalid;
+        case FailureCode::AssociationMissing:
+            return kAssociationMissing;
+        case FailureCode::OutputIsList:
+            return kOutputIsList;
+        case FailureCode::OutputInUse:
+            return kOutputInUse;
+        case FailureCode::OutputNotRegularFile:
+            return kOutputNotRegularFile;
+        case FailureCode::ProgramFileChosen:
+            return kProgramFileChosen;
+        case FailureCode::DataFolderMissing:
+            return kDataFolderMissing + failure.detail;
+        case FailureCode::OutputNotCreated:
+            return kOutputNotCreated + failure.detail;
+        case FailureCode::OutputWriteFailed:
+            return kOutputWriteFailed + failure.detail;
+        case FailureCode::WorkFileFailed:
+            return kWorkFileFailed + failure.detail;
+        case FailureCode::DatabaseFailed:
+            return kDatabaseFailed + failure.detail;
+        case FailureCode::SiteUnreachable:
+            return kSiteUnreachable;
+        case FailureCode::TextConversionMissing:
+            return kTextConversionMissing;
+    }
+    return {};
+}
+
+Failure ListReadFailure(const ListReadError& error) {
+    switch (error.kind) {
+        case ListReadError::Kind::Unreadable:
+            return {FailureCode::ListUnreadable, {}, error.lineNumber};
+        case ListReadError::Kind::NotRegularFile:
+            return {FailureCode::ListNotRegularFile, {}, error.lineNumber};
+        case ListReadError::Kind::LineTooLong:
+            return {FailureCode::ListLineTooLong, {}, error.lineNumber};
+        case ListReadError::Kind::UnclosedQuote:
+            return {FailureCode::ListUnclosedQuote, {}, error.lineNumber};
         case ListReadError::Kind::None:
         case ListReadError::Kind::ReadFailed:
         case ListReadError::Kind::Stopped:
             break;
     }
-    return "リストファイルを最後まで読めませんでした。";
+    return {FailureCode::ListReadFailed, {}, error.lineNumber};
 }
 
 std::string ResumeText(std::size_t resumeLine) {

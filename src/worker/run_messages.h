@@ -3,9 +3,10 @@
 #include <cstddef>
 #include <string>
 
+#include "text/failure.h"
 #include "text/list_file.h"
 
-// Texts the run and its start checks show to the user (UTF-8).
+// Every text the program shows its user (UTF-8), for the window and the CLI alike.
 namespace velmora::messages {
 
 inline constexpr const char* kPreparing = "データ取得の準備中です。しばらくお待ちください。";
@@ -43,9 +44,37 @@ inline constexpr const char* kOutputWriteFailed = "出力ファイルへの書�
 inline constexpr const char* kWorkFileFailed =
     "作業ファイルを書き込めませんでした。データフォルダを確認してください。\n";
 inline constexpr const char* kStopped = "抽出処理を中断しました。";
+inline constexpr const char* kDataFolderMissing = "データフォルダが見つかりません: ";
+inline constexpr const char* kDatabaseFailed = "参照データベースを読み込めませんでした。\n";
+inline constexpr const char* kListReadFailed = "リストファイルを最後まで読めませんでした。";
+inline constexpr const char* kTextConversionMissing =
+    "文字コードの変換（Shift-JIS）がこのシステムで使用できません。";
 
-/** Why the list could not be read to its end, naming the line where it matters. */
-std::string ListReadFailedText(ListReadError::Kind kind, std::size_t lineNumber);
+// The window's own questions and notices.
+inline constexpr const char* kErrorCaption = "Error";
+inline constexpr const char* kDatabaseMissing =
+    "DBファイルの設定が正しくありません。\n管理者に確認してください。";
+inline constexpr const char* kDatabaseMissingCaption = "設定エラー";
+inline constexpr const char* kConfirmCaption = "処理確認";
+inline constexpr const char* kCloseQuestion = "抽出処理の実行中ですが終了しますか？";
+inline constexpr const char* kCloseCaption = "終了確認";
+inline constexpr const char* kCancelQuestion = "抽出処理を中断します。\nよろしいですか？";
+inline constexpr const char* kCancelCaption = "中断確認";
+inline constexpr const char* kCompletedQuestion =
+    "抽出処理が完了しました。\n保存した一覧のファイルを開きますか？";
+inline constexpr const char* kOutputMissing = "該当するファイルが見つかりませんでした。";
+inline constexpr const char* kPickList = "電話番号記載のリストファイルを選択してください";
+inline constexpr const char* kPickOutput = "取得情報の保存先を指定してください";
+inline constexpr const char* kListFilter = "CSVファイル (*.csv)";
+inline constexpr const char* kOutputDefaultName = "Velmoraリスト.csv";
+inline constexpr const char* kAssociationHint =
+    "関連付けは表示されたリストのタイトル列をクリックすることで行えます。";
+
+/** The text a failure shows its user: one table for every failure of the core. */
+std::string FailureText(const Failure& failure);
+
+/** The failure a list read error stands for; `None` and `Stopped` give a plain read failure. */
+Failure ListReadFailure(const ListReadError& error);
 
 /** "12行目から再開できます。": the start row that continues where a run ended. */
 std::string ResumeText(std::size_t resumeLine);

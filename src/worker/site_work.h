@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "text/failure.h"
 #include "worker/row_record.h"
 
 namespace velmora {
@@ -31,7 +32,7 @@ struct SiteWorkResult {
         Failed,           // the run cannot go on; `message` says why
     };
     Status status = Status::Done;
-    std::string message;  // UTF-8, for `Failed`
+    MaybeFailure failure;  // for `Failed`
 };
 
 /** The two site lookups a row can need. */

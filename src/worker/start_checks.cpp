@@ -7,7 +7,6 @@
 
 #include "text/cp932_text.h"
 #include "text/list_file.h"
-#include "worker/run_messages.h"
 
 namespace velmora {
 namespace {
@@ -53,10 +52,11 @@ long ParseStartRow(std::string_view text) {
 
 StartRefusal CheckStartRow(long startRow, const std::filesystem::path& listPath,
                            ListEncoding encoding) {
-    if (startRow < 1) return messages::kStartRowBelowOne;
+    if (startRow < 1) return Failure{FailureCode::StartRowBelowOne, {}};
     const ListCount count = CountListLines(listPath, encoding, {});
     const std::size_t lines = count.error.kind == ListReadError::Kind::None ? count.lines : 0;
-    if (lines < static_cast<unsigned long>(startRow)) return messages::kStartRowBeyondList;
+    if (lines < static_cast<unsigned long>(startRow))
+        return Failure{FailureCode::StartRowBeyondList, {}};
     return std::nullopt;
 }
 
@@ -80,12 +80,12 @@ StartRefusal CheckNumberColumn(const std::vector<std::vector<std::string>>& prev
             return std::nullopt;
         }
     }
-    return messages::kNumberColumnInvalid;
+    return Failure{FailureCode::NumberColumnInvalid, {}};
 }
 
 StartRefusal CheckAssociation(const ColumnAssociation& columns) {
     if (columns.numberColumn == -1 && (columns.nameColumn == -1 || columns.addressColumn == -1)) {
-        return messages::kAssociationMissing;
+        return Failure{FailureCode::AssociationMissing, {}};
     }
     return std::nullopt;
 }
@@ -93,11 +93,12 @@ StartRefusal CheckAssociation(const ColumnAssociation& columns) {
 StartRefusal CheckOutputPath(const std::filesystem::path& outputPath,
                              const std::filesystem::path& listPath) {
     if (LowerAscii(outputPath.string()) == LowerAscii(listPath.string())) {
-        return messages::kOutputIsList;
+        return Failure{FailureCode::OutputIsList, {}};
     }
     // Another spelling of the same file (./list.csv, a link) would truncate the list.
     std::error_code error;
-    if (std::filesystem::equivalent(outputPath, listPath, error)) return messages::kOutputIsList;
+    if (std::filesystem::equivalent(outputPath, listPath, error))
+        return Failure{FailureCode::OutputIsList, {}};
     return std::nullopt;
 }
 
@@ -112,9 +113,10 @@ StartRefusal RemoveExistingOutput(const std::filesystem::path& outputPath) {
     const auto target = std::filesystem::status(outputPath, error);
     if (std::filesystem::exists(target) && !std::filesystem::is_regular_file(target) &&
         !std::filesystem::is_directory(target)) {
-        return messages::kOutputNotRegularFile;
+        return Failure{FailureCode::OutputNotRegularFile, {}};
     }
-    if (!std::filesystem::remove(outputPath, error) || error) return messages::kOutputInUse;
+    if (!std::filesystem::remove(outputPath, error) || error)
+        return Failure{FailureCode::OutputInUse, {}};
     return std::nullopt;
 }
 

@@ -6,13 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "text/failure.h"
 #include "text/list_file.h"
 #include "worker/row_record.h"
 
 namespace velmora {
 
-/** Why a run may not start: one of the start refusals (UTF-8). */
-using StartRefusal = std::optional<std::string>;
+/** Why a run may not start: one of the start refusals. */
+using StartRefusal = MaybeFailure;
 
 /** The start-row box's text as a number: trimmed, 0 when it is not an integer. */
 long ParseStartRow(std::string_view text);

@@ -84,7 +84,7 @@ class ReferenceDbTest : public ::testing::Test {
 
     // A lookup's value, in UTF-8 again; the lookup must not have failed.
     static std::string Value(const ReferenceDatabase::Answer& answer) {
-        EXPECT_EQ(answer.error, "");
+        EXPECT_EQ(answer.failure, std::nullopt);
         return Cp932ToUtf8(answer.value);
     }
 

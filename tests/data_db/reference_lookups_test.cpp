@@ -42,7 +42,7 @@ class ReferenceLookupsTest : public ::testing::Test {
 
     // A lookup's value, in UTF-8 again; the lookup must not have failed.
     static std::string Value(const ReferenceDatabase::Answer& answer) {
-        EXPECT_EQ(answer.error, "");
+        EXPECT_EQ(answer.failure, std::nullopt);
         return Cp932ToUtf8(answer.value);
     }
 

@@ -11,6 +11,8 @@
 namespace velmora {
 namespace {
 
+StartRefusal Refusal(FailureCode code) { return Failure{code, {}}; }
+
 using test::TempDir;
 
 TEST(RunStart, ListPreviewSaysWhyAListCannotBeUsed) {
@@ -26,12 +28,12 @@ TEST(RunStart, ListPreviewSaysWhyAListCannotBeUsed) {
         std::size_t lines;
         std::size_t columns;
     } cases[] = {
-        {dir / "missing.csv", messages::kListUnreadable, 0, 0},
-        {dir / "folder.csv", messages::kListUnreadable, 0, 0},
-        {dir / "pipe.csv", messages::kListNotRegularFile, 0, 0},
-        {"/dev/null", messages::kListNotRegularFile, 0, 0},
-        {dir / "empty.csv", messages::kListUnusable, 0, 0},
-        {dir / "blank.csv", messages::kListUnusable, 2, 0},
+        {dir / "missing.csv", Refusal(FailureCode::ListUnreadable), 0, 0},
+        {dir / "folder.csv", Refusal(FailureCode::ListUnreadable), 0, 0},
+        {dir / "pipe.csv", Refusal(FailureCode::ListNotRegularFile), 0, 0},
+        {"/dev/null", Refusal(FailureCode::ListNotRegularFile), 0, 0},
+        {dir / "empty.csv", Refusal(FailureCode::ListUnusable), 0, 0},
+        {dir / "blank.csv", Refusal(FailureCode::ListUnusable), 2, 0},
         {dir / "good.csv", std::nullopt, 2, 3},
     };
     for (const auto& c : cases) {
@@ -53,34 +55,46 @@ TEST(RunStart, ChecksBeforeTheOutputComeInTheirOrder) {
         ColumnAssociation columns;
         bool confirm;
         Kind kind;
-        std::string message;
+        StartRefusal failure;
         int questions;
     } cases[] = {
-        {"start row first", "0", {-1, -1, 5}, true, Kind::Refused, messages::kStartRowBelowOne, 0},
+        {"start row first",
+         "0",
+         {-1, -1, 5},
+         true,
+         Kind::Refused,
+         Refusal(FailureCode::StartRowBelowOne),
+         0},
         {"start row beyond the list",
          "3",
          {0, 1, -1},
          true,
          Kind::Refused,
-         messages::kStartRowBeyondList,
+         Refusal(FailureCode::StartRowBeyondList),
          0},
         {"number column before association",
          std::nullopt,
          {-1, -1, 0},
          true,
          Kind::Refused,
-         messages::kNumberColumnInvalid,
+         Refusal(FailureCode::NumberColumnInvalid),
          0},
-        {"number column asked", std::nullopt, {-1, -1, 2}, true, Kind::Go, "", 1},
-        {"number column declined", std::nullopt, {-1, -1, 2}, false, Kind::Declined, "", 1},
+        {"number column asked", std::nullopt, {-1, -1, 2}, true, Kind::Go, std::nullopt, 1},
+        {"number column declined",
+         std::nullopt,
+         {-1, -1, 2},
+         false,
+         Kind::Declined,
+         std::nullopt,
+         1},
         {"association",
          std::nullopt,
          {0, -1, -1},
          true,
          Kind::Refused,
-         messages::kAssociationMissing,
+         Refusal(FailureCode::AssociationMissing),
          0},
-        {"name and address", "2", {0, 1, -1}, true, Kind::Go, "", 0},
+        {"name and address", "2", {0, 1, -1}, true, Kind::Go, std::nullopt, 0},
     };
     for (const auto& c : cases) {
         RunRequest request;
@@ -93,7 +107,7 @@ TEST(RunStart, ChecksBeforeTheOutputComeInTheirOrder) {
             return c.confirm;
         });
         EXPECT_EQ(verdict.kind, c.kind) << c.name;
-        EXPECT_EQ(verdict.message, c.message) << c.name;
+        EXPECT_EQ(verdict.failure, c.failure) << c.name;
         EXPECT_EQ(questions, c.questions) << c.name;
     }
 }
@@ -107,16 +121,17 @@ TEST(RunStart, OutputChecksProtectTheListAndTheProgramFiles) {
     test::WriteBytes(dir / "old.csv", "earlier output");
     RunRequest request;
     request.listPath = dir / "list.csv";
-    EXPECT_EQ(CheckOutput(dir / "list.csv", request, folder), messages::kOutputIsList);
+    EXPECT_EQ(CheckOutput(dir / "list.csv", request, folder), Refusal(FailureCode::OutputIsList));
     EXPECT_EQ(CheckOutput(folder.ReferenceDatabaseFile(), request, folder),
-              messages::kProgramFileChosen);
+              Refusal(FailureCode::ProgramFileChosen));
     EXPECT_EQ(test::ReadBytes(folder.ReferenceDatabaseFile()), "db");
     EXPECT_EQ(CheckOutput(dir / "old.csv", request, folder), std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(dir / "old.csv"));
 
     RunRequest fromDataFolder = request;
     fromDataFolder.listPath = folder.Root() / "tmp-00ff.dat";
-    EXPECT_EQ(CheckOutput(dir / "out.csv", fromDataFolder, folder), messages::kProgramFileChosen);
+    EXPECT_EQ(CheckOutput(dir / "out.csv", fromDataFolder, folder),
+              Refusal(FailureCode::ProgramFileChosen));
 }
 
 TEST(RunStart, SettingsComeFromTheRequest) {

@@ -251,7 +251,8 @@ TEST(SiteClient, PageThatCannotBeWrittenEndsTheRunNamingTheFolder) {
     RowRecord row{"1", "", "", ""};
     const SiteWorkResult result = client.ReadDetailPage(row, control);
     EXPECT_EQ(result.status, SiteWorkResult::Status::Failed);
-    EXPECT_NE(result.message.find((control.dir / "gone").string()), std::string::npos);
+    EXPECT_EQ(result.failure,
+              (Failure{FailureCode::WorkFileFailed, (control.dir / "gone").string()}));
 }
 
 }  // namespace
@@ -335,7 +336,9 @@ TEST(SiteClient, SearchReportsAnUnusableDatabase) {
     RowRecord row{"", Sjis("山田商事"), Sjis("東京都千代田区千代田1-1"), ""};
     const SiteWorkResult result = client.SearchByName(row, control);
     EXPECT_EQ(result.status, SiteWorkResult::Status::Failed);
-    EXPECT_NE(result.message.find((dir / "vlm_data.db").string()), std::string::npos);
+    ASSERT_TRUE(result.failure.has_value());
+    EXPECT_EQ(result.failure->code, FailureCode::DatabaseFailed);
+    EXPECT_TRUE(result.failure->detail.starts_with((dir / "vlm_data.db").string()));
     EXPECT_TRUE(server.Requests().empty());
 }
 

@@ -25,7 +25,7 @@ class SplitAddressTest : public ::testing::TestWithParam<AddressCase> {
 
 TEST_P(SplitAddressTest, Splits) {
     AreaResolution area(Database());
-    ASSERT_TRUE(area.SplitAddress(Sjis(GetParam().address))) << area.Error();
+    ASSERT_EQ(area.SplitAddress(Sjis(GetParam().address)), std::nullopt);
     EXPECT_EQ(area.RowArea(), Sjis(GetParam().area)) << GetParam().address;
     EXPECT_EQ(area.RowCity(), Sjis(GetParam().city)) << GetParam().address;
 }
@@ -70,10 +70,10 @@ TEST(AreaResolution, CodesOfKnownNamesOnly) {
         {"架空県架空市1-1-1", "", ""},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(area.SplitAddress(Sjis(c.address)));
-        ASSERT_TRUE(area.LookupAreaCode());
+        ASSERT_EQ(area.SplitAddress(Sjis(c.address)), std::nullopt);
+        ASSERT_EQ(area.LookupAreaCode(), std::nullopt);
         EXPECT_EQ(area.LookupCode(), c.areaCode) << c.address;
-        ASSERT_TRUE(area.LookupCityCode());
+        ASSERT_EQ(area.LookupCityCode(), std::nullopt);
         EXPECT_EQ(area.LookupCode(), c.cityCode) << c.address;
     }
 }
@@ -86,7 +86,7 @@ TEST(AreaResolution, NamesHoldingQuotesOrWildcardsMatchOnlyThemselves) {
         EXPECT_EQ(database.CityCode(Sjis(name), Sjis(name)).value, "") << name;
         EXPECT_EQ(database.KnownCity("", Sjis(name)).value, "") << name;
         EXPECT_EQ(database.LongestCityAtStart("", Sjis(name)).value, "") << name;
-        EXPECT_EQ(database.AreaNameOfCityPrefix(Sjis(name)).error, "") << name;
+        EXPECT_EQ(database.AreaNameOfCityPrefix(Sjis(name)).failure, std::nullopt) << name;
     }
     EXPECT_EQ(database.AreaNameOfCityPrefix(Sjis("札幌")).value, Sjis("北海道"));
 }
@@ -98,9 +98,11 @@ TEST(AreaResolution, UnusableDatabaseIsAnErrorThatNamesIt) {
     for (const auto& path : {dir / "missing.db", dir / "broken.db", dir / "empty.db"}) {
         ReferenceDatabase database(path);
         AreaResolution area(database);
-        EXPECT_FALSE(area.SplitAddress(Sjis("東京都千代田区千代田1-1")) && area.LookupAreaCode())
-            << path;
-        EXPECT_NE(area.Error().find(path.string()), std::string::npos) << area.Error();
+        MaybeFailure failure = area.SplitAddress(Sjis("東京都千代田区千代田1-1"));
+        if (!failure) failure = area.LookupAreaCode();
+        ASSERT_TRUE(failure.has_value()) << path;
+        EXPECT_EQ(failure->code, FailureCode::DatabaseFailed) << path;
+        EXPECT_TRUE(failure->detail.starts_with(path.string())) << failure->detail;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "missing.db"));  // never created
 }

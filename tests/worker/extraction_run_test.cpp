@@ -136,13 +136,15 @@ TEST_F(ExtractionRunTest, ListThatCannotBeReadToItsEndIsAFailureBeforeAnyRow) {
     const struct {
         const char* name;
         std::optional<std::string> list;  // nothing: the list is gone by the time the run starts
-        std::string message;
+        Failure failure;
     } cases[] = {
-        {"missing", std::nullopt, messages::kListUnreadable},
-        {"quote never closed", "n1,a1\r\n\"n2,a2\r\nn3,a3\r\n",
-         messages::ListReadFailedText(ListReadError::Kind::UnclosedQuote, 2)},
-        {"line over the limit", "n1,a1\r\n" + std::string(kMaxListLineBytes + 1, 'x') + "\r\n",
-         messages::ListReadFailedText(ListReadError::Kind::LineTooLong, 2)},
+        {"missing", std::nullopt, {FailureCode::ListUnreadable, {}}},
+        {"quote never closed",
+         "n1,a1\r\n\"n2,a2\r\nn3,a3\r\n",
+         {FailureCode::ListUnclosedQuote, {}, 2}},
+        {"line over the limit",
+         "n1,a1\r\n" + std::string(kMaxListLineBytes + 1, 'x') + "\r\n",
+         {FailureCode::ListLineTooLong, {}, 2}},
     };
     for (const auto& c : cases) {
         auto settings = Settings(c.list.value_or(""));
@@ -151,12 +153,10 @@ TEST_F(ExtractionRunTest, ListThatCannotBeReadToItsEndIsAFailureBeforeAnyRow) {
         host_ = {};
         const RunOutcome outcome = Run(settings);
         EXPECT_EQ(outcome.end, RunEnd::Failed) << c.name;
-        EXPECT_EQ(outcome.message, c.message) << c.name;
+        EXPECT_EQ(outcome.failure, c.failure) << c.name;
         EXPECT_TRUE(site_.calls.empty()) << c.name;
         EXPECT_EQ(Output(), OutputHeaderLine()) << c.name;
     }
-    EXPECT_NE(messages::ListReadFailedText(ListReadError::Kind::LineTooLong, 2).find("2行目"),
-              std::string::npos);
 }
 
 TEST_F(ExtractionRunTest, ListCutShortDuringTheRunEndsWithAnErrorAndTheLineToResumeFrom) {
@@ -171,7 +171,7 @@ TEST_F(ExtractionRunTest, ListCutShortDuringTheRunEndsWithAnErrorAndTheLineToRes
     };
     const RunOutcome outcome = Run(settings);
     EXPECT_EQ(outcome.end, RunEnd::Failed);
-    EXPECT_EQ(outcome.message, messages::ListReadFailedText(ListReadError::Kind::None, 0));
+    EXPECT_EQ(outcome.failure->code, FailureCode::ListReadFailed);
     EXPECT_LT(outcome.handledRows, 10000u);
     EXPECT_EQ(outcome.resumeLine, outcome.handledRows + 1);
 }
@@ -280,10 +280,12 @@ TEST_F(ExtractionRunTest, RowsOfFailedRequestsWaitForTheSiteToAnswerAgain) {
             using Status = SiteWorkResult::Status;
             const std::string_view name = row.companyName;
             row.corporateNumber = "found";
-            if (name.starts_with("fail")) return SiteWorkResult{Status::RequestFailed, ""};
-            if (name.starts_with("gone")) return SiteWorkResult{Status::SiteUnreachable, ""};
-            if (name.starts_with("stop")) return SiteWorkResult{Status::Stopped, ""};
-            if (name.starts_with("err")) return SiteWorkResult{Status::Failed, "broken"};
+            if (name.starts_with("fail")) return SiteWorkResult{Status::RequestFailed, {}};
+            if (name.starts_with("gone")) return SiteWorkResult{Status::SiteUnreachable, {}};
+            if (name.starts_with("stop")) return SiteWorkResult{Status::Stopped, {}};
+            if (name.starts_with("err")) {
+                return SiteWorkResult{Status::Failed, Failure{FailureCode::DatabaseFailed, "db"}};
+            }
             return SiteWorkResult{};
         };
         const RunOutcome outcome = Run(settings);
@@ -301,12 +303,14 @@ TEST_F(ExtractionRunTest, EndingSiteWorkKeepsRowsWrittenSoFar) {
     const struct {
         SiteWorkResult result;
         RunEnd end;
-        std::string message;
+        Failure failure;
     } cases[] = {
-        {{SiteWorkResult::Status::SiteUnreachable, ""},
+        {{SiteWorkResult::Status::SiteUnreachable, {}},
          RunEnd::SiteUnreachable,
-         messages::kSiteUnreachable},
-        {{SiteWorkResult::Status::Failed, "database broken"}, RunEnd::Failed, "database broken"},
+         {FailureCode::SiteUnreachable, {}}},
+        {{SiteWorkResult::Status::Failed, Failure{FailureCode::DatabaseFailed, "broken"}},
+         RunEnd::Failed,
+         {FailureCode::DatabaseFailed, "broken"}},
     };
     for (const auto& c : cases) {
         auto settings = Settings("n1,a1\r\nn2,a2\r\nn3,a3\r\n");
@@ -317,7 +321,7 @@ TEST_F(ExtractionRunTest, EndingSiteWorkKeepsRowsWrittenSoFar) {
         };
         const RunOutcome outcome = Run(settings);
         EXPECT_EQ(outcome.end, c.end);
-        EXPECT_EQ(outcome.message, c.message);
+        EXPECT_EQ(outcome.failure, c.failure);
         // n2 was never looked up: written blank it would read as "not found".
         EXPECT_EQ(Output(), OutputHeaderLine() + Line("", "n1", "a1"));
         EXPECT_EQ(outcome.handledRows, 1u);
@@ -331,8 +335,8 @@ TEST_F(ExtractionRunTest, OutputThatCannotBeCreatedEndsAsFailureWithoutWritingAn
     const std::string list = test::ReadBytes(settings.listPath);
     const RunOutcome outcome = Run(settings);
     EXPECT_EQ(outcome.end, RunEnd::Failed);
-    EXPECT_NE(outcome.message.find(messages::kOutputNotCreated), std::string::npos);
-    EXPECT_NE(outcome.message.find("out.csv"), std::string::npos);
+    EXPECT_EQ(outcome.failure,
+              (Failure{FailureCode::OutputNotCreated, settings.outputPath.string()}));
     EXPECT_TRUE(host_.progress.empty());
     EXPECT_TRUE(site_.calls.empty());
     EXPECT_EQ(test::ReadBytes(settings.listPath), list);
@@ -402,7 +406,8 @@ TEST_F(ExtractionRunTest, DataFolderThatCannotTakeAWorkFileFailsNamingIt) {
     settings.dataFolder = dir_ / "missing";
     const RunOutcome outcome = Run(settings);
     EXPECT_EQ(outcome.end, RunEnd::Failed);
-    EXPECT_EQ(outcome.message, messages::kWorkFileFailed + settings.dataFolder.string());
+    EXPECT_EQ(outcome.failure,
+              (Failure{FailureCode::WorkFileFailed, settings.dataFolder.string()}));
     EXPECT_TRUE(site_.calls.empty());
     EXPECT_FALSE(std::filesystem::exists(settings.outputPath));
 }

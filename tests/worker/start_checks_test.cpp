@@ -14,6 +14,8 @@
 namespace velmora {
 namespace {
 
+StartRefusal Refusal(FailureCode code) { return Failure{code, {}}; }
+
 using test::TempDir;
 
 TEST(StartChecks, StartRowText) {
@@ -34,12 +36,12 @@ TEST(StartChecks, StartRowMustLieWithinTheListLines) {
         std::filesystem::path path;
         StartRefusal expected;
     } cases[] = {
-        {0, list, messages::kStartRowBelowOne},
-        {-1, list, messages::kStartRowBelowOne},
+        {0, list, Refusal(FailureCode::StartRowBelowOne)},
+        {-1, list, Refusal(FailureCode::StartRowBelowOne)},
         {1, list, std::nullopt},
         {3, list, std::nullopt},
-        {4, list, messages::kStartRowBeyondList},
-        {1, dir / "missing.csv", messages::kStartRowBeyondList},
+        {4, list, Refusal(FailureCode::StartRowBeyondList)},
+        {1, dir / "missing.csv", Refusal(FailureCode::StartRowBeyondList)},
     };
     for (const auto& c : cases) EXPECT_EQ(CheckStartRow(c.startRow, c.path), c.expected);
 }
@@ -75,13 +77,15 @@ TEST(StartChecks, NumberColumnNeedsAPositiveNumberInTheDataRowsOfThePreview) {
     numberAfterPreview.push_back({"b", "1234567890123"});
     const Lines shortRows{{"t"}, {"a"}, {"b", "7"}};
 
-    EXPECT_EQ(CheckNumberColumn(textOnly, true, 1), messages::kNumberColumnInvalid);
+    EXPECT_EQ(CheckNumberColumn(textOnly, true, 1), Refusal(FailureCode::NumberColumnInvalid));
     EXPECT_EQ(CheckNumberColumn(oneNumber, true, 1), std::nullopt);
-    EXPECT_EQ(CheckNumberColumn(numberInTitleOnly, true, 1), messages::kNumberColumnInvalid);
+    EXPECT_EQ(CheckNumberColumn(numberInTitleOnly, true, 1),
+              Refusal(FailureCode::NumberColumnInvalid));
     EXPECT_EQ(CheckNumberColumn(numberInTitleOnly, false, 1), std::nullopt);
-    EXPECT_EQ(CheckNumberColumn(numberAfterPreview, false, 1), messages::kNumberColumnInvalid);
+    EXPECT_EQ(CheckNumberColumn(numberAfterPreview, false, 1),
+              Refusal(FailureCode::NumberColumnInvalid));
     EXPECT_EQ(CheckNumberColumn(shortRows, true, 1), std::nullopt);
-    EXPECT_EQ(CheckNumberColumn(shortRows, true, 4), messages::kNumberColumnInvalid);
+    EXPECT_EQ(CheckNumberColumn(shortRows, true, 4), Refusal(FailureCode::NumberColumnInvalid));
 }
 
 TEST(StartChecks, AssociationNeedsNumberOrBothNameAndAddress) {
@@ -103,10 +107,11 @@ TEST(StartChecks, OutputMayNotBeTheListUnderAnyName) {
     const auto list = dir / "List.csv";
     test::WriteBytes(list, "a\r\n");
     std::filesystem::create_symlink(list, dir / "link.csv");
-    EXPECT_EQ(CheckOutputPath(list, list), messages::kOutputIsList);
-    EXPECT_EQ(CheckOutputPath(dir / "LIST.CSV", list), messages::kOutputIsList);
-    EXPECT_EQ(CheckOutputPath(dir.Path() / "." / "List.csv", list), messages::kOutputIsList);
-    EXPECT_EQ(CheckOutputPath(dir / "link.csv", list), messages::kOutputIsList);
+    EXPECT_EQ(CheckOutputPath(list, list), Refusal(FailureCode::OutputIsList));
+    EXPECT_EQ(CheckOutputPath(dir / "LIST.CSV", list), Refusal(FailureCode::OutputIsList));
+    EXPECT_EQ(CheckOutputPath(dir.Path() / "." / "List.csv", list),
+              Refusal(FailureCode::OutputIsList));
+    EXPECT_EQ(CheckOutputPath(dir / "link.csv", list), Refusal(FailureCode::OutputIsList));
     EXPECT_EQ(CheckOutputPath(dir / "out.csv", list), std::nullopt);
 }
 
@@ -125,7 +130,7 @@ TEST(StartChecks, OutputThatCannotBeDeletedIsRefusedAndKept) {
     test::WriteBytes(dir / "locked" / "out.csv", "old");
     std::filesystem::permissions(
         dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_EQ(RemoveExistingOutput(dir / "locked" / "out.csv"), messages::kOutputInUse);
+    EXPECT_EQ(RemoveExistingOutput(dir / "locked" / "out.csv"), Refusal(FailureCode::OutputInUse));
     EXPECT_EQ(test::ReadBytes(dir / "locked" / "out.csv"), "old");
 }
 
@@ -147,7 +152,7 @@ TEST(StartChecks, OutputThatIsNoRegularFileIsRefusedAndKept) {
     std::filesystem::create_symlink(fifo, dir / "link-to-pipe.csv");
     refused.push_back(dir / "link-to-pipe.csv");
     for (const auto& path : refused) {
-        EXPECT_EQ(RemoveExistingOutput(path), messages::kOutputNotRegularFile) << path;
+        EXPECT_EQ(RemoveExistingOutput(path), Refusal(FailureCode::OutputNotRegularFile)) << path;
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path))) << path;
     }
     close(listening);

@@ -11,6 +11,7 @@
 #include "engine/program_session.h"
 #include "engine/run_start.h"
 #include "site/site_constants.h"
+#include "text/encoding.h"
 #include "worker/run_messages.h"
 
 namespace velmora::cli {
@@ -56,10 +57,14 @@ int RunCli(const std::vector<std::string>& arguments, const std::atomic<bool>& i
         std::fputs(UsageText().c_str(), stdout);
         return kExitCompleted;
     }
+    if (const auto failure = CheckTextConversions()) {
+        PrintMessage(messages::FailureText(*failure));
+        return kExitFailed;
+    }
     const std::filesystem::path dataDir =
         options.dataDir.empty() ? ProgramFolder() / "db" : options.dataDir;
     if (!std::filesystem::is_directory(dataDir)) {
-        PrintMessage("データフォルダが見つかりません: " + dataDir.string());
+        PrintMessage(messages::FailureText({FailureCode::DataFolderMissing, dataDir.string()}));
         return kExitRefused;
     }
     const DataFolder folder(dataDir);
@@ -68,11 +73,11 @@ int RunCli(const std::vector<std::string>& arguments, const std::atomic<bool>& i
     const StartVerdict verdict = CheckBeforeOutput(
         request, LoadListPreview(request.listPath, request.listEncoding), [] { return true; });
     if (verdict.kind != StartVerdict::Kind::Go) {
-        PrintMessage(verdict.message);
+        if (verdict.failure) PrintMessage(messages::FailureText(*verdict.failure));
         return kExitRefused;
     }
     if (const auto refusal = CheckOutput(options.outputPath, request, folder)) {
-        PrintMessage(*refusal);
+        PrintMessage(messages::FailureText(*refusal));
         return kExitRefused;
     }
 
@@ -103,7 +108,7 @@ int RunCli(const std::vector<std::string>& arguments, const std::atomic<bool>& i
     switch (outcome.end) {
         case RunEnd::Failed:
         case RunEnd::SiteUnreachable:
-            PrintMessage(outcome.message);
+            if (outcome.failure) PrintMessage(messages::FailureText(*outcome.failure));
             PrintResumeHint(outcome.resumeLine);
             return kExitFailed;
         case RunEnd::Stopped:

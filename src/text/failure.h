@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace velmora {
+
+/** What went wrong, as a code the program can act on; the user's text comes from one table. */
+enum class FailureCode {
+    // The list and the start checks
+    ListUnreadable,
+    ListNotRegularFile,
+    ListUnusable,
+    ListReadFailed,
+    ListLineTooLong,
+    ListUnclosedQuote,
+    StartRowBelowOne,
+    StartRowBeyondList,
+    NumberColumnInvalid,
+    AssociationMissing,
+    OutputIsList,
+    OutputInUse,
+    OutputNotRegularFile,
+    ProgramFileChosen,
+    DataFolderMissing,
+    // A run
+    OutputNotCreated,
+    OutputWriteFailed,
+    WorkFileFailed,
+    DatabaseFailed,
+    SiteUnreachable,
+    TextConversionMissing,
+};
+
+/** A failure of any layer of the core, passed up as a value. */
+struct Failure {
+    FailureCode code;
+    /** What the text names: a path, a library's own words; UTF-8. */
+    std::string detail;
+    /** The list line it concerns; 0 for none. */
+    std::size_t line = 0;
+
+    bool operator==(const Failure&) const = default;
+};
+
+/** Nothing, or why something could not be done. */
+using MaybeFailure = std::optional<Failure>;
+
+}  // namespace velmora
