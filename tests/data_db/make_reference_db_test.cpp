@@ -1,10 +1,7 @@
 // Runs the database builder on small sources in a folder of the test's own.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +11,8 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/process.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -31,13 +29,6 @@ struct RunResult {
 
 class MakeReferenceDbTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velmora-data-db-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     fs::path Write(const std::string& name, const std::string& content) {
         const fs::path path = folder_ / name;
         std::ofstream(path, std::ios::binary) << content;
@@ -50,30 +41,9 @@ class MakeReferenceDbTest : public ::testing::Test {
     }
 
     RunResult Run(const std::vector<std::string>& arguments) {
-        std::vector<char*> argv;
-        std::string program = VELMORA_MAKE_REFERENCE_DB;
-        argv.push_back(program.data());
-        std::vector<std::string> copies = arguments;
-        for (std::string& argument : copies) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-
-        const fs::path errorPath = folder_ / "stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t child = 0;
-        const int spawned =
-            posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        RunResult result;
-        if (spawned != 0) return result;
-        int status = 0;
-        if (waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-            result.exitCode = WEXITSTATUS(status);
-        }
-        result.errorOutput = Read(errorPath);
-        return result;
+        const velmora::test::ProcessResult result =
+            velmora::test::RunProgram(VELMORA_MAKE_REFERENCE_DB, arguments, folder_.Path());
+        return {result.exitCode, result.err};
     }
 
     RunResult Build(const std::string& areaCsv, const std::string& cityCsv) {
@@ -83,7 +53,7 @@ class MakeReferenceDbTest : public ::testing::Test {
 
     fs::path Output() const { return folder_ / "vlm_data.db"; }
 
-    fs::path folder_;
+    velmora::test::TempDir folder_;
 };
 
 std::vector<std::string> Rows(const fs::path& path, const char* sql) {

@@ -8,54 +8,10 @@
 #include <vector>
 
 #include "site_run_fixture.h"
+#include "support/form_body.h"
 
 namespace velmora::test {
 namespace {
-
-constexpr std::string_view kTokenField =
-    "&jp.go.nta.houjin_bangou.framework.web.common.CNSFWTokenProcessor.request.token=";
-constexpr std::string_view kFixedOptions =
-    "&houzinNmShTypeRbtn=2&_kanaCkbx=on&_noconvCkbx=on&_enCkbx=on&houzinAddrShTypeRbtn=1"
-    "&houzinNoShSonotaZyoukenSts=0&_houzinKdCkbx=on&_houzinKdCkbx=on&_houzinKdCkbx=on"
-    "&_houzinKdCkbx=on&_houzinKdCkbx=on&_houzinKdCkbx=on&_houzinKdCkbx=on&_houzinKdCkbx=on"
-    "&_historyCkbx=on&_hideCkbx=on&closeCkbx=1&_closeCkbx=on&_chgYmdShTargetCkbx=on"
-    "&chgYmdEyFromLst=000&chgYmdMFromLst=00&chgYmdDFromLst=00&chgYmdEyToLst=000"
-    "&chgYmdMToLst=00&chgYmdDToLst=00&orderRbtn=1&houzinKdRbtn=0&_historyCkbx=on"
-    "&orderRbtnEn=1&searchFlg=1&preSyousaiScreenId=KJSCR0101010";
-
-// Letters, digits and ! $ ' ( ) * - . @ _ stay; every other UTF-8 byte becomes %XX.
-std::string FormEncoded(std::string_view utf8) {
-    static constexpr std::string_view kKept = "!$'()*-.@_";
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const unsigned char byte : utf8) {
-        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-            (byte >= '0' && byte <= '9') || kKept.find(static_cast<char>(byte)) != kKept.npos) {
-            encoded += static_cast<char>(byte);
-        } else if (byte == ' ') {
-            encoded += '+';
-        } else {
-            encoded += {'%', kHex[byte >> 4], kHex[byte & 0x0F]};
-        }
-    }
-    return encoded;
-}
-
-// The token a posted body carries: the site issued it on the top page just before.
-std::string TokenOf(const std::string& body) {
-    if (!body.starts_with(kTokenField)) return {};
-    const std::string rest = body.substr(kTokenField.size());
-    return rest.substr(0, rest.find('&'));
-}
-
-std::string ExpectedBody(const std::string& token, std::string_view utf8Name,
-                         std::string_view prefectureCode, std::string_view cityCode) {
-    std::string body = std::string(kTokenField) + token + std::string(kFixedOptions) +
-                       "&houzinNmTxtf=" + FormEncoded(utf8Name);
-    if (!prefectureCode.empty()) body += "&prefectureLst=" + std::string(prefectureCode);
-    if (!cityCode.empty()) body += "&cityLst=" + std::string(cityCode);
-    return body + "&houzinNoShTyoumeSts=0";
-}
 
 bool IsSiteToken(const std::string& token) {
     return token.size() == 32 && token.find_first_not_of("0123456789abcdef") == std::string::npos;
@@ -212,7 +168,7 @@ class CliSiteSearchTest : public SiteRunTest {
             const std::string body = posts[i]["body"];
             const std::string token = TokenOf(body);
             EXPECT_TRUE(IsSiteToken(token)) << row.listLine;
-            EXPECT_EQ(body, ExpectedBody(token, row.sentName, row.prefectureCode, row.cityCode))
+            EXPECT_EQ(body, SearchBody(token, row.sentName, row.prefectureCode, row.cityCode))
                 << row.listLine;
             EXPECT_EQ(posts[i]["outcome"], row.hits) << row.listLine;
         }
@@ -241,7 +197,7 @@ TEST_F(CliSiteSearchTest, PrefectureComesFromAMunicipalityWhoseNameHoldsAnUnders
     const auto posts = Requests("POST", "/kensaku-kekka.html");
     ASSERT_EQ(posts.size(), 1u);
     const std::string body = posts[0]["body"];
-    EXPECT_EQ(body, ExpectedBody(TokenOf(body), "山田商事株式会社", "28", "110"));
+    EXPECT_EQ(body, SearchBody(TokenOf(body), "山田商事株式会社", "28", "110"));
 }
 
 }  // namespace

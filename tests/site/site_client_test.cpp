@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "search_body_literal.h"
+#include "support/form_body.h"
 #include "support/raw_http_server.h"
 #include "support/test_files.h"
 

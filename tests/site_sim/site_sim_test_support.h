@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/form_body.h"
+#include "support/test_files.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -22,68 +25,9 @@
 
 namespace velmora::site_sim::test {
 
-/** A fresh folder for one test, removed with its contents at the end. */
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "velmora-site-sim-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-/** The form encoding the client applies to the search name. */
-inline std::string FormEncode(std::string_view utf8) {
-    static constexpr std::string_view kKept = "!$'()*-._@";
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (unsigned char byte : utf8) {
-        if (std::isalnum(byte) || kKept.find(static_cast<char>(byte)) != std::string_view::npos) {
-            encoded += static_cast<char>(byte);
-        } else if (byte == ' ') {
-            encoded += '+';
-        } else {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0x0F];
-        }
-    }
-    return encoded;
-}
-
-/** A search body built in the client's order: it starts with "&". */
-inline std::string SearchBody(std::string_view token, std::string_view name,
-                              std::string_view prefectureCode = {},
-                              std::string_view municipalityCode = {}) {
-    std::string body =
-        "&jp.go.nta.houjin_bangou.framework.web.common.CNSFWTokenProcessor.request.token=";
-    body += token;
-    body +=
-        "&houzinNmShTypeRbtn=2&_kanaCkbx=on&_noconvCkbx=on&_enCkbx=on&houzinAddrShTypeRbtn=1"
-        "&houzinNoShSonotaZyoukenSts=0&_houzinKdCkbx=on&_houzinKdCkbx=on&_houzinKdCkbx=on"
-        "&_houzinKdCkbx=on&_houzinKdCkbx=on&_houzinKdCkbx=on&_houzinKdCkbx=on&_houzinKdCkbx=on"
-        "&_historyCkbx=on&_hideCkbx=on&closeCkbx=1&_closeCkbx=on&_chgYmdShTargetCkbx=on"
-        "&chgYmdEyFromLst=000&chgYmdMFromLst=00&chgYmdDFromLst=00&chgYmdEyToLst=000"
-        "&chgYmdMToLst=00&chgYmdDToLst=00&orderRbtn=1&houzinKdRbtn=0&_historyCkbx=on"
-        "&orderRbtnEn=1&searchFlg=1&preSyousaiScreenId=KJSCR0101010";
-    body += "&houzinNmTxtf=" + FormEncode(name);
-    if (!prefectureCode.empty()) body += "&prefectureLst=" + std::string(prefectureCode);
-    if (!municipalityCode.empty()) body += "&cityLst=" + std::string(municipalityCode);
-    body += "&houzinNoShTyoumeSts=0";
-    return body;
-}
+using TempFolder = velmora::test::TempDir;
+using velmora::test::FormEncoded;
+using velmora::test::SearchBody;
 
 /**
  * A plain TCP connection to a loopback port, read in steps, for answers no HTTP client library

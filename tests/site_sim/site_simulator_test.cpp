@@ -169,7 +169,7 @@ TEST_F(SiteSimulatorTest, ATokenServesOneSearchOnly) {
     const auto first = Search(visit.cookie, body);
     const auto second = Search(visit.cookie, body);
     const auto invented = Search(visit.cookie, SearchBody("0123456789abcdef", "山田商事株式会社"));
-    const auto missing = Search(visit.cookie, "&houzinNmTxtf=" + FormEncode("山田商事株式会社"));
+    const auto missing = Search(visit.cookie, "&houzinNmTxtf=" + FormEncoded("山田商事株式会社"));
     ASSERT_TRUE(first && second && invented && missing);
     EXPECT_EQ(NumbersOf(first->body).size(), 2u);
     for (const auto* rejected : {&second, &invented, &missing}) {

@@ -1,12 +1,5 @@
 #pragma once
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <httplib.h>
 
 #include <gtest/gtest.h>
@@ -20,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "support/process.h"
 
 namespace velmora::test {
 
@@ -33,61 +26,25 @@ class SiteSimProcess {
   public:
     SiteSimProcess(const std::filesystem::path& corpus, std::filesystem::path logPath,
                    const std::vector<std::string>& extraArguments = {})
-        : logPath_(std::move(logPath)) {
+        : logPath_(std::move(logPath)),
+          process_(ChildProcess::Piped{}, VELMORA_SITE_SIM_BINARY,
+                   Arguments(corpus, extraArguments)) {
         for (const auto& argument : extraArguments) {
             if (argument == "--cert" || argument.starts_with("--cert=")) https_ = true;
         }
-        int input[2];
-        int output[2];
-        if (::pipe2(input, O_CLOEXEC) != 0) {
-            ADD_FAILURE() << "pipe failed";
+        if (!process_.Started()) return;
+        const std::string line = process_.ReadLine(std::chrono::seconds(10));
+        if (!line.starts_with("port=")) {
+            ADD_FAILURE() << "the simulator printed no port: " << line;
             return;
         }
-        if (::pipe2(output, O_CLOEXEC) != 0) {
-            ::close(input[0]);
-            ::close(input[1]);
-            ADD_FAILURE() << "pipe failed";
-            return;
-        }
-        std::vector<std::string> all{
-            VELMORA_SITE_SIM_BINARY, "--corpus",           corpus.string(), "--port", "0", "--log",
-            logPath_.string(),       "--exit-on-stdin-eof"};
-        all.insert(all.end(), extraArguments.begin(), extraArguments.end());
-        std::vector<char*> argv;
-        for (std::string& argument : all) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&pid_, VELMORA_SITE_SIM_BINARY, &actions, nullptr, argv.data(), environ) !=
-            0) {
-            ADD_FAILURE() << "cannot start " << VELMORA_SITE_SIM_BINARY;
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(input[0]);
-        ::close(output[1]);
-        stdin_ = input[1];
-        stdout_ = output[0];
-        if (pid_ > 0) port_ = ReadPort();
+        port_ = std::stoi(line.substr(5));
     }
 
+    // The end of its stdin stops it; one that does not stop is killed.
     ~SiteSimProcess() {
-        if (stdin_ >= 0) ::close(stdin_);
-        if (stdout_ >= 0) ::close(stdout_);
-        if (pid_ <= 0) return;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (::waitpid(pid_, nullptr, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, nullptr, 0);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        process_.CloseStdin();
+        process_.WaitForExit(std::chrono::seconds(10));
     }
 
     SiteSimProcess(const SiteSimProcess&) = delete;
@@ -166,27 +123,20 @@ class SiteSimProcess {
     }
 
   private:
-    int ReadPort() {
-        std::string line;
-        pollfd descriptor{stdout_, POLLIN, 0};
-        while (::poll(&descriptor, 1, 10000) > 0) {
-            char c = 0;
-            if (::read(stdout_, &c, 1) != 1 || c == '\n') break;
-            line += c;
-        }
-        if (!line.starts_with("port=")) {
-            ADD_FAILURE() << "the simulator printed no port: " << line;
-            return -1;
-        }
-        return std::stoi(line.substr(5));
+    // Reads logPath_, which is set before the process starts.
+    std::vector<std::string> Arguments(const std::filesystem::path& corpus,
+                                       const std::vector<std::string>& extraArguments) const {
+        std::vector<std::string> arguments{
+            "--corpus",        corpus.string(),      "--port", "0", "--log",
+            logPath_.string(), "--exit-on-stdin-eof"};
+        arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+        return arguments;
     }
 
     std::filesystem::path logPath_;
     bool https_ = false;
-    pid_t pid_ = -1;
+    ChildProcess process_;
     int port_ = -1;
-    int stdin_ = -1;
-    int stdout_ = -1;
 };
 
 }  // namespace velmora::test
