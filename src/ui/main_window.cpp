@@ -3,33 +3,27 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QStyle>
 #include <QTimer>
-#include <QToolTip>
 #include <algorithm>
 
 #include "engine/program_settings.h"
 #include "text/encoding.h"
 #include "text/list_file.h"
-#include "ui/extras/my_edit.h"
+#include "ui/association_panel.h"
 #include "ui/extras/vista_alt_fix.h"
 #include "ui/extras/w7_taskbar.h"
 #include "ui/list_grid.h"
-#include "ui/up_down_buttons.h"
+#include "ui/run_option_controls.h"
 #include "ui/user_dialogs.h"
+#include "ui/window_widgets.h"
 #include "worker/extraction_run.h"
 #include "worker/run_messages.h"
 #include "worker/start_checks.h"
@@ -38,43 +32,13 @@ namespace velmora::ui {
 namespace {
 
 using messages::kErrorCaption;
-constexpr int kHintMilliseconds = 60000;
 
-const QColor kRoleColours[4] = {QColor(), QColor(0, 128, 128), QColor(128, 0, 128),
-                                QColor(128, 128, 0)};
-
-QString FromCp932(const std::string& text) { return QString::fromStdString(Cp932ToUtf8(text)); }
-
-std::filesystem::path ToPath(const QString& text) {
-    return std::filesystem::path(QFile::encodeName(text).toStdString());
-}
-
-QString FromPath(const std::filesystem::path& path) { return QFile::decodeName(path.c_str()); }
-
-// The designed Japanese fonts where installed, else the installed gothic ones in their place.
-QFont Gothic(int pixelSize, bool proportional) {
-    QFont font;
-    font.setFamilies(proportional ? QStringList{"ＭＳ Ｐゴシック", "MS PGothic", "IPAPGothic",
-                                                "Noto Sans CJK JP", "IPAGothic"}
-                                  : QStringList{"ＭＳ ゴシック", "MS Gothic", "IPAGothic",
-                                                "Noto Sans Mono CJK JP", "IPAPGothic"});
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
-// The box's text as a number, `fallback` when it is none.
-int BoxNumber(const QString& text, int fallback) {
-    bool isNumber = false;
-    const int value = text.trimmed().toInt(&isNumber);
-    return isNumber ? value : fallback;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->adjustSize();
-    label->move(x, y);
-    return label;
+// A name typed without the extension in the save dialog still gets a .csv file.
+QString WithCsvExtension(QString chosen) {
+    const QString name = QFileInfo(chosen).fileName();
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot < 0 || name.mid(dot).compare(".csv", Qt::CaseInsensitive) != 0) chosen += ".csv";
+    return chosen;
 }
 
 }  // namespace
@@ -93,7 +57,6 @@ TFrmMain::TFrmMain(WindowEnvironment environment)
     altFix_ = new TVistaAltFix(this);
     taskbarAvailable_ = environment_.taskbar->InitializeTaskbarAPI();
     databasePresent_ = session_.HasReferenceDatabase();
-    img01->installEventFilter(this);
 }
 
 // The run controller, a child, stops and waits for a run still going before the session goes.
@@ -126,23 +89,9 @@ void TFrmMain::BuildComponents() {
     btnSelFile->setGeometry(292, 25, 26, 22);
     connect(btnSelFile, &QPushButton::clicked, this, &TFrmMain::btnSelFileClick);
 
-    // Encodings sit in the free space above the path box.
-    lblListEncoding = MakeLabel(this, "lblListEncoding", "文字コード :", 186, 8);
-    cmbListEncoding = new QComboBox(this);
-    cmbListEncoding->setObjectName("cmbListEncoding");
-    cmbListEncoding->setGeometry(252, 4, 100, 20);
-    for (const auto& [text, encoding] :
-         {std::pair{"自動判別", ListEncoding::Auto}, std::pair{"Shift-JIS", ListEncoding::Cp932},
-          std::pair{"UTF-8", ListEncoding::Utf8}}) {
-        cmbListEncoding->addItem(text, static_cast<int>(encoding));
-    }
-    connect(cmbListEncoding, &QComboBox::activated, this, &TFrmMain::cmbListEncodingChange);
-    lblOutputEncoding = MakeLabel(this, "lblOutputEncoding", "出力 :", 362, 8);
-    cmbOutputEncoding = new QComboBox(this);
-    cmbOutputEncoding->setObjectName("cmbOutputEncoding");
-    cmbOutputEncoding->setGeometry(396, 4, 104, 20);
-    cmbOutputEncoding->addItem("Shift-JIS", static_cast<int>(OutputEncoding::Cp932));
-    cmbOutputEncoding->addItem("UTF-8 (BOM)", static_cast<int>(OutputEncoding::Utf8));
+    options_ = new RunOptionControls(this);
+    connect(options_, &RunOptionControls::listEncodingChosen, this,
+            &TFrmMain::cmbListEncodingChange);
 
     chkRowHeader = new QCheckBox("1行目をヘッダーとする", this);
     chkRowHeader->setObjectName("chkRowHeader");
@@ -160,74 +109,17 @@ void TFrmMain::BuildComponents() {
             return CellColours{palette().color(QPalette::Midlight),
                                palette().color(QPalette::Text)};
         }
-        for (const auto& [role, held] :
-             {std::pair{1, association_.nameColumn}, std::pair{2, association_.addressColumn},
-              std::pair{3, association_.numberColumn}}) {
-            if (held == column) return CellColours{kRoleColours[role], Qt::white};
+        const ColumnRole role = RoleOf(association_, column);
+        if (role != ColumnRole::None) {
+            return CellColours{AssociationPanel::RoleColour(role), Qt::white};
         }
         return CellColours{palette().color(QPalette::Base), palette().color(QPalette::Text)};
     });
     connect(sGrid, &ListGrid::cellReleased, this, &TFrmMain::sGridMouseUp);
 
-    grpCell = new QGroupBox(this);
-    grpCell->setObjectName("grpCell");
+    grpCell = new AssociationPanel(this);
     grpCell->setGeometry(8, 278, 492, 42);
     grpCell->setEnabled(false);
-    lblConfCell = MakeLabel(grpCell, "lblConfCell", "関連付け設定", 16, 16);
-    img01 = new QLabel(grpCell);
-    img01->setObjectName("img01");
-    img01->setGeometry(90, 15, 17, 17);
-    img01->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(16, 16));
-    const int radioX[4] = {125, 205, 303, 390};
-    const int swatchX[4] = {0, 222, 320, 407};
-    const int textX[4] = {147, 238, 336, 423};
-    const char* const roleTexts[4] = {"関連なし", " 企業名", " 住所", " 法人番号"};
-    for (int role = 0; role < 4; ++role) {
-        rdoCell[role] = new QRadioButton(grpCell);
-        rdoCell[role]->setObjectName(QString("rdoCell%1").arg(role));
-        rdoCell[role]->setGeometry(radioX[role], 12, 16, 22);
-        if (role > 0) {
-            lblCell[role] = new QLabel("　　", grpCell);
-            lblCell[role]->setObjectName(QString("lblCell%1").arg(role));
-            lblCell[role]->setGeometry(swatchX[role], 16, 16, 12);
-            lblCell[role]->setStyleSheet(
-                QString("background-color: %1; color: white;").arg(kRoleColours[role].name()));
-            lblCell[role]->setProperty("role", role);
-            lblCell[role]->installEventFilter(this);
-        }
-        lblCellText[role] = MakeLabel(grpCell, "", roleTexts[role], textX[role], 16);
-        lblCellText[role]->setObjectName(QString("lblCellText%1").arg(role));
-        lblCellText[role]->setProperty("role", role);
-        lblCellText[role]->installEventFilter(this);
-    }
-    rdoCell[0]->setChecked(true);
-
-    lblWait = MakeLabel(this, "lblWait", "待機 :", 10, 338);
-    editWait = new TMyEdit(this);
-    editWait->setObjectName("editWait");
-    editWait->setText("1");
-    editWait->setGeometry(44, 334, 25, 20);
-    editWait->setMaxLength(1);
-    connect(editWait, &TMyEdit::exited, this, &TFrmMain::editWaitExit);
-    Updown = new UpDownButtons(this);
-    Updown->setObjectName("Updown");
-    Updown->setGeometry(69, 334, 16, 20);
-    connect(Updown, &UpDownButtons::changing, this, &TFrmMain::UpdownChangingEx);
-    lblSec = MakeLabel(this, "lblSec", "秒", 89, 337);
-
-    chkCount = new QCheckBox(this);
-    chkCount->setObjectName("chkCount");
-    chkCount->setGeometry(119, 336, 18, 17);
-    connect(chkCount, &QCheckBox::clicked, this, &TFrmMain::chkCountClick);
-    editCount = new TMyEdit(this);
-    editCount->setObjectName("editCount");
-    editCount->setText("0");
-    editCount->setGeometry(137, 334, 55, 20);
-    editCount->setMaxLength(6);
-    editCount->setEnabled(false);
-    connect(editCount, &TMyEdit::exited, this, &TFrmMain::editCountExit);
-    lblCount = MakeLabel(this, "lblCount", "行目から開始", 196, 338);
-    lblCount->setEnabled(false);
 
     btnAction = new QPushButton("取得開始 (&R)", this);
     btnAction->setObjectName("btnAction");
@@ -252,19 +144,11 @@ void TFrmMain::BuildComponents() {
     prgBar->setRange(0, 100);
     prgBar->setValue(0);
 
-    setTabOrder(cmbListEncoding, cmbOutputEncoding);
-    setTabOrder(cmbOutputEncoding, txtFileName);
-    setTabOrder(txtFileName, btnSelFile);
-    setTabOrder(btnSelFile, chkRowHeader);
-    setTabOrder(chkRowHeader, sGrid);
-    setTabOrder(sGrid, grpCell);
-    setTabOrder(grpCell, editWait);
-    setTabOrder(editWait, Updown);
-    setTabOrder(Updown, chkCount);
-    setTabOrder(chkCount, editCount);
-    setTabOrder(editCount, btnAction);
-    setTabOrder(btnAction, btnCancel);
-    setTabOrder(btnCancel, prgBar);
+    std::vector<QWidget*> tabOrder = options_->TopTabOrder();
+    tabOrder.insert(tabOrder.end(), {txtFileName, btnSelFile, chkRowHeader, sGrid, grpCell});
+    for (QWidget* widget : options_->BottomTabOrder()) tabOrder.push_back(widget);
+    tabOrder.insert(tabOrder.end(), {btnAction, btnCancel, prgBar});
+    for (std::size_t i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
 
 void TFrmMain::showEvent(QShowEvent* event) {
@@ -281,35 +165,20 @@ void TFrmMain::StartUp() {
         environment_.dialogs->ShowMessage(this, messages::kDatabaseMissing,
                                           messages::kDatabaseMissingCaption);
         CloseForGood(false);
+        emit startedUp();
         return;
     }
     association_ = {};
     sGrid->viewport()->update();
     LoadSettings();
+    emit startedUp();
 }
 
 void TFrmMain::LoadSettings() {
     const ProgramSettings settings =
         ReadProgramSettings(ProfileFile::Load(session_.Folder().SettingsFile()));
     chkRowHeader->setChecked(settings.headerRow);
-    waitSetting_ = settings.wait;
-    editWait->setText(QString::number(waitSetting_));
-    // The start row the user left is what they expect to find again.
-    chkCount->setChecked(settings.startRowOn);
-    editCount->setText(QString::fromStdString(settings.startRow));
-    chkCountClick();
-    cmbListEncoding->setCurrentIndex(
-        cmbListEncoding->findData(static_cast<int>(settings.listEncoding)));
-    cmbOutputEncoding->setCurrentIndex(
-        cmbOutputEncoding->findData(static_cast<int>(settings.outputEncoding)));
-}
-
-ListEncoding TFrmMain::SelectedListEncoding() const {
-    return static_cast<ListEncoding>(cmbListEncoding->currentData().toInt());
-}
-
-OutputEncoding TFrmMain::SelectedOutputEncoding() const {
-    return static_cast<OutputEncoding>(cmbOutputEncoding->currentData().toInt());
+    options_->Load(settings);
 }
 
 void TFrmMain::SaveSettings() {
@@ -318,12 +187,8 @@ void TFrmMain::SaveSettings() {
     ProfileFile file = ProfileFile::Load(path);
     if (file.ReadFailed()) return;  // never write over a file that could not be read
     ProgramSettings settings;
-    settings.wait = waitSetting_;
     settings.headerRow = chkRowHeader->isChecked();
-    settings.startRowOn = chkCount->isChecked();
-    settings.startRow = editCount->text().trimmed().toStdString();
-    settings.listEncoding = SelectedListEncoding();
-    settings.outputEncoding = SelectedOutputEncoding();
+    options_->Store(settings);
     WriteProgramSettings(settings, file);
     file.Save(path);  // a file that cannot be written is let go: the window still closes
 }
@@ -350,31 +215,6 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
     }
 }
 
-void TFrmMain::editWaitExit() {
-    waitSetting_ = std::max(1, BoxNumber(editWait->text(), 1));
-    editWait->setText(QString::number(waitSetting_));
-}
-
-void TFrmMain::UpdownChangingEx(bool up) {
-    if (editWait->hasFocus()) editWaitExit();
-    Updown->setFocus();
-    waitSetting_ = up ? std::min(9, waitSetting_ + 1) : std::max(1, waitSetting_ - 1);
-    editWait->setText(QString::number(waitSetting_));
-}
-
-void TFrmMain::chkCountClick() {
-    const bool on = chkCount->isChecked();
-    editCount->setEnabled(on);
-    lblCount->setEnabled(on);
-    QPalette boxPalette = editCount->palette();
-    boxPalette.setColor(QPalette::Base, palette().color(on ? QPalette::Base : QPalette::Button));
-    editCount->setPalette(boxPalette);
-}
-
-void TFrmMain::editCountExit() {
-    editCount->setText(QString::number(BoxNumber(editCount->text(), 0)));
-}
-
 void TFrmMain::btnSelFileClick() {
     const QString chosen =
         environment_.dialogs->OpenFileName(this, messages::kPickList, messages::kListFilter);
@@ -388,7 +228,7 @@ void TFrmMain::LoadListFile(const std::filesystem::path& path) {
 
 void TFrmMain::ShowListPreview(const std::filesystem::path& path) {
     // Only the head is read, within a byte budget: a list of any size previews at once.
-    ListPreviewLines preview = LoadListPreview(path, SelectedListEncoding());
+    ListPreviewLines preview = LoadListPreview(path, options_->SelectedListEncoding());
     if (!preview.opened) {
         environment_.dialogs->ShowMessage(
             this, QString::fromStdString(messages::FailureText(*preview.refusal)), kErrorCaption);
@@ -446,44 +286,12 @@ void TFrmMain::DropFile(const QString& path) {
     }
 }
 
-void TFrmMain::lblCellTextClick(int role) {
-    if (role >= 0 && role < 4) rdoCell[role]->setChecked(true);
-}
-
 void TFrmMain::sGridMouseUp(int column, int row) {
     if (row != 0 || column < 0) return;
-    int* roles[3] = {&association_.nameColumn, &association_.addressColumn,
-                     &association_.numberColumn};
-    if (rdoCell[0]->isChecked()) {
-        for (int* held : roles) {
-            if (*held == column) {
-                *held = -1;
-                sGrid->viewport()->update();
-                return;
-            }
-        }
-        return;
-    }
-    for (int role = 1; role <= 3; ++role) {
-        if (!rdoCell[role]->isChecked()) continue;
-        *roles[role - 1] = column;
-        for (int other = 1; other <= 3; ++other) {
-            if (other != role && *roles[other - 1] == column) *roles[other - 1] = -1;
-        }
-        sGrid->viewport()->update();
-        return;
-    }
-}
-
-bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == img01 && event->type() == QEvent::Enter && hintShown_) {
-        QToolTip::showText(img01->mapToGlobal(QPoint(8, 16)), messages::kAssociationHint, img01,
-                           QRect(), kHintMilliseconds);
-    }
-    if (event->type() == QEvent::MouseButtonRelease && watched->property("role").isValid()) {
-        lblCellTextClick(watched->property("role").toInt());
-    }
-    return QWidget::eventFilter(watched, event);
+    const ColumnRole role = grpCell->SelectedRole();
+    if (role == ColumnRole::None && RoleOf(association_, column) == ColumnRole::None) return;
+    AssignColumn(association_, role, column);
+    sGrid->viewport()->update();
 }
 
 void TFrmMain::SetControlState(ControlState state) {
@@ -491,16 +299,12 @@ void TFrmMain::SetControlState(ControlState state) {
     const bool ready = state == ControlState::Ready;
     if (state == ControlState::NoList) {
         sGrid->Reset();
-        rdoCell[0]->setChecked(true);
+        grpCell->Reset();
     } else {
-        for (QWidget* widget : std::initializer_list<QWidget*>{
-                 chkRowHeader, btnSelFile, lblWait, lblSec, editWait, Updown, chkCount,
-                 lblListEncoding, cmbListEncoding, lblOutputEncoding, cmbOutputEncoding}) {
-            widget->setEnabled(ready);
-        }
-        editCount->setEnabled(ready && chkCount->isChecked());
-        lblCount->setEnabled(ready && chkCount->isChecked());
-        hintShown_ = ready;
+        chkRowHeader->setEnabled(ready);
+        btnSelFile->setEnabled(ready);
+        options_->SetReady(ready);
+        grpCell->SetHintShown(ready);
         btnCancel->setEnabled(!ready);
     }
     sGrid->setEnabled(ready);
@@ -513,12 +317,9 @@ void TFrmMain::SetControlState(ControlState state) {
 RunRequest TFrmMain::CurrentRequest() const {
     RunRequest request;
     request.listPath = listPath_;
-    request.listEncoding = SelectedListEncoding();
-    request.outputEncoding = SelectedOutputEncoding();
     request.headerRow = chkRowHeader->isChecked();
     request.columns = association_;
-    if (chkCount->isChecked()) request.startRowText = editCount->text().toStdString();
-    request.waitSetting = editWait->text().toStdString();
+    options_->Fill(request);
     return request;
 }
 
@@ -538,10 +339,7 @@ void TFrmMain::btnActionClick() {
     QString chosen = environment_.dialogs->SaveFileName(
         this, messages::kPickOutput, messages::kListFilter, messages::kOutputDefaultName);
     if (chosen.isEmpty()) return;
-    const QString name = QFileInfo(chosen).fileName();
-    const qsizetype dot = name.lastIndexOf('.');
-    if (dot < 0 || name.mid(dot).compare(".csv", Qt::CaseInsensitive) != 0) chosen += ".csv";
-    const std::filesystem::path output = ToPath(chosen);
+    const std::filesystem::path output = ToPath(WithCsvExtension(chosen));
     if (auto refusal = CheckOutput(output, request, session_.Folder())) return refuse(*refusal);
     outputPath_ = output;
 

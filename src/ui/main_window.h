@@ -14,21 +14,18 @@
 #include "worker/run_host.h"
 
 class QCheckBox;
-class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QRadioButton;
 
 namespace velmora::ui {
 
+class AssociationPanel;
 class ListGrid;
-class TMyEdit;
+class RunOptionControls;
 class TaskbarProgress;
 class TVistaAltFix;
-class UpDownButtons;
 class UserDialogs;
 
 /** What differs between the installed program and a test: folders, the site, the dialogs. */
@@ -58,23 +55,29 @@ class TFrmMain final : public QWidget {
     bool WorkerExists() const { return run_->WorkerExists(); }
     const std::string& CookieText() const { return session_.CookieText(); }
 
-  public slots:
-    void btnSelFileClick();
-    void chkRowHeaderClick();
-    void btnActionClick();
-    void btnCancelClick();
-    void lblCellTextClick(int role);
-    void sGridMouseUp(int column, int row);
-    void DropFile(const QString& path);
+  signals:
+    /** Start-up has run: the settings are shown, or the window is closing for want of data. */
+    void startedUp();
 
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The btn...Click, ...Exit and ...Change handlers answer the control of their name.
+    /** "...": picks a list file through the open dialog. */
+    void btnSelFileClick();
+    void chkRowHeaderClick();
+    /** 取得開始: the start checks, the save dialog, then the run. */
+    void btnActionClick();
+    /** キャンセル: asks, then stops the run after its current row. */
+    void btnCancelClick();
+    /** A click on a column title of sGrid gives the column the chosen role. */
+    void sGridMouseUp(int column, int row);
+    /** A file dropped on the window: a .csv is loaded as from "...". */
+    void DropFile(const QString& path);
     void BuildComponents();
     void StartUp();
     void LoadSettings();
@@ -89,15 +92,8 @@ class TFrmMain final : public QWidget {
     /** The end of a run, whichever way it came. */
     void OnRunFinished(const RunOutcome& outcome, RunState endedIn);
     void cmbListEncodingChange();
-    ListEncoding SelectedListEncoding() const;
-    OutputEncoding SelectedOutputEncoding() const;
     void SetControlState(ControlState state);
     void CloseForGood(bool saveSettings);
-
-    void editWaitExit();
-    void UpdownChangingEx(bool up);
-    void chkCountClick();
-    void editCountExit();
 
     WindowEnvironment environment_;
     ProgramSession session_;
@@ -106,38 +102,22 @@ class TFrmMain final : public QWidget {
     std::filesystem::path outputPath_;
     ColumnAssociation association_;
     ControlState state_ = ControlState::NoList;
-    int waitSetting_ = 1;
     bool databasePresent_ = false;
     bool taskbarAvailable_ = false;
     bool startedUp_ = false;
-    bool hintShown_ = false;
     /** Set once the window may close without asking; the settings then saved unless told not. */
     bool closingForGood_ = false;
     bool saveOnClose_ = true;
     ListPreviewLines preview_;  // split, code page 932
 
     QLabel* lblBaseFile = nullptr;
-    QLabel* lblListEncoding = nullptr;
-    QComboBox* cmbListEncoding = nullptr;
-    QLabel* lblOutputEncoding = nullptr;
-    QComboBox* cmbOutputEncoding = nullptr;
+    RunOptionControls* options_ = nullptr;
     QLineEdit* txtFileName = nullptr;
     QPushButton* btnSelFile = nullptr;
     QCheckBox* chkRowHeader = nullptr;
+    /** sGrid: the list preview, with the column titles the user associates. */
     ListGrid* sGrid = nullptr;
-    QGroupBox* grpCell = nullptr;
-    QLabel* lblConfCell = nullptr;
-    QLabel* img01 = nullptr;
-    QRadioButton* rdoCell[4] = {};
-    QLabel* lblCell[4] = {};  // swatches of roles 1 to 3; [0] unused
-    QLabel* lblCellText[4] = {};
-    QLabel* lblWait = nullptr;
-    TMyEdit* editWait = nullptr;
-    UpDownButtons* Updown = nullptr;
-    QLabel* lblSec = nullptr;
-    QCheckBox* chkCount = nullptr;
-    TMyEdit* editCount = nullptr;
-    QLabel* lblCount = nullptr;
+    AssociationPanel* grpCell = nullptr;
     QPushButton* btnAction = nullptr;
     QPushButton* btnCancel = nullptr;
     QLabel* lblStatus = nullptr;

@@ -19,4 +19,26 @@ struct ColumnAssociation {
     int numberColumn = -1;
 };
 
+/** The role a click on a column title gives that column; `None` takes its role away. */
+enum class ColumnRole { None, Name, Address, Number };
+
+/** A column holds one role at most: a role given to a column is taken from any other. */
+inline void AssignColumn(ColumnAssociation& association, ColumnRole role, int column) {
+    int* const held[] = {&association.nameColumn, &association.addressColumn,
+                         &association.numberColumn};
+    for (int* slot : held) {
+        if (*slot == column) *slot = -1;
+    }
+    if (role != ColumnRole::None) *held[static_cast<int>(role) - 1] = column;
+}
+
+/** The role `column` holds, `None` when it holds none. */
+inline ColumnRole RoleOf(const ColumnAssociation& association, int column) {
+    if (column < 0) return ColumnRole::None;
+    if (association.nameColumn == column) return ColumnRole::Name;
+    if (association.addressColumn == column) return ColumnRole::Address;
+    if (association.numberColumn == column) return ColumnRole::Number;
+    return ColumnRole::None;
+}
+
 }  // namespace velmora

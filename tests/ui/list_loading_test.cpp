@@ -28,12 +28,6 @@ std::string Lines(int count, const std::string& line) {
     return text;
 }
 
-// Clicks the title cell of a column, as the user assigns roles.
-void ClickTitle(ListGrid* grid, int column) {
-    const QRect cell = grid->visualRect(grid->model()->index(0, column));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-}
-
 QRgb PixelOf(ListGrid* grid, int column, int row) {
     const QImage image = grid->viewport()->grab().toImage();
     const QRect cell = grid->visualRect(grid->model()->index(row, column));
@@ -164,7 +158,7 @@ class ListLoadingTest : public QObject {
         QCOMPARE(ui.window->State(), ControlState::Ready);
 
         // A cancelled dialog changes nothing at all.
-        ui.window->btnSelFileClick();
+        ui.Click("btnSelFile");
         QCOMPARE(ui.Find<QLineEdit>("txtFileName")->text(), QPath(ui.dir.Path() / "good.csv"));
     }
 
@@ -187,21 +181,13 @@ class ListLoadingTest : public QObject {
         WriteBytes(ui.dir.Path() / "first.CSV", "first\r\n");
         WriteBytes(ui.dir.Path() / "second.csv", "second\r\n");
         WriteBytes(ui.dir.Path() / "notes.txt", "text\r\n");
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(QPath(ui.dir.Path() / "first.CSV")),
-                      QUrl::fromLocalFile(QPath(ui.dir.Path() / "second.csv"))});
-        // A drop reaches the widget that accepted the drag's entry.
-        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
-                              Qt::NoModifier);
-        QCoreApplication::sendEvent(ui.window.get(), &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(ui.window.get(), &drop);
+        QVERIFY(ui.Drop({QUrl::fromLocalFile(QPath(ui.dir.Path() / "first.CSV")),
+                         QUrl::fromLocalFile(QPath(ui.dir.Path() / "second.csv"))}));
         auto* grid = ui.Find<ListGrid>("sGrid");
         QCOMPARE(grid->CellText(0, 1), QString("first"));
         QVERIFY(ui.dialogs.openTitles.empty());  // no dialog for a drop
 
-        ui.window->DropFile(QPath(ui.dir.Path() / "notes.txt"));
+        QVERIFY(ui.Drop({QUrl::fromLocalFile(QPath(ui.dir.Path() / "notes.txt"))}));
         QCOMPARE(grid->CellText(0, 1), QString("first"));
         QCOMPARE(ui.Find<QLineEdit>("txtFileName")->text(), QPath(ui.dir.Path() / "first.CSV"));
     }
@@ -212,33 +198,33 @@ class ListLoadingTest : public QObject {
         WriteBytes(ui.dir.Path() / "list.csv", "a,b,c,d,e\r\n1,2,3,4,5\r\n");
         ui.Load(ui.dir.Path() / "list.csv");
         auto* grid = ui.Find<ListGrid>("sGrid");
-        ui.window->lblCellTextClick(1);
-        ClickTitle(grid, 2);
+        ui.ChooseRole(1);
+        ui.ClickTitle(2);
         QCOMPARE(ui.window->Association().nameColumn, 2);
-        ClickTitle(grid, 4);
+        ui.ClickTitle(4);
         QCOMPARE(ui.window->Association().nameColumn, 4);
 
-        ui.window->lblCellTextClick(2);
-        ClickTitle(grid, 4);  // the address takes the name's column; the name is released
+        ui.ChooseRole(2);
+        ui.ClickTitle(4);  // the address takes the name's column; the name is released
         QCOMPARE(ui.window->Association().addressColumn, 4);
         QCOMPARE(ui.window->Association().nameColumn, -1);
 
-        ui.window->lblCellTextClick(3);
-        ClickTitle(grid, 0);
+        ui.ChooseRole(3);
+        ui.ClickTitle(0);
         QCOMPARE(ui.window->Association().numberColumn, 0);
 
         // A data cell changes nothing; role none releases an assigned column only.
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(1, 1)).center());
         QCOMPARE(ui.window->Association().numberColumn, 0);
-        ui.window->lblCellTextClick(0);
-        ClickTitle(grid, 1);
-        ClickTitle(grid, 0);
+        ui.ChooseRole(0);
+        ui.ClickTitle(1);
+        ui.ClickTitle(0);
         QCOMPARE(ui.window->Association().numberColumn, -1);
         QCOMPARE(ui.window->Association().addressColumn, 4);
 
         // Another list clears every association; the selected role stays.
-        ui.window->lblCellTextClick(2);
+        ui.ChooseRole(2);
         ui.Load(ui.dir.Path() / "list.csv");
         QCOMPARE(ui.window->Association().addressColumn, -1);
         QVERIFY(ui.Find<QRadioButton>("rdoCell2")->isChecked());
@@ -263,12 +249,12 @@ class ListLoadingTest : public QObject {
         WriteBytes(ui.dir.Path() / "list.csv", "t0,t1,t2,t3\r\na,b,c,d\r\ne,f,g,h\r\n");
         ui.Load(ui.dir.Path() / "list.csv");
         auto* grid = ui.Find<ListGrid>("sGrid");
-        ui.window->lblCellTextClick(1);
-        ClickTitle(grid, 0);
-        ui.window->lblCellTextClick(2);
-        ClickTitle(grid, 1);
-        ui.window->lblCellTextClick(3);
-        ClickTitle(grid, 2);
+        ui.ChooseRole(1);
+        ui.ClickTitle(0);
+        ui.ChooseRole(2);
+        ui.ClickTitle(1);
+        ui.ChooseRole(3);
+        ui.ClickTitle(2);
         QCOMPARE(PixelOf(grid, 0, 2), qRgb(0, 128, 128));
         QCOMPARE(PixelOf(grid, 1, 2), qRgb(128, 0, 128));
         QCOMPARE(PixelOf(grid, 2, 2), qRgb(128, 128, 0));

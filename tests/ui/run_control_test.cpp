@@ -39,6 +39,17 @@ const char* const kMixedList =
     ",株式会社みどり建設,東京都町田市原町田6-1-6\r\n"
     "9999999999999,,\r\n";
 
+// An output line of a row the site filled, in the list's code page.
+std::string FoundLine(const SiteSimProcess& site, const std::string& number, const char* name,
+                      const char* address) {
+    return Sjis("\"" + number + "\",\"" + name + "\",\"" + address + "\",\"" + site.Base() +
+                "henkorireki-johoto.html?selHouzinNo=" + number + "\"\r\n");
+}
+
+std::string FirstNumberFound(const SiteSimProcess& site) {
+    return FoundLine(site, "4010001087461", "山田商事株式会社", "東京都千代田区千代田１－１");
+}
+
 std::size_t WarmUps(const SiteSimProcess& site) {
     std::size_t count = 0;
     for (const auto& entry : site.Log()) {
@@ -58,15 +69,14 @@ struct NumberRun {
         ui.Show();
         WriteBytes(ui.dir.Path() / "list.csv", Sjis(list));
         ui.Load(ui.dir.Path() / "list.csv");
-        ui.window->lblCellTextClick(3);
-        ui.window->sGridMouseUp(0, 0);
+        ui.Associate(3, 0);
     }
 
     /** Presses the start button; `answers` go to the questions that follow, in order. */
     void Start(std::deque<bool> answers, const char* output = "out.csv") {
         ui.dialogs.answers = std::move(answers);
         ui.dialogs.saveNames.push_back(QPath(ui.dir.Path() / output));
-        ui.window->btnActionClick();
+        ui.Click("btnAction");
     }
 
     bool Ended() const {
@@ -77,7 +87,7 @@ struct NumberRun {
         return ReadBytes(ui.dir.Path() / name);
     }
 
-    velmora::test::UiTempDir logs;
+    velmora::test::TempDir logs;
     SiteSimProcess site;
     WindowUnderTest ui;
 };
@@ -88,22 +98,19 @@ class RunControlTest : public QObject {
     Q_OBJECT
   private slots:
     void fullRunWritesWhatTheCliWrites() {
-        velmora::test::UiTempDir logs;
+        velmora::test::TempDir logs;
         SiteSimProcess site(VELMORA_SAMPLE_CORPUS, logs.Path() / "site.log");
         WindowUnderTest ui(true, site.Base());
         ui.Show();
         const auto list = ui.dir.Path() / "list.csv";
         WriteBytes(list, Sjis(kMixedList));
         ui.Load(list);
-        ui.window->lblCellTextClick(1);
-        ui.window->sGridMouseUp(1, 0);
-        ui.window->lblCellTextClick(2);
-        ui.window->sGridMouseUp(2, 0);
-        ui.window->lblCellTextClick(3);
-        ui.window->sGridMouseUp(0, 0);
+        ui.Associate(1, 1);
+        ui.Associate(2, 2);
+        ui.Associate(3, 0);
         ui.dialogs.answers = {true, true};  // take the number column; open the output at the end
         ui.dialogs.saveNames.push_back(QPath(ui.dir.Path() / "window"));  // ".csv" is added
-        ui.window->btnActionClick();
+        ui.Click("btnAction");
         QCOMPARE(ui.window->State(), ControlState::Running);
         QTRY_VERIFY_WITH_TIMEOUT(ui.window->State() == ControlState::Ready, kRunTimeout);
 
@@ -115,17 +122,17 @@ class RunControlTest : public QObject {
         QVERIFY(!ui.dialogs.shown[1].yesIsDefault);
         QCOMPARE(ui.dialogs.attention, 1);
         QCOMPARE(ui.dialogs.opened, std::vector<QString>{QPath(ui.dir.Path() / "window.csv")});
-        QVERIFY(!velmora::test::HoldsWorkFile(ui.dir.DataDir()));
+        QVERIFY(!velmora::test::HoldsWorkFile(ui.DataDir()));
 
         const auto cli = velmora::test::RunProgram(
             VELMORA_CLI,
             {"--list", list.string(), "--output", (ui.dir.Path() / "cli.csv").string(),
              "--number-column", "0", "--name-column", "1", "--address-column", "2", "--site",
-             site.Base(), "--data-dir", ui.dir.DataDir().string()},
+             site.Base(), "--data-dir", ui.DataDir().string()},
             ui.dir.Path());
         QCOMPARE(cli.exitCode, 0);
         const std::string windowOutput = ReadBytes(ui.dir.Path() / "window.csv");
-        QVERIFY(windowOutput.find("4010001087461") != std::string::npos);
+        QVERIFY(windowOutput.starts_with(Sjis(kOutputHeader) + FirstNumberFound(site)));
         QCOMPARE(windowOutput, ReadBytes(ui.dir.Path() / "cli.csv"));
     }
 
@@ -172,15 +179,14 @@ class RunControlTest : public QObject {
         ui.Load(listPath);
         for (const auto& [role, column] : {std::pair{1, name}, {2, address}, {3, number}}) {
             if (column < 0) continue;
-            ui.window->lblCellTextClick(role);
-            ui.window->sGridMouseUp(column, 0);
+            ui.Associate(role, column);
         }
         if (!startRow.isEmpty()) {
             ui.Find<QCheckBox>("chkCount")->click();
             ui.Find<QLineEdit>("editCount")->setText(startRow);
         }
         ui.dialogs.saveNames.push_back(QPath(ui.dir.Path() / output.toStdString()));
-        ui.window->btnActionClick();
+        ui.Click("btnAction");
         QCOMPARE(ui.dialogs.Texts().back(), message);
         QCOMPARE(ui.dialogs.shown.back().caption, QString("Error"));
         QCOMPARE(ui.window->State(), ControlState::Ready);
@@ -192,9 +198,8 @@ class RunControlTest : public QObject {
         ui.Show();
         WriteBytes(ui.dir.Path() / "list.csv", Sjis(kNumberList));
         ui.Load(ui.dir.Path() / "list.csv");
-        ui.window->lblCellTextClick(3);
-        ui.window->sGridMouseUp(0, 0);
-        ui.window->btnActionClick();
+        ui.Associate(3, 0);
+        ui.Click("btnAction");
         QCOMPARE(ui.dialogs.shown.back().caption, QString("処理確認"));
         QVERIFY(!ui.dialogs.shown.back().yesIsDefault);
         QVERIFY(ui.dialogs.saveTitles.empty());
@@ -210,22 +215,20 @@ class RunControlTest : public QObject {
         auto& dialogs = run.ui.dialogs;
 
         dialogs.answers = {false};
-        run.ui.window->btnCancelClick();
+        run.ui.Click("btnCancel");
         QCOMPARE(dialogs.Texts().back(), QString("抽出処理を中断します。\nよろしいですか？"));
         QVERIFY(dialogs.shown.back().yesIsDefault);
         QVERIFY(run.ui.window->WorkerExists());
 
         dialogs.answers = {true};
-        run.ui.window->btnCancelClick();
+        run.ui.Click("btnCancel");
         const std::size_t shownBefore = dialogs.shown.size();
-        run.ui.window->btnCancelClick();  // a second click while stopping does nothing
+        run.ui.Click("btnCancel");  // a second click while stopping does nothing
         QCOMPARE(dialogs.shown.size(), shownBefore);
         QTRY_VERIFY_WITH_TIMEOUT(run.Ended(), 5000);  // a stop ends the pause at once
         QCOMPARE(dialogs.shown.size(), shownBefore);  // no message after a cancel
         // The row whose answer had come is complete, not blank; the status names the next line.
-        QVERIFY(run.Output().find("\"4010001087461\",\"" + Sjis("山田商事株式会社")) !=
-                std::string::npos);
-        QVERIFY(run.Output().find("9120001135502") == std::string::npos);
+        QCOMPARE(run.Output(), Sjis(kOutputHeader) + FirstNumberFound(run.site));
         QCOMPARE(run.ui.Find<QLabel>("lblStatus")->text(),
                  QString("抽出処理を中断しました。3行目から再開できます。"));
         QVERIFY(run.ui.Find<QPushButton>("btnAction")->isEnabled());
@@ -241,7 +244,8 @@ class RunControlTest : public QObject {
         }
         QCOMPARE(WarmUps(run.site), std::size_t{1});
         QVERIFY(!run.ui.window->CookieText().empty());
-        QCOMPARE(run.Output("one.csv"), run.Output("two.csv"));
+        QCOMPARE(run.Output("one.csv"), Sjis(kOutputHeader) + FirstNumberFound(run.site));
+        QCOMPARE(run.Output("two.csv"), run.Output("one.csv"));
     }
 
     void cancelDuringTheWarmUpEndsTheRunBeforeItsFirstRow() {
@@ -276,7 +280,7 @@ class RunControlTest : public QObject {
         QCOMPARE(run.ui.dialogs.Texts().back(), QString("抽出処理の実行中ですが終了しますか？"));
         QTRY_VERIFY_WITH_TIMEOUT(!run.ui.window->isVisible(), 5000);
         QVERIFY(!run.ui.window->WorkerExists());
-        QVERIFY(std::filesystem::exists(run.ui.dir.DataDir() / "vlm.ini"));
+        QVERIFY(std::filesystem::exists(run.ui.DataDir() / "vlm.ini"));
     }
 
     void closeDuringARunWaitsForTheRowThenEnds() {
@@ -292,9 +296,9 @@ class RunControlTest : public QObject {
         run.ui.window->close();
         QVERIFY(run.ui.window->isVisible());  // open until the worker has written its row
         QTRY_VERIFY_WITH_TIMEOUT(!run.ui.window->isVisible(), 5000);
-        QVERIFY(std::filesystem::exists(run.ui.dir.DataDir() / "vlm.ini"));
-        QVERIFY(run.Output().find("4010001087461") != std::string::npos);
-        QVERIFY(!velmora::test::HoldsWorkFile(run.ui.dir.DataDir()));
+        QVERIFY(std::filesystem::exists(run.ui.DataDir() / "vlm.ini"));
+        QCOMPARE(run.Output(), Sjis(kOutputHeader) + FirstNumberFound(run.site));
+        QVERIFY(!velmora::test::HoldsWorkFile(run.ui.DataDir()));
     }
 
     void siteGoingAwayEndsTheRunWithItsMessage() {
@@ -307,15 +311,11 @@ class RunControlTest : public QObject {
         QCOMPARE(run.ui.dialogs.Texts().back(),
                  QString(velmora::messages::kSiteUnreachable) + "\n3行目から再開できます。");
         QCOMPARE(run.ui.dialogs.shown.back().caption, QString("Error"));
-        const std::string output = run.Output();
-        QVERIFY(output.find("4010001087461") != std::string::npos);  // written before it went
-        QVERIFY(output.find("9120001135502") == std::string::npos);
-        QVERIFY(output.find("3430002018845") == std::string::npos);
-        QVERIFY(output.find("4011003012977") == std::string::npos);
+        QCOMPARE(run.Output(), Sjis(kOutputHeader) + FirstNumberFound(run.site));
     }
 
     void controlsFollowTheMode() {
-        velmora::test::UiTempDir logs;
+        velmora::test::TempDir logs;
         SiteSimProcess site(VELMORA_SAMPLE_CORPUS, logs.Path() / "site.log",
                             {"--delay-ms", "20000"});
         WindowUnderTest ui(true, site.Base());
@@ -332,11 +332,10 @@ class RunControlTest : public QObject {
         QVERIFY(!ui.Find<QWidget>("btnCancel")->isEnabled());
         QVERIFY(!ui.Find<QWidget>("editCount")->isEnabled());
 
-        ui.window->lblCellTextClick(3);
-        ui.window->sGridMouseUp(0, 0);
+        ui.Associate(3, 0);
         ui.dialogs.answers = {true};
         ui.dialogs.saveNames.push_back(QPath(ui.dir.Path() / "out.csv"));
-        ui.window->btnActionClick();
+        ui.Click("btnAction");
         for (const char* name : always) QVERIFY2(!ui.Find<QWidget>(name)->isEnabled(), name);
         QVERIFY(!ui.Find<QWidget>("btnAction")->isEnabled());
         QVERIFY(ui.Find<QWidget>("btnCancel")->isEnabled());
@@ -344,7 +343,7 @@ class RunControlTest : public QObject {
         QCOMPARE(ui.Find<QLabel>("lblStatus")->text(),
                  QString("データ取得の準備中です。しばらくお待ちください。"));
         ui.dialogs.answers = {true};
-        ui.window->btnCancelClick();
+        ui.Click("btnCancel");
         QTRY_VERIFY_WITH_TIMEOUT(ui.window->acceptDrops(), 5000);
         for (const char* name : always) QVERIFY2(ui.Find<QWidget>(name)->isEnabled(), name);
         QVERIFY(!ui.Find<QWidget>("btnCancel")->isEnabled());

@@ -38,7 +38,7 @@ class SettingsTest : public QObject {
     void readsTheSettingsAndClampsTheWait() {
         QFETCH(QString, ini);
         WindowUnderTest ui;
-        if (!ini.isNull()) WriteBytes(ui.dir.DataDir() / "vlm.ini", ini.toStdString());
+        if (!ini.isNull()) WriteBytes(ui.DataDir() / "vlm.ini", ini.toStdString());
         ui.Show();
         QFETCH(bool, header);
         QCOMPARE(ui.Find<QCheckBox>("chkRowHeader")->isChecked(), header);
@@ -58,7 +58,7 @@ class SettingsTest : public QObject {
         ui.Find<QLineEdit>("editCount")->setText("  7 ");
         QTest::mouseClick(ui.Find<QWidget>("UpdownUp"), Qt::LeftButton);
         ui.window->close();
-        QSettings settings(QPath(ui.dir.DataDir() / "vlm.ini"), QSettings::IniFormat);
+        QSettings settings(QPath(ui.DataDir() / "vlm.ini"), QSettings::IniFormat);
         QCOMPARE(settings.value("Config/Wait").toString(), QString("2"));
         QCOMPARE(settings.value("Config/SetHeader").toString(), QString("0"));
         QCOMPARE(settings.value("Config/ChkCount").toString(), QString("1"));
@@ -67,11 +67,11 @@ class SettingsTest : public QObject {
 
     void savingKeepsAHandEditedFileWhole() {
         WindowUnderTest ui;
-        WriteBytes(ui.dir.DataDir() / "vlm.ini",
+        WriteBytes(ui.DataDir() / "vlm.ini",
                    "[config]\r\nwait=5\r\nNote=mine\r\n[Other]\r\nKey=1\r\n");
         ui.Show();
         ui.window->close();
-        const std::string saved = ReadBytes(ui.dir.DataDir() / "vlm.ini");
+        const std::string saved = ReadBytes(ui.DataDir() / "vlm.ini");
         QCOMPARE(QString::fromStdString(saved),
                  QString("[config]\r\nwait=5\r\nNote=mine\r\nSetHeader=1\r\nChkCount=0\r\n"
                          "Count=0\r\nListEncoding=auto\r\nOutputEncoding=cp932\r\n"
@@ -100,7 +100,7 @@ class SettingsTest : public QObject {
         QFETCH(QString, listShown);
         QFETCH(QString, outputShown);
         WindowUnderTest ui;
-        WriteBytes(ui.dir.DataDir() / "vlm.ini", ini.toStdString());
+        WriteBytes(ui.DataDir() / "vlm.ini", ini.toStdString());
         ui.Show();
         auto* list = ui.Find<QComboBox>("cmbListEncoding");
         auto* output = ui.Find<QComboBox>("cmbOutputEncoding");
@@ -110,7 +110,7 @@ class SettingsTest : public QObject {
         list->setCurrentIndex(list->findText("UTF-8"));
         output->setCurrentIndex(output->findText("Shift-JIS"));
         ui.window->close();
-        QSettings settings(QPath(ui.dir.DataDir() / "vlm.ini"), QSettings::IniFormat);
+        QSettings settings(QPath(ui.DataDir() / "vlm.ini"), QSettings::IniFormat);
         QCOMPARE(settings.value("Config/ListEncoding").toString(), QString("utf-8"));
         QCOMPARE(settings.value("Config/OutputEncoding").toString(), QString("cp932"));
     }
@@ -123,15 +123,15 @@ class SettingsTest : public QObject {
         QCOMPARE(ui.dialogs.shown[0].text,
                  QString("DBファイルの設定が正しくありません。\n管理者に確認してください。"));
         QCOMPARE(ui.dialogs.shown[0].caption, QString("設定エラー"));
-        QVERIFY(!std::filesystem::exists(ui.dir.DataDir() / "vlm.ini"));
+        QVERIFY(!std::filesystem::exists(ui.DataDir() / "vlm.ini"));
     }
 
     void missingDataFolderWritesNothingOnClose() {
         WindowUnderTest ui;
         ui.Show();
-        std::filesystem::remove_all(ui.dir.DataDir());
+        std::filesystem::remove_all(ui.DataDir());
         ui.window->close();
-        QVERIFY(!std::filesystem::exists(ui.dir.DataDir()));
+        QVERIFY(!std::filesystem::exists(ui.DataDir()));
     }
 
     void waitBoxAndArrowsStayWithinOneToNine() {

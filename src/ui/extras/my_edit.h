@@ -4,7 +4,10 @@
 
 namespace velmora::ui {
 
-/** One-line box for a whole number: takes digits only, however they arrive, shown right-aligned. */
+/**
+ * TMyEdit: a one-line box for a whole number; takes digits only, however they arrive, shown
+ * right-aligned.
+ */
 class TMyEdit : public QLineEdit {
     Q_OBJECT
 

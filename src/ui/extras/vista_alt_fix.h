@@ -25,9 +25,9 @@ bool VistaWithTheme();
 std::unique_ptr<KeyboardCueWatch> CreateKeyboardCueWatch();
 
 /**
- * Repaints a window once, at the next idle time, after the system has changed its keyboard-cue
- * state: the whole window, or with RepaintAll off only its buttons, check boxes, radio buttons
- * and labels. Inert where the system has no such defect.
+ * TVistaAltFix: repaints a window once, at the next idle time, after the system has changed its
+ * keyboard-cue state: the whole window, or with RepaintAll off only its buttons, check boxes, radio
+ * buttons and labels. Inert where the system has no such defect.
  */
 class TVistaAltFix : public QObject {
     Q_OBJECT

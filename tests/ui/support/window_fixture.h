@@ -1,61 +1,52 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "support/file_bytes.h"
 #include "support/scripted_dialogs.h"
+#include "support/test_files.h"
 #include "ui/extras/w7_taskbar.h"
+#include "ui/list_grid.h"
 #include "ui/main_window.h"
 
 namespace velmora::test {
 
-/** A temporary folder with the program's db folder in it; removed at the end. */
-class UiTempDir {
-  public:
-    UiTempDir() {
-        std::random_device random;
-        path_ = std::filesystem::temp_directory_path() /
-                ("velmora-ui-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directories(path_ / "db");
-    }
-    ~UiTempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path DataDir() const { return path_ / "db"; }
-
-  private:
-    std::filesystem::path path_;
-};
-
 inline QString QPath(const std::filesystem::path& path) { return QString::fromStdString(path); }
 
-/** A fresh window over its own data folder, with the reference database in place. */
+/**
+ * A fresh window over its own data folder, with the reference database in place. Tests drive it
+ * as a user does: by clicking its widgets, found by their object names.
+ */
 struct WindowUnderTest {
     explicit WindowUnderTest(bool withDatabase = true,
                              std::string siteBase = "http://127.0.0.1:9/") {
+        std::filesystem::create_directories(DataDir());
         if (withDatabase) {
-            std::filesystem::copy_file(VELMORA_REFERENCE_DB, dir.DataDir() / "vlm_data.db");
+            std::filesystem::copy_file(VELMORA_REFERENCE_DB, DataDir() / "vlm_data.db");
         }
         ui::WindowEnvironment environment;
-        environment.dataDir = dir.DataDir();
+        environment.dataDir = DataDir();
         environment.siteBase = std::move(siteBase);
         environment.dialogs = &dialogs;
         environment.taskbar = &taskbar;
         window = std::make_unique<ui::TFrmMain>(environment);
     }
 
+    std::filesystem::path DataDir() const { return dir / "db"; }
+
+    /** Shows the window and waits until its start-up has run. */
     void Show() {
+        QSignalSpy startedUp(window.get(), &ui::TFrmMain::startedUp);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTest::qWait(1);  // start-up runs once the window is up
-        QCoreApplication::processEvents();
+        QTRY_COMPARE(startedUp.count(), 1);
     }
 
     template <typename Widget>
@@ -63,13 +54,49 @@ struct WindowUnderTest {
         return window->findChild<Widget*>(name);
     }
 
-    /** Loads a list file through the open dialog. */
-    void Load(const std::filesystem::path& list) {
-        dialogs.openNames.push_back(QPath(list));
-        window->btnSelFileClick();
+    void Click(const char* buttonName) {
+        QAbstractButton* button = Find<QAbstractButton>(buttonName);
+        QVERIFY2(button != nullptr, buttonName);
+        QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    UiTempDir dir;
+    /** Loads a list file through the open dialog, as the "..." button does. */
+    void Load(const std::filesystem::path& list) {
+        dialogs.openNames.push_back(QPath(list));
+        Click("btnSelFile");
+    }
+
+    /** Picks the role a title click gives: 0 none, 1 name, 2 address, 3 number. */
+    void ChooseRole(int role) {
+        QTest::mouseClick(Find<QWidget>(QString("lblCellText%1").arg(role).toUtf8()),
+                          Qt::LeftButton);
+    }
+
+    void ClickTitle(int column) {
+        auto* grid = Find<ui::ListGrid>("sGrid");
+        const QRect cell = grid->visualRect(grid->model()->index(0, column));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    void Associate(int role, int column) {
+        ChooseRole(role);
+        ClickTitle(column);
+    }
+
+    /** Drops files on the window; true when the window took the drag. */
+    bool Drop(const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &drop);
+        return true;
+    }
+
+    TempDir dir;
     ScriptedDialogs dialogs;
     ui::TaskbarProgress taskbar;  // shows nothing, as on a desktop without the facility
     std::unique_ptr<ui::TFrmMain> window;

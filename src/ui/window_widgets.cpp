@@ -1,0 +1,43 @@
+#include "ui/window_widgets.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QStringList>
+
+#include "text/encoding.h"
+
+namespace velmora::ui {
+
+QFont Gothic(int pixelSize, bool proportional) {
+    QFont font;
+    font.setFamilies(proportional ? QStringList{"ＭＳ Ｐゴシック", "MS PGothic", "IPAPGothic",
+                                                "Noto Sans CJK JP", "IPAGothic"}
+                                  : QStringList{"ＭＳ ゴシック", "MS Gothic", "IPAGothic",
+                                                "Noto Sans Mono CJK JP", "IPAPGothic"});
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->adjustSize();
+    label->move(x, y);
+    return label;
+}
+
+int BoxNumber(const QString& text, int fallback) {
+    bool isNumber = false;
+    const int value = text.trimmed().toInt(&isNumber);
+    return isNumber ? value : fallback;
+}
+
+QString FromCp932(const std::string& text) { return QString::fromStdString(Cp932ToUtf8(text)); }
+
+std::filesystem::path ToPath(const QString& text) {
+    return std::filesystem::path(QFile::encodeName(text).toStdString());
+}
+
+QString FromPath(const std::filesystem::path& path) { return QFile::decodeName(path.c_str()); }
+
+}  // namespace velmora::ui
