@@ -27,3 +27,7 @@ read -r seconds peak_kib < "$work/time.txt"
 lines=$(($(wc -l < "$work/out.csv") - 1))
 echo "rows written: $lines (list $(du -h "$work/list.csv" | cut -f1))"
 python3 -c "print(f'time: {float(\"$seconds\"):.2f} s, rows/s: {int($lines/max(float(\"$seconds\"),0.001)):,}, peak memory: {int(\"$peak_kib\")/1024:.1f} MiB')"
+
+# For comparison: iconv reading and converting the same list once.
+/usr/bin/time -f '%e' -o "$work/iconv.txt" iconv -f CP932 -t UTF-8 "$work/list.csv" >/dev/null
+echo "iconv over the same list: $(cat "$work/iconv.txt") s"

@@ -19,16 +19,21 @@ std::string SampleLine(int i) {
         "\",東京都千代田区千代田1-1(本社),\"１２３４５６７８９０１２３\",備考,\"a,b\"");
 }
 
+// As a run does it: fields viewed in place, values and the output line in reused buffers.
 void BM_SplitAndClean(benchmark::State& state) {
     const std::string line = SampleLine(42);
-    std::vector<std::string> fields;
+    std::vector<std::string_view> fields;
+    std::string unquoted;
+    RowRecord row;
+    std::string output;
     for (auto _ : state) {
-        SplitListLine(line, fields);
-        RowRecord row{CleanCorporateNumber(fields[2]),
-                      CleanCompanyName(fields[0]),
-                      CleanAddress(fields[1]),
-                      {}};
-        benchmark::DoNotOptimize(FormatOutputLine(row));
+        SplitListLine(line, fields, unquoted);
+        CleanCorporateNumber(fields[2], row.corporateNumber);
+        CleanCompanyName(fields[0], row.companyName);
+        CleanAddress(fields[1], row.address);
+        output.clear();
+        AppendOutputLine(row, output);
+        benchmark::DoNotOptimize(output);
     }
     state.SetItemsProcessed(state.iterations());
 }

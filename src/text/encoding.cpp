@@ -118,12 +118,16 @@ MaybeFailure CheckTextConversions() {
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {
-    thread_local IconvConverter converter("UTF-8", "CP932");
-    converter.Reset();
     std::string utf8;
     utf8.reserve(cp932.size() * 3 / 2 + 4);
-    converter.Append(cp932, utf8, "\xEF\xBF\xBD", OneByte, false);
+    AppendCp932AsUtf8(cp932, utf8);
     return utf8;
+}
+
+void AppendCp932AsUtf8(std::string_view cp932, std::string& utf8) {
+    thread_local IconvConverter converter("UTF-8", "CP932");
+    converter.Reset();
+    converter.Append(cp932, utf8, "\xEF\xBF\xBD", OneByte, false);
 }
 
 std::string Utf8ToCp932(std::string_view utf8) {

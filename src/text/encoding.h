@@ -18,6 +18,9 @@ class IconvConverter;
  */
 std::string Cp932ToUtf8(std::string_view cp932);
 
+/** Cp932ToUtf8 appended to `utf8`. */
+void AppendCp932AsUtf8(std::string_view cp932, std::string& utf8);
+
 /**
  * UTF-8 to code page 932 bytes. Invalid UTF-8 and characters that code page 932 lacks become "?",
  * as the system's own conversion does; never fails.

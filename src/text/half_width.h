@@ -11,4 +11,7 @@ namespace velmora {
  */
 std::string ToHalfWidth(std::string_view cp932);
 
+/** One character's form after ToHalfWidth: its half-width form, or the character itself. */
+std::string_view HalfWidthOf(std::string_view character);
+
 }  // namespace velmora

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "text/cp932_text.h"
@@ -19,12 +22,6 @@ using ErrorKind = ListReadError::Kind;
 constexpr std::size_t kReadBlock = 1 << 16;
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
-// Position of the next comma at or after `pos` on a character boundary, or the line's end.
-std::size_t NextComma(std::string_view line, std::size_t pos) {
-    while (pos < line.size() && line[pos] != ',') pos += CharLengthAt(line, pos);
-    return pos;
-}
-
 // `text` holds at least one byte more than `limit`, so a character across the limit is seen whole.
 void CutOnCharBoundary(std::string& text, std::size_t limit) {
     std::size_t pos = 0;
@@ -36,39 +33,78 @@ void CutOnCharBoundary(std::string& text, std::size_t limit) {
     text.resize(pos);
 }
 
+// Position of the first byte at or below '"' at or after `pos`, or `end`. The bytes that steer the
+// record scan (NUL, CR, LF, the quote) are all such bytes and rare in a list, so eight bytes are
+// tested at a time. None of them is ever the second byte of a character.
+std::size_t NextLowByte(const char* data, std::size_t pos, std::size_t end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101;
+        constexpr std::uint64_t kHighBits = 0x8080808080808080;
+        for (; pos + 8 <= end; pos += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + pos, 8);
+            // Marks the first byte at or below '"' exactly; bytes after it may be marked falsely.
+            const std::uint64_t low = (word - kOnes * ('"' + 1)) & ~word & kHighBits;
+            if (low != 0) return pos + static_cast<std::size_t>(std::countr_zero(low)) / 8;
+        }
+    }
+    for (; pos < end; ++pos) {
+        if (static_cast<unsigned char>(data[pos]) <= '"') break;
+    }
+    return pos;
+}
+
 }  // namespace
 
-void SplitListLine(std::string_view line, std::vector<std::string>& fields) {
+// Quotes and commas are never the second byte of a character, so plain byte searches find them
+// on character boundaries.
+void SplitListLine(std::string_view line, std::vector<std::string_view>& fields,
+                   std::string& unquoted) {
     fields.clear();
+    unquoted.clear();
+    // Unquoting only shortens, so `unquoted` never grows past this and its views stay valid.
+    unquoted.reserve(line.size());
+    constexpr auto npos = std::string_view::npos;
     std::size_t pos = 0;
     while (pos < line.size()) {
-        std::string field;
         if (line[pos] == '"') {
-            ++pos;
-            while (pos < line.size()) {
-                if (line[pos] != '"') {
-                    const std::size_t length = CharLengthAt(line, pos);
-                    field.append(line.substr(pos, length));
-                    pos += length;
-                } else if (pos + 1 < line.size() && line[pos + 1] == '"') {
-                    field.push_back('"');
-                    pos += 2;
-                } else {
-                    ++pos;  // the closing quote
-                    break;
+            const std::size_t start = ++pos;
+            std::size_t copiedUpTo = npos;  // set once a doubled quote made a copy necessary
+            std::size_t end = line.size();
+            for (std::size_t quote; (quote = line.find('"', pos)) != npos;) {
+                if (quote + 1 < line.size() && line[quote + 1] == '"') {
+                    if (copiedUpTo == npos) copiedUpTo = unquoted.size();
+                    unquoted.append(line.substr(pos, quote + 1 - pos));  // keeps one quote
+                    pos = quote + 2;
+                    continue;
                 }
+                end = quote;
+                break;
             }
+            if (copiedUpTo == npos) {
+                fields.push_back(line.substr(start, end - start));
+            } else {
+                unquoted.append(line.substr(pos, end - pos));
+                fields.push_back(std::string_view(unquoted).substr(copiedUpTo));
+            }
+            pos = end == line.size() ? end : end + 1;  // past the closing quote
         } else {
-            const std::size_t end = NextComma(line, pos);
-            field.assign(line.substr(pos, end - pos));
+            const std::size_t end = std::min(line.find(',', pos), line.size());
+            fields.push_back(line.substr(pos, end - pos));
             pos = end;
         }
-        fields.push_back(std::move(field));
         if (pos < line.size() && line[pos] == ',') {
             ++pos;
             if (pos == line.size()) fields.emplace_back();
         }
     }
+}
+
+void SplitListLine(std::string_view line, std::vector<std::string>& fields) {
+    std::vector<std::string_view> views;
+    std::string unquoted;
+    SplitListLine(line, views, unquoted);
+    fields.assign(views.begin(), views.end());
 }
 
 std::vector<std::string> SplitListLine(std::string_view line) {
@@ -101,9 +137,10 @@ std::string_view ListEncodingName(ListEncoding encoding) {
     return "auto";
 }
 
-// Turns a list file into code page 932 blocks and cuts them into records. Every block is scanned
-// by one loop that tracks the quote state byte by byte: in code page 932 the bytes that matter
-// (quote, comma, CR, LF, NUL) are never the second byte of a character.
+// Turns a list file into code page 932 blocks and cuts them into records. The scan jumps from one
+// byte that can change the quote state to the next: in code page 932 those bytes (quote, CR, LF,
+// NUL) are never the second byte of a character. A record that lies within one block is handed out
+// where it lies; only a record across blocks is copied together.
 class ListRecordScanner {
   public:
     ListRecordScanner() = default;
@@ -123,10 +160,11 @@ class ListRecordScanner {
     // Raw bytes to read at most; reaching it ends the text early, which BudgetSpent() then tells.
     void SetRawByteBudget(std::size_t bytes) { rawBudget_ = bytes; }
 
-    // Reads the next record into `line`, keeping at most `keepBytes` of it; a record over
-    // `maxBytes` is an error. False at the end of the text or on an error. After UnclosedQuote,
-    // `line` holds what was kept of the open record.
-    bool Next(std::string& line, std::size_t keepBytes, std::size_t maxBytes);
+    // Reads the next record, keeping at most `keepBytes` of it; a record over `maxBytes` is an
+    // error. `record` views the block or the scanner's copy until the next call. False at the end
+    // of the text or on an error. After UnclosedQuote, `record` holds what was kept of the open
+    // record.
+    bool Next(std::string_view& record, std::size_t keepBytes, std::size_t maxBytes);
 
     // Code page 932 bytes of the record read last, kept or not.
     std::size_t RecordBytes() const { return recordBytes_; }
@@ -135,10 +173,20 @@ class ListRecordScanner {
     bool BudgetSpent() const { return budgetSpent_; }
 
   private:
+    // Where the scan of a record stands. A quote opens a quoted field only where a field starts;
+    // inside one, a quote followed by another is a doubled quote and any other quote closes it,
+    // which only the next byte tells.
+    struct QuoteState {
+        bool fieldStart = true;
+        bool inQuotes = false;
+        bool quotePending = false;
+    };
+
     bool Refill();
     std::size_t ChooseDecoder(std::string_view firstBlock);
-    bool Keep(std::string& line, const char* bytes, std::size_t count, std::size_t keepBytes,
-              std::size_t maxBytes);
+    // Scans the block from position_ and returns where the record ends (its CR or LF), or the
+    // block's end. Turns NUL bytes into spaces on the way.
+    std::size_t ScanToRecordEnd(QuoteState& state);
 
     std::FILE* file_ = nullptr;
     ListEncoding encoding_ = ListEncoding::Auto;
@@ -157,6 +205,7 @@ class ListRecordScanner {
     bool skipLineFeed_ = false;
     std::size_t recordBytes_ = 0;
     std::size_t recordNumber_ = 0;
+    std::string kept_;  // a record across blocks, as much as is kept of it
     ListReadError error_;
 };
 
@@ -254,30 +303,56 @@ bool ListRecordScanner::Refill() {
     }
 }
 
-bool ListRecordScanner::Keep(std::string& line, const char* bytes, std::size_t count,
-                             std::size_t keepBytes, std::size_t maxBytes) {
-    if (count > maxBytes - recordBytes_) {
-        error_ = {ErrorKind::LineTooLong, recordNumber_ + 1};
-        return false;
+std::size_t ListRecordScanner::ScanToRecordEnd(QuoteState& state) {
+    char* const data = block_;
+    const std::size_t end = blockSize_;
+    std::size_t pos = position_;
+    while (pos < end) {
+        if (state.quotePending) {
+            state.quotePending = false;
+            if (data[pos] == '"') {
+                ++pos;
+                continue;
+            }
+            state.inQuotes = false;  // the quote before closed the field; this byte is outside
+        }
+        const std::size_t from = pos;
+        pos = NextLowByte(data, pos, end);
+        if (state.inQuotes) {
+            if (pos == end) break;
+            if (data[pos] == '"') {
+                state.quotePending = true;
+            } else if (data[pos] == '\0') {
+                data[pos] = ' ';
+            }
+            ++pos;
+            continue;
+        }
+        // Of the bytes skipped, only the last tells whether a field starts here.
+        if (pos > from) state.fieldStart = data[pos - 1] == ',';
+        if (pos == end) break;
+        const char byte = data[pos];
+        if (byte == '\r' || byte == '\n') return pos;
+        if (byte == '"' && state.fieldStart) state.inQuotes = true;
+        if (byte == '\0') data[pos] = ' ';
+        state.fieldStart = false;
+        ++pos;
     }
-    recordBytes_ += count;
-    if (line.size() < keepBytes) line.append(bytes, std::min(count, keepBytes - line.size()));
-    return true;
+    return end;
 }
 
-bool ListRecordScanner::Next(std::string& line, std::size_t keepBytes, std::size_t maxBytes) {
-    line.clear();
+bool ListRecordScanner::Next(std::string_view& record, std::size_t keepBytes,
+                             std::size_t maxBytes) {
+    record = {};
+    kept_.clear();
     recordBytes_ = 0;
     if (error_.kind != ErrorKind::None) return false;
-    // A quote opens a quoted field only where a field starts; inside one, a quote followed by
-    // another is a doubled quote and any other quote closes it, which only the next byte tells.
-    bool fieldStart = true;
-    bool inQuotes = false;
-    bool quotePending = false;
+    QuoteState state;
     for (;;) {
         if (position_ == blockSize_ && !Refill()) {
             if (error_.kind != ErrorKind::None) return false;
-            if (inQuotes && !quotePending && !budgetSpent_) {
+            record = kept_;
+            if (state.inQuotes && !state.quotePending && !budgetSpent_) {
                 error_ = {ErrorKind::UnclosedQuote, recordNumber_ + 1};
                 return false;
             }
@@ -292,52 +367,29 @@ bool ListRecordScanner::Next(std::string& line, std::size_t keepBytes, std::size
                 continue;
             }
         }
-        char* const data = block_;
-        const std::size_t end = blockSize_;
         const std::size_t start = position_;
-        std::size_t pos = start;
-        bool recordEnded = false;
-        while (pos < end) {
-            const auto byte = static_cast<unsigned char>(data[pos]);
-            if (inQuotes) {
-                if (!quotePending) {
-                    if (byte == '"') {
-                        quotePending = true;
-                    } else if (byte == 0) {
-                        data[pos] = ' ';
-                    }
-                    ++pos;
-                    continue;
-                }
-                quotePending = false;
-                if (byte == '"') {
-                    ++pos;
-                    continue;
-                }
-                inQuotes = false;  // the quote before closed the field; this byte is outside
-            }
-            if (byte > '"' && byte != ',') {
-                fieldStart = false;
-            } else if (byte == '\r' || byte == '\n') {
-                recordEnded = true;
-                break;
-            } else if (byte == ',') {
-                fieldStart = true;
-            } else {
-                if (byte == '"' && fieldStart) inQuotes = true;
-                if (byte == 0) data[pos] = ' ';
-                fieldStart = false;
-            }
-            ++pos;
+        const std::size_t end = ScanToRecordEnd(state);
+        const std::size_t count = end - start;
+        if (count > maxBytes - recordBytes_) {
+            error_ = {ErrorKind::LineTooLong, recordNumber_ + 1};
+            return false;
         }
-        if (!Keep(line, data + start, pos - start, keepBytes, maxBytes)) return false;
+        const bool recordEnded = end < blockSize_;
+        const bool wholeInBlock = recordEnded && recordBytes_ == 0;
+        recordBytes_ += count;
+        if (wholeInBlock) {
+            record = std::string_view(block_ + start, std::min(count, keepBytes));
+        } else if (kept_.size() < keepBytes) {
+            kept_.append(block_ + start, std::min(count, keepBytes - kept_.size()));
+        }
         if (recordEnded) {
-            skipLineFeed_ = data[pos] == '\r';
-            position_ = pos + 1;
+            skipLineFeed_ = block_[end] == '\r';
+            position_ = end + 1;
             ++recordNumber_;
+            if (!wholeInBlock) record = kept_;
             return true;
         }
-        position_ = pos;
+        position_ = end;
     }
 }
 
@@ -355,8 +407,15 @@ bool ListLineReader::Open(const std::filesystem::path& path, ListEncoding encodi
 }
 
 bool ListLineReader::Next(std::string& line) {
-    if (scanner_ && scanner_->Next(line, kMaxListLineBytes, kMaxListLineBytes)) return true;
-    line.clear();
+    std::string_view record;
+    const bool read = Next(record);
+    line.assign(record);
+    return read;
+}
+
+bool ListLineReader::Next(std::string_view& record) {
+    if (scanner_ && scanner_->Next(record, kMaxListLineBytes, kMaxListLineBytes)) return true;
+    record = {};
     return false;
 }
 
@@ -375,7 +434,7 @@ ListCount CountListLines(const std::filesystem::path& path, ListEncoding encodin
         return count;
     }
     scanner.SetStopCheck(&stopRequested);
-    std::string nothingKept;
+    std::string_view nothingKept;
     while (scanner.Next(nothingKept, 0, kMaxListLineBytes)) ++count.lines;
     count.error = scanner.Error();
     return count;
@@ -390,17 +449,18 @@ ListPreview ReadListPreview(const std::filesystem::path& path, std::size_t maxLi
         return preview;
     }
     scanner.SetRawByteBudget(kPreviewByteBudget);
-    std::string line;
+    std::string_view record;
     while (preview.lines.size() < maxLines) {
         // One byte over the limit shows whether the character at the limit is cut.
-        const bool read = scanner.Next(line, kPreviewLineBytes + 1, kNoLimit);
+        const bool read = scanner.Next(record, kPreviewLineBytes + 1, kNoLimit);
         // A quote left open at the end is the run's refusal; the preview shows the record as read.
         if (!read && scanner.Error().kind != ErrorKind::UnclosedQuote) break;
+        std::string line(record);
         if (scanner.RecordBytes() > kPreviewLineBytes) {
             CutOnCharBoundary(line, kPreviewLineBytes);
             preview.cut = true;
         }
-        preview.lines.push_back(line);
+        preview.lines.push_back(std::move(line));
         if (!read) break;
     }
     if (scanner.BudgetSpent() || scanner.Error().kind == ErrorKind::ReadFailed) preview.cut = true;

@@ -22,6 +22,13 @@ void SplitListLine(std::string_view line, std::vector<std::string>& fields);
 std::vector<std::string> SplitListLine(std::string_view line);
 
 /**
+ * The same split without copies: each field views `line`, or `unquoted` for a quoted field that
+ * held doubled quotes. The views last while both texts stay unchanged; `unquoted` is reused.
+ */
+void SplitListLine(std::string_view line, std::vector<std::string_view>& fields,
+                   std::string& unquoted);
+
+/**
  * How a list file's bytes are read. Auto follows a byte order mark (UTF-8, UTF-16 LE or BE) and
  * otherwise reads code page 932; Utf8 reads UTF-8, skipping a byte order mark; Cp932 takes the
  * bytes as they are. Whatever the file holds, records come out as code page 932 bytes.
@@ -81,6 +88,9 @@ class ListLineReader {
 
     /** Next record as code page 932 bytes; false (and `line` empty) at the end or on an error. */
     bool Next(std::string& line);
+
+    /** The same record without a copy; it views the reader's buffer until the next call. */
+    bool Next(std::string_view& record);
 
     /** Kind::None after a clean end of the text. */
     const ListReadError& Error() const;

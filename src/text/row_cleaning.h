@@ -21,4 +21,9 @@ std::string CleanAddress(std::string_view field);
  */
 std::string CleanCorporateNumber(std::string_view field);
 
+/** The same cleanings into `cleaned`, replacing what it held and reusing its buffer. */
+void CleanCompanyName(std::string_view field, std::string& cleaned);
+void CleanAddress(std::string_view field, std::string& cleaned);
+void CleanCorporateNumber(std::string_view field, std::string& cleaned);
+
 }  // namespace velmora

@@ -20,9 +20,10 @@ int ParseWaitSetting(std::string_view text) {
     return (error == std::errc() && end == text.data() + text.size()) ? value : 1;
 }
 
-const std::string* FieldAt(const std::vector<std::string>& fields, int column) {
-    if (column < 0 || static_cast<std::size_t>(column) >= fields.size()) return nullptr;
-    return &fields[static_cast<std::size_t>(column)];
+// The field of a role's column; a role without a column, or a column the row lacks, reads empty.
+std::string_view FieldAt(const std::vector<std::string_view>& fields, int column) {
+    if (column < 0 || static_cast<std::size_t>(column) >= fields.size()) return {};
+    return fields[static_cast<std::size_t>(column)];
 }
 
 }  // namespace
@@ -62,21 +63,15 @@ void ExtractionRun::Pause(milliseconds duration) {
     if (!StopRequested()) sleeper_.SleepFor(duration, stop_);
 }
 
-bool ExtractionRun::FillRow(const std::string& line) {
-    row_ = RowRecord{};
-    SplitListLine(TrimBlanks(line), fields_);
-    if (fields_.empty()) return false;
+bool ExtractionRun::FillRow(std::string_view line) {
+    // Each value is overwritten, not the record replaced: the buffers serve every row.
+    row_.sourceUrl.clear();
+    SplitListLine(TrimBlanks(line), fields_, unquoted_);
     const ColumnAssociation& columns = settings_.columns;
-    if (const auto* name = FieldAt(fields_, columns.nameColumn)) {
-        row_.companyName = CleanCompanyName(*name);
-    }
-    if (const auto* address = FieldAt(fields_, columns.addressColumn)) {
-        row_.address = CleanAddress(*address);
-    }
-    if (const auto* number = FieldAt(fields_, columns.numberColumn)) {
-        row_.corporateNumber = CleanCorporateNumber(*number);
-    }
-    return true;
+    CleanCompanyName(FieldAt(fields_, columns.nameColumn), row_.companyName);
+    CleanAddress(FieldAt(fields_, columns.addressColumn), row_.address);
+    CleanCorporateNumber(FieldAt(fields_, columns.numberColumn), row_.corporateNumber);
+    return !fields_.empty();
 }
 
 bool ExtractionRun::RunSiteWork(SiteWorkResult& result) {
@@ -132,7 +127,7 @@ RunOutcome ExtractionRun::ProcessList() {
     host_.ShowPreparing(range.totalRows);
 
     ListLineReader reader;
-    std::string line;
+    std::string_view line;
     bool readable = range.totalRows == 0 || reader.Open(settings_.listPath, settings_.listEncoding);
     for (std::size_t index = 0; readable && index < range.firstRowIndex; ++index) {
         readable = reader.Next(line);

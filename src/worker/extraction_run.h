@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/list_file.h"
@@ -30,6 +31,7 @@ struct RunSettings {
     std::string waitSetting = "1";
     /** 1-based line of the file to begin at, title line counted; 0 when not set. */
     std::size_t startRow = 0;
+    DataSource source = DataSource::Site;
 };
 
 /** First line index to process and the number of lines from there on. */
@@ -68,7 +70,7 @@ class ExtractionRun final : public RunControl {
 
     RunOutcome ProcessList();
     /** Fills the row record from a split line; false for a line without fields. */
-    bool FillRow(const std::string& line);
+    bool FillRow(std::string_view line);
     /** Runs the lookup the row calls for; false when it needs none. */
     bool RunSiteWork(SiteWorkResult& result);
     /** Writes the rows held back after a failed request; false when the output failed. */
@@ -82,7 +84,8 @@ class ExtractionRun final : public RunControl {
     std::atomic<bool> running_{false};
     WorkFile workFile_;
     RowRecord row_;
-    std::vector<std::string> fields_;
+    std::vector<std::string_view> fields_;  // views of the current record or of unquoted_
+    std::string unquoted_;
     std::vector<HeldRow> heldRows_;
 };
 

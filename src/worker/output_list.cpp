@@ -9,14 +9,14 @@ namespace {
 constexpr std::size_t kPendingLimit = 64 * 1024;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-void AppendQuoted(std::string& line, const std::string& value) {
+void AppendQuoted(std::string& line, std::string_view value) {
     line.push_back('"');
-    for (const char c : value) {
-        // A doubled quote keeps the line at four columns; '"' is never a trail byte.
-        if (c == '"') line.push_back('"');
-        line.push_back(c);
+    // A doubled quote keeps the line at four columns; '"' is never a trail byte.
+    for (std::size_t quote; (quote = value.find('"')) != std::string_view::npos;) {
+        line.append(value.substr(0, quote + 1)).push_back('"');
+        value.remove_prefix(quote + 1);
     }
-    line.push_back('"');
+    line.append(value).push_back('"');
 }
 
 }  // namespace
@@ -25,15 +25,19 @@ std::string FormatOutputLine(const RowRecord& row) {
     std::string line;
     line.reserve(row.corporateNumber.size() + row.companyName.size() + row.address.size() +
                  row.sourceUrl.size() + 13);
-    AppendQuoted(line, row.corporateNumber);
-    line.push_back(',');
-    AppendQuoted(line, row.companyName);
-    line.push_back(',');
-    AppendQuoted(line, row.address);
-    line.push_back(',');
-    AppendQuoted(line, row.sourceUrl);
-    line.append("\r\n");
+    AppendOutputLine(row, line);
     return line;
+}
+
+void AppendOutputLine(const RowRecord& row, std::string& text) {
+    AppendQuoted(text, row.corporateNumber);
+    text.push_back(',');
+    AppendQuoted(text, row.companyName);
+    text.push_back(',');
+    AppendQuoted(text, row.address);
+    text.push_back(',');
+    AppendQuoted(text, row.sourceUrl);
+    text.append("\r\n");
 }
 
 const std::string& OutputHeaderLine() {
@@ -69,17 +73,28 @@ bool OutputList::Open(const std::filesystem::path& path, OutputEncoding encoding
     return Append(OutputHeaderLine()) && Flush();
 }
 
-bool OutputList::Write(const RowRecord& row) { return Append(FormatOutputLine(row)); }
+bool OutputList::Write(const RowRecord& row) {
+    if (file_ == nullptr || failed_) return false;
+    if (encoding_ == OutputEncoding::Utf8) {
+        line_.clear();
+        AppendOutputLine(row, line_);
+        return Append(line_);
+    }
+    AppendOutputLine(row, pending_);
+    return LineAdded();
+}
 
 bool OutputList::Append(std::string_view cp932Line) {
     if (file_ == nullptr || failed_) return false;
     if (encoding_ == OutputEncoding::Utf8) {
-        pending_.append(Cp932ToUtf8(cp932Line));
+        AppendCp932AsUtf8(cp932Line, pending_);
     } else {
         pending_.append(cp932Line);
     }
-    return pending_.size() < kPendingLimit || WritePending();
+    return LineAdded();
 }
+
+bool OutputList::LineAdded() { return pending_.size() < kPendingLimit || WritePending(); }
 
 bool OutputList::Flush() { return file_ != nullptr && !failed_ && WritePending(); }
 

@@ -14,6 +14,9 @@ namespace velmora {
 /** One data line: the four values, each quoted (inner quotes doubled), then CR LF. */
 std::string FormatOutputLine(const RowRecord& row);
 
+/** The same line appended to `text`. */
+void AppendOutputLine(const RowRecord& row, std::string& text);
+
 /** The header line "法人番号","会社名","住所","取得元URL" in code page 932, with its CR LF. */
 const std::string& OutputHeaderLine();
 
@@ -46,12 +49,15 @@ class OutputList {
 
   private:
     bool Append(std::string_view cp932Line);
+    /** Writes the waiting lines once enough have gathered. */
+    bool LineAdded();
     bool WritePending();
 
     std::FILE* file_ = nullptr;
     std::filesystem::path path_;
     OutputEncoding encoding_ = OutputEncoding::Cp932;
     std::string pending_;
+    std::string line_;  // a line on its way to UTF-8
     /** Bytes of whole lines known to be in the file. */
     std::uintmax_t written_ = 0;
     bool failed_ = false;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "text/failure.h"
 #include "worker/row_record.h"
@@ -44,6 +47,25 @@ class SiteWork {
     /** Reads `corporateNumber`; sets `companyName`, `address` and `sourceUrl` from its page. */
     virtual SiteWorkResult ReadDetailPage(RowRecord& row, RunControl& control) = 0;
 };
+
+/** Where a run looks its rows up: the agency's site, or the local register of its download data. */
+enum class DataSource { Site, Register };
+
+/** "site" or "register", as settings and options write them; letter case aside. */
+inline std::optional<DataSource> ParseDataSource(std::string_view text) {
+    const auto is = [text](std::string_view name) {
+        return text.size() == name.size() &&
+               std::equal(text.begin(), text.end(), name.begin(),
+                          [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
+    };
+    if (is("site")) return DataSource::Site;
+    if (is("register")) return DataSource::Register;
+    return std::nullopt;
+}
+
+inline std::string_view DataSourceName(DataSource source) {
+    return source == DataSource::Register ? "register" : "site";
+}
 
 /** Leaves every row as the list gave it. */
 class NoSiteWork final : public SiteWork {

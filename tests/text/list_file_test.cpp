@@ -32,6 +32,15 @@ TEST_P(SplitListLineTest, Splits) {
     EXPECT_EQ(SplitListLine(GetParam().line), GetParam().expected);
 }
 
+TEST_P(SplitListLineTest, ViewsGiveTheSameFields) {
+    // Views and buffer hold a longer line's fields first: nothing of it may remain.
+    std::vector<std::string_view> views;
+    std::string unquoted;
+    SplitListLine(R"("a""b","c""d",e,f,g,h)", views, unquoted);
+    SplitListLine(GetParam().line, views, unquoted);
+    EXPECT_EQ(Fields(views.begin(), views.end()), GetParam().expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitListLineTest,
     ::testing::Values(
@@ -57,7 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"ABC\r\nDEF\",\"G\rH\nI\"",
                   {"ABC\r\nDEF", "G\rH\nI"}},
         SplitCase{"invalid_lead_byte_before_comma", "\x82,b", {"\x82", "b"}},
-        SplitCase{"invalid_lead_byte_before_closing_quote", "\"a\x82\",b", {"a\x82", "b"}}),
+        SplitCase{"invalid_lead_byte_before_closing_quote", "\"a\x82\",b", {"a\x82", "b"}},
+        // Long enough that the unquoted fields outgrow a small buffer.
+        SplitCase{"doubled_quotes_in_several_fields",
+                  R"("a""bbbbbbbbbbbbbbbb",x,"""","c""""d""eeeeeeeeeeee",""")",
+                  {"a\"bbbbbbbbbbbbbbbb", "x", "\"", "c\"\"d\"eeeeeeeeeeee", "\""}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(SplitListLine, ReusesTheFieldListWithoutKeepingOldFields) {
@@ -125,6 +138,34 @@ TEST(ListLineReader, CutsRecordsAtLineBreaksOutsideQuotes) {
         const ListCount count = CountListLines(path, ListEncoding::Auto, {});
         EXPECT_EQ(count.lines, c.expected.size()) << c.name;
         EXPECT_EQ(count.error, ListReadError{}) << c.name;
+    }
+}
+
+// The scan skips ahead to the next byte at or below the quote several bytes at a time: each such
+// byte, and the bytes just above it, must be seen wherever they stand in a word.
+TEST(ListLineReader, SeesEveryByteThatEndsOrQuotesWhereverItStands) {
+    TempDir dir;
+    for (std::size_t offset = 0; offset <= 17; ++offset) {
+        const std::string pad(offset, 'x');
+        const struct {
+            std::string bytes;
+            Lines expected;
+        } cases[] = {
+            // A quote after a comma opens a field; its CR LF, NUL, "#" and A2 stay inside.
+            {pad + ",\"q\r\n\0#\xA2\"\"\"#\xA2\r\nnext"s,
+             {pad + ",\"q\r\n #\xA2\"\"\"#\xA2", "next"}},
+            // A quote after any other byte opens nothing; at the record's start it does.
+            {pad + "\x82\"q\rnext\n", {pad + "\x82\"q", "next"}},
+            {pad + "\"q\nz\"\n", offset == 0 ? Lines{"\"q\nz\""} : Lines{pad + "\"q", "z\""}},
+            {pad + "#\xA2\0\r\n"s, {pad + "#\xA2 "}},
+        };
+        for (const auto& c : cases) {
+            test::WriteBytes(dir / "list.csv", c.bytes);
+            EXPECT_EQ(ReadAllLines(dir / "list.csv"), c.expected) << offset << " " << c.bytes;
+            EXPECT_EQ(CountListLines(dir / "list.csv", ListEncoding::Auto, {}).lines,
+                      c.expected.size())
+                << offset << " " << c.bytes;
+        }
     }
 }
 

@@ -185,6 +185,24 @@ TEST_F(ExtractionRunTest, ColumnsBeyondTheRowLeaveValuesEmpty) {
     EXPECT_TRUE(site_.calls.empty());
 }
 
+TEST_F(ExtractionRunTest, ValuesOfOneRowNeverReachTheNext) {
+    site_.search = [](RowRecord& row, RunControl&) {
+        row.corporateNumber = "9999999999999";
+        row.sourceUrl = "https://site/?n=9999999999999";
+        return SiteWorkResult{};
+    };
+    // A long name with doubled quotes, then rows that lack columns or hold shorter values.
+    auto settings =
+        Settings("\"Long \"\"Name\"\" Holdings\",\"Address \"\"1\"\"\"\r\nB\r\n\"C\",,\r\n,d,\r\n");
+    settings.headerRow = false;
+    Run(settings);
+    EXPECT_EQ(site_.calls, std::vector<std::string>{"search:Long Name Holdings"});
+    EXPECT_EQ(Output(), OutputHeaderLine() +
+                            Line("9999999999999", "Long Name Holdings", "Address 1",
+                                 "https://site/?n=9999999999999") +
+                            Line("", "B", "") + Line("", "C", "") + Line("", "", "d"));
+}
+
 TEST_F(ExtractionRunTest, StopEndsTheRunAfterTheCurrentRowWithItsLineWritten) {
     auto settings = Settings("n1,a1\r\nn2,a2\r\nn3,a3\r\nn4,a4\r\n");
     settings.headerRow = false;

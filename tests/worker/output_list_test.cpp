@@ -24,8 +24,16 @@ TEST(OutputList, EveryValueQuotedAndInnerQuotesDoubled) {
         {{"1234567890123", Sjis("山田商事（株）"), "a,b", "https://x/?n=1"},
          "\"1234567890123\",\"" + Sjis("山田商事（株）") + "\",\"a,b\",\"https://x/?n=1\"\r\n"},
         {{"", "say \"hi\"", "", ""}, "\"\",\"say \"\"hi\"\"\",\"\",\"\"\r\n"},
+        {{"\"", "\"\"x", "", "y\""},
+         R"("""","""""x","","y""")"
+         "\r\n"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatOutputLine(c.row), c.expected);
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatOutputLine(c.row), c.expected);
+        std::string text = "before";
+        AppendOutputLine(c.row, text);
+        EXPECT_EQ(text, "before" + c.expected);
+    }
 }
 
 TEST(OutputList, OpenTruncatesAndWritesHeaderThenRows) {
@@ -78,10 +86,12 @@ TEST(OutputList, Utf8OutputHasABomAndTheSameLines) {
     OutputList output;
     ASSERT_TRUE(output.Open(path, OutputEncoding::Utf8));
     EXPECT_TRUE(output.Write({"1", Sjis("髙橋（株）"), "a\"b", ""}));
+    EXPECT_TRUE(output.Write({"2", "", "", ""}));  // shorter: nothing of the line before
     EXPECT_TRUE(output.Close());
     EXPECT_EQ(test::ReadBytes(path),
               "\xEF\xBB\xBF\"法人番号\",\"会社名\",\"住所\",\"取得元URL\"\r\n"
-              "\"1\",\"髙橋（株）\",\"a\"\"b\",\"\"\r\n");
+              "\"1\",\"髙橋（株）\",\"a\"\"b\",\"\"\r\n"
+              "\"2\",\"\",\"\",\"\"\r\n");
 }
 
 TEST(OutputList, EncodingNames) {
