@@ -14,6 +14,7 @@
 
 #include "page_scanner.h"
 #include "site_sim_test_support.h"
+#include "support/download_data.h"
 #include "support/process.h"
 
 namespace velmora::site_sim::test {
@@ -108,6 +109,54 @@ TEST(SiteSimulatorBinaryTest, RefusesBadCommandLinesWithExitCodeTwo) {
     }
     SimulatorProcess missingCorpus({"--corpus", "/nonexistent/velmora/corpus.csv"});
     EXPECT_EQ(missingCorpus.WaitForExit(10), 1);
+}
+
+TEST(SiteSimulatorBinaryTest, ServesAZippedDownloadFileAndRefusesABrokenOne) {
+    TempFolder folder;
+    velmora::test::DownloadRow shown;
+    velmora::test::DownloadRow hidden = shown;
+    hidden.corporateNumber = velmora::test::CorporateNumberFrom(7);
+    hidden.streetNumber = "大手町２丁目３番４号";
+    hidden.hihyoji = "1";
+    const auto zip = folder / "13_tokyo_all_20240329.zip";
+    velmora::test::WriteDownloadFile(
+        zip, {shown, hidden},
+        {.encoding = velmora::test::DownloadFileOptions::Encoding::Cp932,
+         .zipEntry = "13_tokyo_all_20240329.csv"});
+
+    SimulatorProcess process(
+        {"--corpus", zip.string(), "--no-session-check", "--exit-on-stdin-eof"});
+    const int port = process.Port();
+    ASSERT_GT(port, 0);
+    httplib::Client client("127.0.0.1", port);
+    for (const auto* row : {&shown, &hidden}) {
+        const auto detail =
+            client.Get("/henkorireki-johoto.html?selHouzinNo=" + row->corporateNumber);
+        ASSERT_TRUE(detail);
+        const ScannedDetail scanned = ScanDetail(SplitLines(detail->body));
+        EXPECT_EQ(scanned.name, row->name) << row->corporateNumber;
+        EXPECT_EQ(scanned.address, row->prefectureName + row->cityName + row->streetNumber);
+    }
+    const auto top = client.Get("/");
+    ASSERT_TRUE(top);
+    const std::string token = ScanToken(SplitLines(top->body)).value_or("");
+    const auto search = client.Post("/kensaku-kekka.html", SearchBody(token, shown.name),
+                                    "application/x-www-form-urlencoded");
+    ASSERT_TRUE(search);
+    const std::vector<ScannedRow> rows = ScanResultRows(SplitLines(search->body));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].number, shown.corporateNumber);
+    process.CloseStdin();
+    EXPECT_EQ(process.WaitForExit(10), 0);
+
+    // A row one column short on line 2: refused as a bad corpus line is.
+    std::string broken =
+        velmora::test::DownloadLine(shown) + "\r\n" + velmora::test::DownloadLine(hidden);
+    broken.resize(broken.rfind(','));
+    velmora::test::WriteBytes(folder / "broken.csv", broken + "\r\n");
+    SimulatorProcess refused({"--corpus", (folder / "broken.csv").string()});
+    EXPECT_EQ(refused.FirstLine(), "");
+    EXPECT_EQ(refused.WaitForExit(10), 1);
 }
 
 }  // namespace

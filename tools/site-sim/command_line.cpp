@@ -158,7 +158,8 @@ std::string UsageText() {
 
 Serves a stand-in for the corporate number site on 127.0.0.1 and prints "port=N" first.
 
-  --corpus FILE          UTF-8 CSV of corporations (required)
+  --corpus FILE          corporations: our UTF-8 CSV (first line "法人番号,…") or an agency
+                         download file, plain or zipped (required)
   --port N               port to listen on; 0 (default) picks a free one
   --log FILE             JSON lines, one per request
   --cert FILE --key FILE serve HTTPS with this certificate and key
@@ -218,6 +219,14 @@ int RunSiteSimulatorMain(const std::vector<std::string>& arguments) {
         return 1;
     }
     const std::size_t corporationCount = corpus.corpus->Corporations().size();
+    std::string source;
+    if (corpus.fromDownloadFile) {
+        source = " from download data";
+        if (corpus.badNumberRows > 0) {
+            source += " (" + std::to_string(corpus.badNumberRows) +
+                      " rows with a bad corporate number skipped)";
+        }
+    }
     line.options.corpus = std::move(*corpus.corpus);
 
     SiteSimulator simulator(line.options);
@@ -228,7 +237,7 @@ int RunSiteSimulatorMain(const std::vector<std::string>& arguments) {
     }
     std::printf("port=%d\n", simulator.Port());
     std::fflush(stdout);
-    std::cerr << "velmora-site-sim: " << corporationCount << " corporations at "
+    std::cerr << "velmora-site-sim: " << corporationCount << " corporations" << source << " at "
               << (simulator.UsesTls() ? "https" : "http") << "://127.0.0.1:" << simulator.Port()
               << "/\n";
 

@@ -4,12 +4,19 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+
+#include "register/download_file.h"
+#include "text/failure.h"
 
 namespace velmora::site_sim {
 
 namespace {
 
 constexpr std::size_t kFieldCount = 8;
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 bool AllDigits(std::string_view text, std::size_t length) {
     return text.size() == length &&
@@ -56,6 +63,63 @@ std::string CheckCorporation(const Corporation& corporation) {
     return {};
 }
 
+/** "PATH:LINE: what went wrong (the library's own words)", as a bad corpus line is reported. */
+std::string DownloadFailureText(const velmora::Failure& failure, const std::string& path) {
+    std::string_view reason;
+    switch (failure.code) {
+        case FailureCode::DownloadFileNotDownloadData:
+            // A file is taken for download data whenever it is not in our own format.
+            reason = failure.line == 1
+                         ? "neither a corpus (whose first line starts with \"法人番号,\") nor "
+                           "download data (30 columns, the second a 13-digit corporate number)"
+                         : "not a download data row (30 columns)";
+            break;
+        case FailureCode::DownloadFileUnclosedQuote:
+            reason = "unclosed quote";
+            break;
+        case FailureCode::DownloadFileBadText:
+            reason = "text that is not UTF-8 although the text before it is";
+            break;
+        case FailureCode::DownloadZipBroken:
+            reason = "broken or truncated zip";
+            break;
+        case FailureCode::DownloadZipWithoutCsv:
+            reason = "zip without a .csv file";
+            break;
+        case FailureCode::DownloadZipSeveralCsv:
+            reason = "zip with more than one .csv file";
+            break;
+        default:
+            reason = "cannot read";
+            break;
+    }
+    std::string text = path;
+    if (failure.line > 0) text += ":" + std::to_string(failure.line);
+    text += ": ";
+    text += reason;
+    // The detail names the file first; what follows is the system's or libzip's own words.
+    std::string_view words = failure.detail;
+    if (words.starts_with(path)) words.remove_prefix(path.size());
+    while (!words.empty() && (words.front() == '\n' || words.front() == ' ')) {
+        words.remove_prefix(1);
+    }
+    if (!words.empty()) {
+        text += " (";
+        for (const char c : words) text += c == '\n' ? std::string("; ") : std::string(1, c);
+        text += ")";
+    }
+    return text;
+}
+
+Corporation FromDownloadRecord(reg::DownloadRecord& record) {
+    Corporation corporation{std::move(record.corporateNumber), std::move(record.name),
+                            std::move(record.furigana),        std::move(record.prefectureName),
+                            std::move(record.cityName),        std::move(record.streetNumber),
+                            std::move(record.prefectureCode),  std::move(record.cityCode)};
+    corporation.hidden = record.hidden;
+    return corporation;
+}
+
 }  // namespace
 
 Corpus::Corpus(std::vector<Corporation> corporations) : corporations_(std::move(corporations)) {}
@@ -71,6 +135,7 @@ std::vector<const Corporation*> Corpus::Search(const SearchQuery& query) const {
     std::vector<const Corporation*> hits;
     if (query.name.empty()) return hits;
     for (const Corporation& corporation : corporations_) {
+        if (corporation.hidden) continue;
         if (corporation.name.find(query.name) == std::string::npos) continue;
         if (!query.prefectureCode.empty() && corporation.prefectureCode != query.prefectureCode) {
             continue;
@@ -85,7 +150,7 @@ std::vector<const Corporation*> Corpus::Search(const SearchQuery& query) const {
 }
 
 CorpusLoadResult ParseCorpus(std::string_view text, std::string_view sourceName) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
     std::vector<Corporation> corporations;
     std::set<std::string, std::less<>> numbers;
     std::vector<std::string> fields;
@@ -118,11 +183,71 @@ CorpusLoadResult ParseCorpus(std::string_view text, std::string_view sourceName)
     return {Corpus(std::move(corporations)), {}};
 }
 
+bool IsCorpusFormat(std::string_view firstBytes) {
+    if (firstBytes.starts_with(kUtf8Bom)) firstBytes.remove_prefix(kUtf8Bom.size());
+    return firstBytes.starts_with(kCorpusHeaderStart);
+}
+
 CorpusLoadResult LoadCorpus(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {std::nullopt, "cannot read " + path.string()};
+    // Only the start decides: a download file may be far too big to read whole first.
+    char head[kUtf8Bom.size() + kCorpusHeaderStart.size()];
+    in.read(head, sizeof head);
+    if (!IsCorpusFormat(std::string_view(head, static_cast<std::size_t>(in.gcount())))) {
+        in.close();
+        return LoadDownloadCorpus(path);
+    }
+    in.clear();
+    in.seekg(0);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return ParseCorpus(text, path.string());
+}
+
+CorpusLoadResult LoadDownloadCorpus(const std::filesystem::path& path) {
+    CorpusLoadResult result;
+    result.fromDownloadFile = true;
+    const std::string pathText = path.string();
+    auto opened = reg::DownloadReader::Open(path);
+    if (const auto* failure = std::get_if<velmora::Failure>(&opened)) {
+        result.error = DownloadFailureText(*failure, pathText);
+        return result;
+    }
+    reg::DownloadReader& reader = std::get<reg::DownloadReader>(opened);
+
+    // A history file repeats a number; its last record is the current one, shown where the
+    // number first came. Empty: the last record deleted it.
+    std::vector<std::optional<Corporation>> slots;
+    std::unordered_map<std::string, std::size_t> slotOfNumber;
+    reg::DownloadRecord record;
+    for (;;) {
+        const reg::ReadStep step = reader.Next(record);
+        if (step == reg::ReadStep::End) break;
+        if (step == reg::ReadStep::Failed) {
+            result.error = DownloadFailureText(reader.Failure(), pathText);
+            return result;
+        }
+        if (step == reg::ReadStep::BadNumber) {
+            ++result.badNumberRows;
+            continue;
+        }
+        std::optional<Corporation> corporation;
+        if (record.process != "99") corporation = FromDownloadRecord(record);
+        const auto [slot, added] = slotOfNumber.try_emplace(
+            corporation ? corporation->number : record.corporateNumber, slots.size());
+        if (added) {
+            slots.push_back(std::move(corporation));
+        } else {
+            slots[slot->second] = std::move(corporation);
+        }
+    }
+    std::vector<Corporation> corporations;
+    corporations.reserve(slots.size());
+    for (std::optional<Corporation>& slot : slots) {
+        if (slot) corporations.push_back(std::move(*slot));
+    }
+    result.corpus = Corpus(std::move(corporations));
+    return result;
 }
 
 }  // namespace velmora::site_sim
