@@ -73,6 +73,14 @@ QColor AssociationPanel::RoleColour(ColumnRole role) {
     return QColor();
 }
 
+CellColours AssociationPanel::CellColoursOf(const ColumnAssociation& association, bool titleLine,
+                                            int column, const QPalette& palette) {
+    if (titleLine) return {palette.color(QPalette::Midlight), palette.color(QPalette::Text)};
+    const ColumnRole role = RoleOf(association, column);
+    if (role != ColumnRole::None) return {RoleColour(role), Qt::white};
+    return {palette.color(QPalette::Base), palette.color(QPalette::Text)};
+}
+
 void AssociationPanel::lblCellTextClick(int role) {
     if (role >= 0 && role < 4) rdoCell[role]->setChecked(true);
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QGroupBox>
 
+#include "ui/list_grid.h"
 #include "worker/row_record.h"
 
 class QLabel;
@@ -27,6 +28,9 @@ class AssociationPanel final : public QGroupBox {
 
     /** The colour a column holding `role` is painted in. */
     static QColor RoleColour(ColumnRole role);
+    /** A data cell's colours: a title line shaded, a column in its role's colour. */
+    static CellColours CellColoursOf(const ColumnAssociation& association, bool titleLine,
+                                     int column, const QPalette& palette);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

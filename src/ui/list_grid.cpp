@@ -4,6 +4,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
+
+#include "ui/window_widgets.h"
 
 namespace velmora::ui {
 
@@ -79,6 +82,16 @@ void ListGrid::SetTitles(int columnCount) {
     for (int column = 0; column < columnCount; ++column) {
         setItem(0, column, new QTableWidgetItem(TitleOf(column)));
     }
+}
+
+void ListGrid::ShowCp932Lines(const std::vector<std::vector<std::string>>& lines,
+                              std::size_t shownLines, int columnCount) {
+    std::vector<std::vector<QString>> shown;
+    for (std::size_t i = 0; i < std::min(lines.size(), shownLines); ++i) {
+        shown.emplace_back();
+        for (const auto& field : lines[i]) shown.back().push_back(FromCp932(field));
+    }
+    ShowLines(shown, columnCount);
 }
 
 void ListGrid::ShowLines(const std::vector<std::vector<QString>>& lines, int columnCount) {

@@ -22,6 +22,7 @@
 #include "ui/extras/w7_taskbar.h"
 #include "ui/list_grid.h"
 #include "ui/run_option_controls.h"
+#include "ui/source_strip.h"
 #include "ui/user_dialogs.h"
 #include "ui/window_widgets.h"
 #include "worker/extraction_run.h"
@@ -32,14 +33,7 @@ namespace velmora::ui {
 namespace {
 
 using messages::kErrorCaption;
-
-// A name typed without the extension in the save dialog still gets a .csv file.
-QString WithCsvExtension(QString chosen) {
-    const QString name = QFileInfo(chosen).fileName();
-    const qsizetype dot = name.lastIndexOf('.');
-    if (dot < 0 || name.mid(dot).compare(".csv", Qt::CaseInsensitive) != 0) chosen += ".csv";
-    return chosen;
-}
+constexpr int kFormHeight = 394;
 
 }  // namespace
 
@@ -50,12 +44,14 @@ TFrmMain::TFrmMain(WindowEnvironment environment)
     connect(run_, &RunController::preparing, this, &TFrmMain::ShowPreparing);
     connect(run_, &RunController::progress, this, &TFrmMain::ShowProgress);
     connect(run_, &RunController::finished, this, &TFrmMain::OnRunFinished);
+
     BuildComponents();
     setAcceptDrops(true);
 
     // Creation proper: the repaint fix, the taskbar and the database check.
     altFix_ = new TVistaAltFix(this);
     taskbarAvailable_ = environment_.taskbar->InitializeTaskbarAPI();
+    source_->SetProgressView(lblStatus, prgBar, taskbarAvailable_ ? environment_.taskbar : nullptr);
     databasePresent_ = session_.HasReferenceDatabase();
 }
 
@@ -68,7 +64,7 @@ void TFrmMain::BuildComponents() {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(507, 394);
+    setFixedSize(507, kFormHeight + SourceStrip::kHeight);
     move(0, 0);
     setFont(Gothic(12, true));
     setAutoFillBackground(true);
@@ -105,15 +101,8 @@ void TFrmMain::BuildComponents() {
     sGrid->setFont(Gothic(13, true));
     sGrid->setEnabled(false);
     sGrid->SetCellColours([this](int column, int row) {
-        if (chkRowHeader->isChecked() && row == 1) {
-            return CellColours{palette().color(QPalette::Midlight),
-                               palette().color(QPalette::Text)};
-        }
-        const ColumnRole role = RoleOf(association_, column);
-        if (role != ColumnRole::None) {
-            return CellColours{AssociationPanel::RoleColour(role), Qt::white};
-        }
-        return CellColours{palette().color(QPalette::Base), palette().color(QPalette::Text)};
+        return AssociationPanel::CellColoursOf(association_, chkRowHeader->isChecked() && row == 1,
+                                               column, palette());
     });
     connect(sGrid, &ListGrid::cellReleased, this, &TFrmMain::sGridMouseUp);
 
@@ -139,15 +128,21 @@ void TFrmMain::BuildComponents() {
 
     prgBar = new QProgressBar(this);
     prgBar->setObjectName("prgBar");
-    prgBar->setGeometry(0, 394 - 16, 507, 16);
+    prgBar->setGeometry(0, kFormHeight - 16, 507, 16);
     prgBar->setTextVisible(false);
     prgBar->setRange(0, 100);
     prgBar->setValue(0);
+
+    // The source and the import sit in a strip under the form's own controls.
+    source_ = new SourceStrip(this, kFormHeight, session_.Folder(), environment_.dialogs);
+    connect(source_->ImportButton(), &QPushButton::clicked, this, &TFrmMain::btnImportClick);
+    connect(source_, &SourceStrip::importEnded, this, &TFrmMain::OnImportEnded);
 
     std::vector<QWidget*> tabOrder = options_->TopTabOrder();
     tabOrder.insert(tabOrder.end(), {txtFileName, btnSelFile, chkRowHeader, sGrid, grpCell});
     for (QWidget* widget : options_->BottomTabOrder()) tabOrder.push_back(widget);
     tabOrder.insert(tabOrder.end(), {btnAction, btnCancel, prgBar});
+    tabOrder.push_back(source_->ImportButton());
     for (std::size_t i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
 
@@ -179,6 +174,7 @@ void TFrmMain::LoadSettings() {
         ReadProgramSettings(ProfileFile::Load(session_.Folder().SettingsFile()));
     chkRowHeader->setChecked(settings.headerRow);
     options_->Load(settings);
+    source_->Load(settings);
 }
 
 void TFrmMain::SaveSettings() {
@@ -186,9 +182,11 @@ void TFrmMain::SaveSettings() {
     const std::filesystem::path path = session_.Folder().SettingsFile();
     ProfileFile file = ProfileFile::Load(path);
     if (file.ReadFailed()) return;  // never write over a file that could not be read
-    ProgramSettings settings;
+    // What the window has no control for is written back as the file held it.
+    ProgramSettings settings = ReadProgramSettings(file);
     settings.headerRow = chkRowHeader->isChecked();
     options_->Store(settings);
+    source_->Store(settings);
     WriteProgramSettings(settings, file);
     file.Save(path);  // a file that cannot be written is let go: the window still closes
 }
@@ -200,6 +198,17 @@ void TFrmMain::CloseForGood(bool saveSettings) {
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
+    if (source_->Importing() && !closingForGood_) {
+        // The import stops at once and leaves the old register; the window closes after it.
+        event->ignore();
+        if (!closeAfterImport_ &&
+            environment_.dialogs->AskYesNo(this, messages::kImportCloseQuestion,
+                                           messages::kCloseCaption, true)) {
+            closeAfterImport_ = true;
+            source_->StopImport(true);
+        }
+        return;
+    }
     if (closingForGood_ || run_->State() == RunState::Idle) {
         if (saveOnClose_) SaveSettings();
         saveOnClose_ = false;
@@ -230,8 +239,7 @@ void TFrmMain::ShowListPreview(const std::filesystem::path& path) {
     // Only the head is read, within a byte budget: a list of any size previews at once.
     ListPreviewLines preview = LoadListPreview(path, options_->SelectedListEncoding());
     if (!preview.opened) {
-        environment_.dialogs->ShowMessage(
-            this, QString::fromStdString(messages::FailureText(*preview.refusal)), kErrorCaption);
+        ShowFailure(*preview.refusal);
         txtFileName->setText(FromPath(listPath_));  // the path box names what the preview shows
         return;
     }
@@ -239,18 +247,12 @@ void TFrmMain::ShowListPreview(const std::filesystem::path& path) {
     listPath_ = path;
     if (preview.refusal) {
         preview_ = {};
-        environment_.dialogs->ShowMessage(
-            this, QString::fromStdString(messages::FailureText(*preview.refusal)), kErrorCaption);
+        ShowFailure(*preview.refusal);
         SetControlState(ControlState::NoList);
         return;
     }
     preview_ = std::move(preview);
-    std::vector<std::vector<QString>> shown;
-    for (std::size_t i = 0; i < std::min(preview_.lines.size(), kPreviewLines); ++i) {
-        shown.emplace_back();
-        for (const auto& field : preview_.lines[i]) shown.back().push_back(FromCp932(field));
-    }
-    sGrid->ShowLines(shown, static_cast<int>(preview_.columnCount));
+    sGrid->ShowCp932Lines(preview_.lines, kPreviewLines, static_cast<int>(preview_.columnCount));
     SetControlState(ControlState::Ready);
     if (chkRowHeader->isChecked() && sGrid->rowCount() == 2) btnAction->setEnabled(false);
 }
@@ -297,16 +299,17 @@ void TFrmMain::sGridMouseUp(int column, int row) {
 void TFrmMain::SetControlState(ControlState state) {
     state_ = state;
     const bool ready = state == ControlState::Ready;
+    const bool idle = state != ControlState::Running;
     if (state == ControlState::NoList) {
         sGrid->Reset();
         grpCell->Reset();
-    } else {
-        chkRowHeader->setEnabled(ready);
-        btnSelFile->setEnabled(ready);
-        options_->SetReady(ready);
-        grpCell->SetHintShown(ready);
-        btnCancel->setEnabled(!ready);
     }
+    chkRowHeader->setEnabled(idle);
+    btnSelFile->setEnabled(idle);
+    options_->SetReady(idle);
+    source_->SetReady(idle);
+    grpCell->SetHintShown(ready);
+    btnCancel->setEnabled(!idle);
     sGrid->setEnabled(ready);
     btnAction->setEnabled(ready);
     grpCell->setEnabled(ready);
@@ -320,14 +323,12 @@ RunRequest TFrmMain::CurrentRequest() const {
     request.headerRow = chkRowHeader->isChecked();
     request.columns = association_;
     options_->Fill(request);
+    source_->Fill(request);
     return request;
 }
 
 void TFrmMain::btnActionClick() {
-    const auto refuse = [this](const Failure& failure) {
-        environment_.dialogs->ShowMessage(
-            this, QString::fromStdString(messages::FailureText(failure)), kErrorCaption);
-    };
+    const auto refuse = [this](const Failure& failure) { ShowFailure(failure); };
     const RunRequest request = CurrentRequest();
     const StartVerdict verdict = CheckBeforeOutput(request, preview_, [this] {
         return environment_.dialogs->AskYesNo(this, messages::kNumberColumnConfirm,
@@ -335,6 +336,7 @@ void TFrmMain::btnActionClick() {
     });
     if (verdict.kind == StartVerdict::Kind::Refused) return refuse(*verdict.failure);
     if (verdict.kind == StartVerdict::Kind::Declined) return;
+    if (auto refusal = CheckDataSource(request.source, session_.Folder())) return refuse(*refusal);
 
     QString chosen = environment_.dialogs->SaveFileName(
         this, messages::kPickOutput, messages::kListFilter, messages::kOutputDefaultName);
@@ -368,6 +370,13 @@ void TFrmMain::ShowProgress(std::size_t handledRows, std::size_t totalRows) {
 }
 
 void TFrmMain::btnCancelClick() {
+    if (source_->Importing()) {
+        if (environment_.dialogs->AskYesNo(this, messages::kImportCancelQuestion,
+                                           messages::kCancelCaption, true)) {
+            source_->StopImport(false);
+        }
+        return;
+    }
     if (run_->State() != RunState::Running) return;  // a stop is on its way already
     if (environment_.dialogs->AskYesNo(this, messages::kCancelQuestion, messages::kCancelCaption,
                                        true)) {
@@ -386,10 +395,7 @@ void TFrmMain::OnRunFinished(const RunOutcome& outcome, RunState endedIn) {
     const std::string resume =
         outcome.resumeLine > 0 ? messages::ResumeText(outcome.resumeLine) : "";
     if (outcome.failure) {
-        const std::string message = messages::FailureText(*outcome.failure);
-        environment_.dialogs->ShowMessage(
-            this, QString::fromStdString(resume.empty() ? message : message + "\n" + resume),
-            kErrorCaption);
+        ShowFailure(*outcome.failure, resume);
     } else if (endedIn == RunState::Running) {
         environment_.dialogs->DrawAttention(this);
         if (environment_.dialogs->AskYesNo(this, messages::kCompletedQuestion,
@@ -407,6 +413,29 @@ void TFrmMain::OnRunFinished(const RunOutcome& outcome, RunState endedIn) {
     if (outcome.end == RunEnd::Stopped && !resume.empty()) {
         lblStatus->setText(QString::fromStdString(std::string(messages::kStopped) + resume));
     }
+}
+
+void TFrmMain::ShowFailure(const Failure& failure, const std::string& more) {
+    const std::string text = messages::FailureText(failure);
+    environment_.dialogs->ShowMessage(
+        this, QString::fromStdString(more.empty() ? text : text + "\n" + more), kErrorCaption);
+}
+
+void TFrmMain::btnImportClick() {
+    const QStringList chosen = environment_.dialogs->OpenFileNames(
+        this, messages::kPickDownloadFiles, messages::kDownloadFilter);
+    if (chosen.isEmpty()) return;
+    stateBeforeImport_ = state_;
+    SetControlState(ControlState::Running);
+    setAcceptDrops(false);
+    source_->StartImport(chosen);
+}
+
+void TFrmMain::OnImportEnded() {
+    setAcceptDrops(true);
+    SetControlState(stateBeforeImport_);
+    if (closeAfterImport_) return CloseForGood(true);
+    if (state_ == ControlState::Ready) chkRowHeaderClick();
 }
 
 }  // namespace velmora::ui

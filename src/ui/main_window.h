@@ -24,6 +24,7 @@ namespace velmora::ui {
 class AssociationPanel;
 class ListGrid;
 class RunOptionControls;
+class SourceStrip;
 class TaskbarProgress;
 class TVistaAltFix;
 class UserDialogs;
@@ -78,6 +79,10 @@ class TFrmMain final : public QWidget {
     void sGridMouseUp(int column, int row);
     /** A file dropped on the window: a .csv is loaded as from "...". */
     void DropFile(const QString& path);
+    /** データ取込: imports the chosen download files into the register, off this thread. */
+    void btnImportClick();
+    /** The import's end, whichever way it came; the strip has shown it. */
+    void OnImportEnded();
     void BuildComponents();
     void StartUp();
     void LoadSettings();
@@ -89,6 +94,8 @@ class TFrmMain final : public QWidget {
     RunRequest CurrentRequest() const;
     void ShowPreparing(std::size_t totalRows);
     void ShowProgress(std::size_t handledRows, std::size_t totalRows);
+    /** The failure's text in an error box, with `more` on its own line when given. */
+    void ShowFailure(const Failure& failure, const std::string& more = {});
     /** The end of a run, whichever way it came. */
     void OnRunFinished(const RunOutcome& outcome, RunState endedIn);
     void cmbListEncodingChange();
@@ -98,6 +105,8 @@ class TFrmMain final : public QWidget {
     WindowEnvironment environment_;
     ProgramSession session_;
     RunController* run_ = nullptr;
+    ControlState stateBeforeImport_ = ControlState::NoList;
+    bool closeAfterImport_ = false;
     std::filesystem::path listPath_;  // the list the preview shows
     std::filesystem::path outputPath_;
     ColumnAssociation association_;
@@ -112,6 +121,7 @@ class TFrmMain final : public QWidget {
 
     QLabel* lblBaseFile = nullptr;
     RunOptionControls* options_ = nullptr;
+    SourceStrip* source_ = nullptr;
     QLineEdit* txtFileName = nullptr;
     QPushButton* btnSelFile = nullptr;
     QCheckBox* chkRowHeader = nullptr;

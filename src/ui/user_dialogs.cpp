@@ -34,6 +34,11 @@ QString QtUserDialogs::OpenFileName(QWidget* parent, const QString& title, const
     return QFileDialog::getOpenFileName(parent, title, QString(), filter);
 }
 
+QStringList QtUserDialogs::OpenFileNames(QWidget* parent, const QString& title,
+                                         const QString& filter) {
+    return QFileDialog::getOpenFileNames(parent, title, QString(), filter);
+}
+
 QString QtUserDialogs::SaveFileName(QWidget* parent, const QString& title, const QString& filter,
                                     const QString& fileName) {
     QFileDialog dialog(parent, title, QString(), filter);

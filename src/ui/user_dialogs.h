@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -21,6 +22,9 @@ class UserDialogs {
                           bool yesIsDefault) = 0;
     /** The chosen file, or empty when cancelled. */
     virtual QString OpenFileName(QWidget* parent, const QString& title, const QString& filter) = 0;
+    /** The chosen files in the order shown, or none when cancelled. */
+    virtual QStringList OpenFileNames(QWidget* parent, const QString& title,
+                                      const QString& filter) = 0;
     /** The chosen file, or empty when cancelled; asks before overwriting. */
     virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
                                  const QString& fileName) = 0;
@@ -37,6 +41,8 @@ class QtUserDialogs final : public UserDialogs {
     bool AskYesNo(QWidget* parent, const QString& text, const QString& caption,
                   bool yesIsDefault) override;
     QString OpenFileName(QWidget* parent, const QString& title, const QString& filter) override;
+    QStringList OpenFileNames(QWidget* parent, const QString& title,
+                              const QString& filter) override;
     QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
                          const QString& fileName) override;
     void OpenWithDefaultProgram(const QString& path) override;

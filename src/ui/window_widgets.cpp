@@ -1,6 +1,7 @@
 #include "ui/window_widgets.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStringList>
 
@@ -33,6 +34,13 @@ int BoxNumber(const QString& text, int fallback) {
 }
 
 QString FromCp932(const std::string& text) { return QString::fromStdString(Cp932ToUtf8(text)); }
+
+QString WithCsvExtension(QString chosen) {
+    const QString name = QFileInfo(chosen).fileName();
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot < 0 || name.mid(dot).compare(".csv", Qt::CaseInsensitive) != 0) chosen += ".csv";
+    return chosen;
+}
 
 std::filesystem::path ToPath(const QString& text) {
     return std::filesystem::path(QFile::encodeName(text).toStdString());

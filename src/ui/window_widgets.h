@@ -20,6 +20,9 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x,
 int BoxNumber(const QString& text, int fallback);
 
 QString FromCp932(const std::string& text);
+
+/** A name typed without the extension in the save dialog still gets a .csv file. */
+QString WithCsvExtension(QString chosen);
 std::filesystem::path ToPath(const QString& text);
 QString FromPath(const std::filesystem::path& path);
 

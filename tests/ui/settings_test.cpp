@@ -74,7 +74,7 @@ class SettingsTest : public QObject {
         const std::string saved = ReadBytes(ui.DataDir() / "vlm.ini");
         QCOMPARE(QString::fromStdString(saved),
                  QString("[config]\r\nwait=5\r\nNote=mine\r\nSetHeader=1\r\nChkCount=0\r\n"
-                         "Count=0\r\nListEncoding=auto\r\nOutputEncoding=cp932\r\n"
+                         "Count=0\r\nListEncoding=auto\r\nOutputEncoding=cp932\r\nSource=site\r\n"
                          "[Other]\r\nKey=1\r\n"));
     }
 

@@ -36,6 +36,13 @@ class ScriptedDialogs final : public ui::UserDialogs {
         openNames.pop_front();
         return name;
     }
+    QStringList OpenFileNames(QWidget*, const QString& title, const QString& filter) override {
+        openTitles.push_back(title + " | " + filter);
+        if (openNameLists.empty()) return {};
+        const QStringList names = openNameLists.front();
+        openNameLists.pop_front();
+        return names;
+    }
     QString SaveFileName(QWidget*, const QString& title, const QString& filter,
                          const QString& fileName) override {
         saveTitles.push_back(title + " | " + filter + " | " + fileName);
@@ -57,6 +64,7 @@ class ScriptedDialogs final : public ui::UserDialogs {
     std::vector<Shown> shown;
     std::deque<bool> answers;
     std::deque<QString> openNames;
+    std::deque<QStringList> openNameLists;
     std::deque<QString> saveNames;
     std::vector<QString> openTitles;
     std::vector<QString> saveTitles;

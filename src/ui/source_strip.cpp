@@ -1,0 +1,147 @@
+#include "ui/source_strip.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <algorithm>
+
+#include "register/register_store.h"
+#include "ui/extras/w7_taskbar.h"
+#include "ui/import_controller.h"
+#include "ui/user_dialogs.h"
+#include "ui/window_widgets.h"
+#include "worker/run_messages.h"
+
+namespace velmora::ui {
+namespace {
+
+constexpr int kImportSteps = 1000;
+
+}  // namespace
+
+SourceStrip::SourceStrip(QWidget* window, int top, DataFolder folder, UserDialogs* dialogs)
+    : QObject(window), folder_(std::move(folder)), dialogs_(dialogs) {
+    import_ = new ImportController(this);
+    connect(import_, &ImportController::progress, this, &SourceStrip::ShowImportProgress);
+    connect(import_, &ImportController::finished, this, &SourceStrip::OnImportFinished);
+    lblSource = MakeLabel(window, "lblSource", messages::kSourceLabel, 10, top + 8);
+    cmbSource = new QComboBox(window);
+    cmbSource->setObjectName("cmbSource");
+    cmbSource->setGeometry(60, top + 4, 250, 20);
+    cmbSource->addItem(messages::kSiteSource, static_cast<int>(DataSource::Site));
+    cmbSource->addItem(messages::kRegisterSourceMissing, static_cast<int>(DataSource::Register));
+    btnImport = new QPushButton(messages::kImportButton, window);
+    btnImport->setObjectName("btnImport");
+    btnImport->setGeometry(390, top + 2, 110, 24);
+}
+
+void SourceStrip::Refresh() {
+    const auto status = reg::ReadRegisterStatus(folder_.RegisterFile());
+    const auto* found = std::get_if<reg::RegisterStatus>(&status);
+    cmbSource->setItemText(
+        1, found != nullptr ? QString::fromStdString(messages::RegisterSourceText(found->dataDate))
+                            : QString(messages::kRegisterSourceMissing));
+    auto* model = static_cast<QStandardItemModel*>(cmbSource->model());
+    model->item(1)->setEnabled(found != nullptr);
+    if (found == nullptr) cmbSource->setCurrentIndex(0);
+}
+
+void SourceStrip::ChooseRegister() {
+    auto* model = static_cast<QStandardItemModel*>(cmbSource->model());
+    if (model->item(1)->isEnabled()) cmbSource->setCurrentIndex(1);
+}
+
+void SourceStrip::Load(const ProgramSettings& settings) {
+    cmbSource->setCurrentIndex(cmbSource->findData(static_cast<int>(settings.source)));
+    Refresh();
+}
+
+void SourceStrip::Store(ProgramSettings& settings) const {
+    settings.source = static_cast<DataSource>(cmbSource->currentData().toInt());
+}
+
+void SourceStrip::Fill(RunRequest& request) const {
+    request.source = static_cast<DataSource>(cmbSource->currentData().toInt());
+}
+
+void SourceStrip::SetReady(bool ready) {
+    for (QWidget* widget : {static_cast<QWidget*>(lblSource), static_cast<QWidget*>(cmbSource),
+                            static_cast<QWidget*>(btnImport)}) {
+        widget->setEnabled(ready);
+    }
+}
+
+void SourceStrip::SetProgressView(QLabel* status, QProgressBar* bar, TaskbarProgress* taskbar) {
+    status_ = status;
+    bar_ = bar;
+    taskbar_ = taskbar;
+}
+
+void SourceStrip::StartImport(const QStringList& files) {
+    std::vector<std::filesystem::path> paths;
+    for (const QString& name : files) paths.push_back(ToPath(name));
+    quiet_ = false;
+    status_->setText("");
+    bar_->setRange(0, kImportSteps);
+    bar_->setValue(0);
+    import_->Start(folder_, std::move(paths));
+}
+
+bool SourceStrip::Importing() const { return import_->Running(); }
+
+void SourceStrip::StopImport(bool quietly) {
+    quiet_ = quiet_ || quietly;
+    import_->Stop();
+}
+
+void SourceStrip::ShowImportProgress(const reg::ImportProgress& step) {
+    const int done = step.totalBytes == 0
+                         ? 0
+                         : static_cast<int>(step.bytesRead * kImportSteps /
+                                            std::max(step.totalBytes, step.bytesRead));
+    bar_->setValue(done);
+    if (taskbar_ != nullptr) taskbar_->SetTaskbarProgressValue(done, kImportSteps);
+    switch (step.stage) {
+        case reg::ImportProgress::Stage::Copying:
+            status_->setText(messages::kImportCopying);
+            break;
+        case reg::ImportProgress::Stage::Indexing:
+            status_->setText(messages::kImportIndexing);
+            break;
+        case reg::ImportProgress::Stage::Reading:
+            status_->setText(QString::fromStdString(
+                messages::ImportProgressText(step.records, step.bytesRead, step.totalBytes)));
+            break;
+    }
+}
+
+void SourceStrip::OnImportFinished(const reg::ImportOutcome& outcome, double seconds) {
+    if (taskbar_ != nullptr) taskbar_->SetTaskbarProgressState(tbpsNone);
+    Refresh();
+    emit importEnded();
+    if (quiet_) return;
+    auto* window = static_cast<QWidget*>(parent());
+    switch (outcome.end) {
+        case reg::ImportOutcome::End::Completed:
+            ChooseRegister();
+            dialogs_->ShowMessage(window,
+                                  QString::fromStdString(messages::ImportDoneText(
+                                      outcome.records, outcome.registerRows, outcome.dataDate,
+                                      seconds, outcome.badNumbers)),
+                                  messages::kImportCaption);
+            break;
+        case reg::ImportOutcome::End::Refused:
+        case reg::ImportOutcome::End::Failed:
+            dialogs_->ShowMessage(window,
+                                  QString::fromStdString(messages::FailureText(*outcome.failure)),
+                                  messages::kErrorCaption);
+            break;
+        case reg::ImportOutcome::End::Stopped:
+            status_->setText(messages::kImportStopped);
+            break;
+    }
+}
+
+}  // namespace velmora::ui

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include "engine/data_folder.h"
+#include "engine/program_settings.h"
+#include "engine/run_start.h"
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace velmora::reg {
+struct ImportOutcome;
+struct ImportProgress;
+}  // namespace velmora::reg
+
+namespace velmora::ui {
+
+class ImportController;
+class TaskbarProgress;
+class UserDialogs;
+
+/**
+ * The strip under the window's controls: where runs look rows up (the site, or the register of
+ * the agency's download data with its date) and the import of download data, which runs off the
+ * window's thread and shows its progress in the window's status line and progress bars.
+ */
+class SourceStrip final : public QObject {
+    Q_OBJECT
+  public:
+    /** The strip's height; the window grows by it. */
+    static constexpr int kHeight = 30;
+
+    SourceStrip(QWidget* window, int top, DataFolder folder, UserDialogs* dialogs);
+
+    /** Where the import's progress shows; `taskbar` null when the desktop has none. */
+    void SetProgressView(QLabel* status, QProgressBar* bar, TaskbarProgress* taskbar);
+    /** Imports the files; `importEnded` follows. */
+    void StartImport(const QStringList& files);
+    bool Importing() const;
+    /** Stops the import: the old register stays. With `quietly`, its end shows no message. */
+    void StopImport(bool quietly);
+
+    /** Reads the register's state again: the register entry is usable only when there is one. */
+    void Refresh();
+    void Load(const ProgramSettings& settings);
+    void Store(ProgramSettings& settings) const;
+    void Fill(RunRequest& request) const;
+    void SetReady(bool ready);
+    /** Selects the register, once there is one. */
+    void ChooseRegister();
+    QPushButton* ImportButton() const { return btnImport; }
+
+  signals:
+    void importEnded();
+
+  private:
+    void ShowImportProgress(const reg::ImportProgress& step);
+    void OnImportFinished(const reg::ImportOutcome& outcome, double seconds);
+
+    DataFolder folder_;
+    UserDialogs* dialogs_;
+    ImportController* import_ = nullptr;
+    bool quiet_ = false;
+    QLabel* status_ = nullptr;
+    QProgressBar* bar_ = nullptr;
+    TaskbarProgress* taskbar_ = nullptr;
+    QLabel* lblSource = nullptr;
+    QComboBox* cmbSource = nullptr;
+    QPushButton* btnImport = nullptr;
+};
+
+}  // namespace velmora::ui
