@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libcurl4-openssl-dev openssl ca-certificates
-  libsqlite3-dev sqlite3 libinih-dev
+  libsqlite3-dev sqlite3 libinih-dev libzip-dev
   libcpp-httplib-dev libssl-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm-14

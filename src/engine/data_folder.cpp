@@ -18,7 +18,8 @@ std::string LowerAscii(std::string text) {
 
 bool DataFolder::HoldsProgramFile(const std::filesystem::path& path) const {
     std::error_code error;
-    for (const auto& own : {SettingsFile(), ReferenceDatabaseFile()}) {
+    for (const auto& own :
+         {SettingsFile(), ReferenceDatabaseFile(), RegisterFile(), RegisterLockFile()}) {
         if (std::filesystem::equivalent(path, own, error)) return true;
     }
     // A file may not exist yet, or any more: its folder and name tell.
@@ -26,7 +27,8 @@ bool DataFolder::HoldsProgramFile(const std::filesystem::path& path) const {
         path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     if (!std::filesystem::equivalent(folder, root_, error)) return false;
     const std::string name = LowerAscii(path.filename().string());
-    return name == kSettingsFileName || name == kReferenceDatabaseName || IsWorkFileName(name);
+    return name == kSettingsFileName || name == kReferenceDatabaseName || name == kRegisterName ||
+           name == kRegisterLockName || IsWorkFileName(name);
 }
 
 }  // namespace velmora

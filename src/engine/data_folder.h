@@ -15,6 +15,10 @@ class DataFolder {
     const std::filesystem::path& Root() const { return root_; }
     std::filesystem::path SettingsFile() const { return root_ / kSettingsFileName; }
     std::filesystem::path ReferenceDatabaseFile() const { return root_ / kReferenceDatabaseName; }
+    /** The local register imported from the agency's download files. */
+    std::filesystem::path RegisterFile() const { return root_ / kRegisterName; }
+    /** Locked while an import runs, so that imports into this folder go one at a time. */
+    std::filesystem::path RegisterLockFile() const { return root_ / kRegisterLockName; }
     bool Exists() const { return std::filesystem::is_directory(root_); }
 
     /** True when `path` is one of this folder's own files, under any spelling or link. */
@@ -22,6 +26,8 @@ class DataFolder {
 
     static constexpr const char* kSettingsFileName = "vlm.ini";
     static constexpr const char* kReferenceDatabaseName = "vlm_data.db";
+    static constexpr const char* kRegisterName = "corporations.db";
+    static constexpr const char* kRegisterLockName = "corporations.lock";
 
   private:
     std::filesystem::path root_;

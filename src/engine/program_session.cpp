@@ -1,5 +1,6 @@
 #include "engine/program_session.h"
 
+#include "register/register_work.h"
 #include "site/site_client.h"
 
 namespace velmora {
@@ -18,9 +19,20 @@ bool ProgramSession::HasReferenceDatabase() const {
 }
 
 std::unique_ptr<EngineRun> ProgramSession::CreateRun(RunSettings settings, RunHost& host) {
-    return std::make_unique<EngineRun>(
-        std::move(settings), std::make_unique<site::SiteClient>(http_, cookieText_, database_),
-        host);
+    std::unique_ptr<SiteWork> source;
+    switch (settings.source) {
+        case DataSource::Site:
+            source = std::make_unique<site::SiteClient>(http_, cookieText_, database_);
+            break;
+        case DataSource::Register:
+            // Opened for each run: an import between runs replaces the file.
+            source = std::make_unique<reg::RegisterWork>(
+                folder_.RegisterFile(), database_, [base = http_.SiteBase()](const std::string& n) {
+                    return site::DetailPageUrl(base, n);
+                });
+            break;
+    }
+    return std::make_unique<EngineRun>(std::move(settings), std::move(source), host);
 }
 
 }  // namespace velmora

@@ -114,6 +114,8 @@ ProgramSettings ReadProgramSettings(const ProfileFile& file) {
         ParseListEncoding(TrimSpaces(ReadText(file, "ListEncoding"))).value_or(ListEncoding::Auto);
     settings.outputEncoding = ParseOutputEncoding(TrimSpaces(ReadText(file, "OutputEncoding")))
                                   .value_or(OutputEncoding::Cp932);
+    settings.source =
+        ParseDataSource(TrimSpaces(ReadText(file, "Source"))).value_or(DataSource::Site);
     settings.siteBase = SiteBase(file);
     return settings;
 }
@@ -125,6 +127,7 @@ void WriteProgramSettings(const ProgramSettings& settings, ProfileFile& file) {
     file.SetValue(kSection, "Count", TrimSpaces(settings.startRow));
     file.SetValue(kSection, "ListEncoding", ListEncodingName(settings.listEncoding));
     file.SetValue(kSection, "OutputEncoding", OutputEncodingName(settings.outputEncoding));
+    file.SetValue(kSection, "Source", DataSourceName(settings.source));
 }
 
 }  // namespace velmora

@@ -5,6 +5,7 @@
 #include "engine/profile_file.h"
 #include "text/list_file.h"
 #include "worker/output_list.h"
+#include "worker/site_work.h"
 
 namespace velmora {
 
@@ -20,6 +21,7 @@ struct ProgramSettings {
     std::string startRow = "0";  // "Count": the row number, negative ones as "0"
     ListEncoding listEncoding = ListEncoding::Auto;         // "ListEncoding"
     OutputEncoding outputEncoding = OutputEncoding::Cp932;  // "OutputEncoding"
+    DataSource source = DataSource::Site;                   // "Source"
     /** "SiteUrl" when it starts with http:// or https://, else the real site. Never written. */
     std::string siteBase;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "register/register_store.h"
+
 namespace velmora {
 
 ListPreviewLines LoadListPreview(const std::filesystem::path& listPath, ListEncoding encoding) {
@@ -57,6 +59,13 @@ StartRefusal CheckOutput(const std::filesystem::path& outputPath, const RunReque
     return RemoveExistingOutput(outputPath);
 }
 
+StartRefusal CheckDataSource(DataSource source, const DataFolder& folder) {
+    if (source != DataSource::Register) return std::nullopt;
+    auto status = reg::ReadRegisterStatus(folder.RegisterFile());
+    if (auto* failure = std::get_if<Failure>(&status)) return std::move(*failure);
+    return std::nullopt;
+}
+
 RunSettings BuildRunSettings(const RunRequest& request, const std::filesystem::path& outputPath,
                              const DataFolder& folder) {
     RunSettings settings;
@@ -68,6 +77,7 @@ RunSettings BuildRunSettings(const RunRequest& request, const std::filesystem::p
     settings.headerRow = request.headerRow;
     settings.columns = request.columns;
     settings.waitSetting = request.waitSetting;
+    settings.source = request.source;
     settings.startRow =
         request.startRowText
             ? static_cast<std::size_t>(std::max(0L, ParseStartRow(*request.startRowText)))

@@ -40,6 +40,7 @@ struct RunRequest {
     /** The start-row text, when the start row is switched on. */
     std::optional<std::string> startRowText;
     std::string waitSetting = "1";
+    DataSource source = DataSource::Site;
 };
 
 /** The outcome of the checks before the output is named. */
@@ -55,6 +56,9 @@ struct StartVerdict {
  */
 StartVerdict CheckBeforeOutput(const RunRequest& request, const ListPreviewLines& preview,
                                const std::function<bool()>& confirmNumberColumn);
+
+/** The run's data source can serve: for the register, that it is there and readable. */
+StartRefusal CheckDataSource(DataSource source, const DataFolder& folder);
 
 /**
  * The checks once the output is named, in their order: not the list, no program file, an

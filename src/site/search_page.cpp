@@ -5,6 +5,7 @@
 #include "site/page_lines.h"
 #include "text/cp932_text.h"
 #include "text/encoding.h"
+#include "worker/name_search.h"
 
 namespace velmora::site {
 namespace {
@@ -31,8 +32,8 @@ bool Stopped(const StopCheck& stopRequested) { return stopRequested && stopReque
 // Name and address of one candidate row; the row matches when both agree with the search.
 bool Matches(const std::vector<std::string>& lines, std::size_t nameLine, std::size_t addressLine,
              const std::string& searchName, const std::string& rowArea) {
-    if (!EqualsIgnoringLatinCase(CellText(lines[nameLine]), searchName)) return false;
-    return rowArea.empty() || ContainsCp932(CellText(lines[addressLine]), rowArea);
+    return CandidateMatches(CellText(lines[nameLine]), CellText(lines[addressLine]), searchName,
+                            rowArea);
 }
 
 }  // namespace

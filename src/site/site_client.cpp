@@ -6,7 +6,7 @@
 #include "site/page_lines.h"
 #include "site/search_page.h"
 #include "site/site_constants.h"
-#include "text/legal_form.h"
+#include "worker/name_search.h"
 
 namespace velmora::site {
 namespace {
@@ -95,7 +95,8 @@ SiteWorkResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
     const auto databaseFailed = [](MaybeFailure failure) {
         return SiteWorkResult{Status::Failed, std::move(failure)};
     };
-    if (auto failure = area_.SplitAddress(row.address)) return databaseFailed(failure);
+    NameSearch search;
+    if (auto failure = PrepareNameSearch(row, area_, search)) return databaseFailed(failure);
     if (auto session = EnsureSession(control); session.status != Status::Done) return session;
     const std::filesystem::path& page = control.WorkFilePath();
     const StopCheck stopRequested = [&control] { return control.StopRequested(); };
@@ -115,18 +116,8 @@ SiteWorkResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
     }
     if (control.StopRequested()) return {Status::Stopped, {}};
 
-    const std::string searchName = ExpandLegalForm(row.companyName);
-    std::string areaCode;
-    std::string cityCode;
-    if (!area_.RowArea().empty()) {
-        if (auto failure = area_.LookupAreaCode()) return databaseFailed(failure);
-        areaCode = area_.LookupCode();
-    }
-    if (!area_.RowCity().empty()) {
-        if (auto failure = area_.LookupCityCode()) return databaseFailed(failure);
-        cityCode = area_.LookupCode();
-    }
-    const std::string body = BuildSearchBody(token, searchName, areaCode, cityCode);
+    const std::string body =
+        BuildSearchBody(token, search.searchName, search.areaCode, search.cityCode);
     const HttpReply results = Fetch(
         [&] { return http_.HttpPostToFile(body, page, kSearchPath, cookieText_, stopRequested); },
         control);
@@ -136,7 +127,7 @@ SiteWorkResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
     if (judged.status != Status::Done) return judged;
     // The answer is here: a stop from now on still lets the row be read from it.
     const auto number =
-        ScanSearchResults(LoadPageLines(page), searchName, area_.RowArea(), nullptr);
+        ScanSearchResults(LoadPageLines(page), search.searchName, search.rowArea, nullptr);
     if (number) {
         row.corporateNumber = *number;
         row.sourceUrl = DetailPageUrl(http_.SiteBase(), *number);

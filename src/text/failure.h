@@ -31,6 +31,21 @@ enum class FailureCode {
     DatabaseFailed,
     SiteUnreachable,
     TextConversionMissing,
+    // The register
+    DownloadFileUnreadable,
+    DownloadFileNotDownloadData,
+    DownloadFileUnclosedQuote,
+    DownloadFileBadText,
+    DownloadZipBroken,
+    DownloadZipWithoutCsv,
+    DownloadZipSeveralCsv,
+    DownloadFileKindUnknown,
+    DownloadFullAfterDiff,
+    RegisterImportBusy,
+    RegisterMissing,
+    RegisterUnreadable,
+    RegisterOtherLayout,
+    RegisterWriteFailed,
 };
 
 /** A failure of any layer of the core, passed up as a value. */
@@ -38,7 +53,7 @@ struct Failure {
     FailureCode code;
     /** What the text names: a path, a library's own words; UTF-8. */
     std::string detail;
-    /** The list line it concerns; 0 for none. */
+    /** The list line (or download file line) it concerns; 0 for none. */
     std::size_t line = 0;
 
     bool operator==(const Failure&) const = default;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "text/failure.h"
 #include "text/list_file.h"
@@ -70,6 +72,30 @@ inline constexpr const char* kOutputDefaultName = "Velmoraリスト.csv";
 inline constexpr const char* kAssociationHint =
     "関連付けは表示されたリストのタイトル列をクリックすることで行えます。";
 
+// The register's import (velmora-cli import).
+inline constexpr const char* kImportStopped =
+    "取り込みを中断しました。法人番号データベースは元のままです。";
+inline constexpr const char* kImportCopying = "法人番号データベースを複製中...";
+inline constexpr const char* kImportIndexing = "索引を作成中...";
+
+// The window's source strip and its import.
+inline constexpr const char* kSourceLabel = "取得元 :";
+inline constexpr const char* kSiteSource = "国税庁サイト";
+inline constexpr const char* kRegisterSourceMissing = "ダウンロードデータ（未取込）";
+inline constexpr const char* kImportButton = "データ取込...";
+inline constexpr const char* kPickDownloadFiles = "取り込むダウンロードデータの選択";
+inline constexpr const char* kDownloadFilter = "ダウンロードデータ (*.zip *.csv)";
+inline constexpr const char* kImportCaption = "データ取込";
+inline constexpr const char* kImportCancelQuestion =
+    "ダウンロードデータの取り込みを中断します。\nよろしいですか？";
+inline constexpr const char* kImportCloseQuestion =
+    "ダウンロードデータの取り込み中ですが終了しますか？\n法人番号データベースは元のままです。";
+
+/** The register as a source: "ダウンロードデータ（2026-11-30時点）". */
+inline std::string RegisterSourceText(const std::string& dataDate) {
+    return "ダウンロードデータ（" + dataDate + "時点）";
+}
+
 /** The text a failure shows its user: one table for every failure of the core. */
 std::string FailureText(const Failure& failure);
 
@@ -81,5 +107,21 @@ std::string ResumeText(std::size_t resumeLine);
 
 /** "リストファイルより 3件/10件 処理中..." */
 std::string ProgressStatusText(std::size_t handledRows, std::size_t totalRows);
+
+/** "120000件 取り込み中 (52/1100MB)" */
+std::string ImportProgressText(std::uint64_t records, std::uint64_t bytesRead,
+                               std::uint64_t totalBytes);
+
+/**
+ * The one line at an import's end: records taken in, the register's rows, the data's date, the time
+ * taken, and the rows left out for a wrong corporate number when there are any.
+ */
+std::string ImportDoneText(std::uint64_t records, std::uint64_t registerRows,
+                           const std::string& dataDate, double seconds, std::uint64_t badNumbers);
+
+/** What `import --status` prints: one "label: value" line each. */
+std::string RegisterStatusText(const std::string& dataDate, std::uint64_t rows,
+                               const std::vector<std::string>& files,
+                               const std::string& importedAt);
 
 }  // namespace velmora::messages

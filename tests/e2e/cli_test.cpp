@@ -197,6 +197,8 @@ TEST_F(CliTest, UsageErrors) {
         {{"--list", "a.csv"}, "--output is required"},
         {{"--list", "a.csv", "--output", "b.csv", "--name-column", "-1"}, "a column must be"},
         {{"--list", "a.csv", "--output", "b.csv", "--wait", "10"}, "--wait takes 1 to 9"},
+        {{"--list", "a.csv", "--output", "b.csv", "--source", "web"},
+         "--source takes site or register"},
         {{"--list", "a.csv", "--output"}, "--output needs a value"},
         {{"--bogus"}, "unknown option: --bogus"},
     };

@@ -13,6 +13,8 @@ TEST(DataFolder, NamesItsFiles) {
     const DataFolder folder("/data/db");
     EXPECT_EQ(folder.SettingsFile(), std::filesystem::path("/data/db/vlm.ini"));
     EXPECT_EQ(folder.ReferenceDatabaseFile(), std::filesystem::path("/data/db/vlm_data.db"));
+    EXPECT_EQ(folder.RegisterFile(), std::filesystem::path("/data/db/corporations.db"));
+    EXPECT_EQ(folder.RegisterLockFile(), std::filesystem::path("/data/db/corporations.lock"));
 }
 
 TEST(DataFolder, KnowsItsOwnFilesUnderAnySpelling) {
@@ -30,6 +32,8 @@ TEST(DataFolder, KnowsItsOwnFilesUnderAnySpelling) {
         {folder.Root() / "VLM.INI", true},  // not there yet: the name tells
         {folder.Root() / "tmp.dat", true},
         {folder.Root() / "tmp-0a1b2c3d.dat", true},
+        {folder.Root() / "Corporations.db", true},
+        {folder.Root() / "corporations.lock", true},
         {dir / "alias.csv", true},
         {folder.Root() / "." / "vlm.ini", true},
         {dir / "db" / ".." / "db" / "vlm_data.db", true},

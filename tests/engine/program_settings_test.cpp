@@ -118,6 +118,24 @@ TEST(ProgramSettings, SiteAddressIsUsedOnlyWhenItIsOne) {
     }
 }
 
+TEST(ProgramSettings, SourceIsTheSiteUnlessTheRegisterIsNamed) {
+    TempDir dir;
+    const struct {
+        const char* text;
+        DataSource source;
+    } cases[] = {
+        {"", DataSource::Site},
+        {"[Config]\nSource=register\n", DataSource::Register},
+        {"[config]\nsource= REGISTER \n", DataSource::Register},
+        {"[Config]\nSource=site\n", DataSource::Site},
+        {"[Config]\nSource=local\n", DataSource::Site},
+        {"[Other]\nSource=register\n", DataSource::Site},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadProgramSettings(LoadText(dir, c.text)).source, c.source) << c.text;
+    }
+}
+
 TEST(ProgramSettings, NewFileGetsTheKeysInTheirOrder) {
     TempDir dir;
     ProfileFile file;
@@ -127,6 +145,7 @@ TEST(ProgramSettings, NewFileGetsTheKeysInTheirOrder) {
                              .startRow = IDEOGRAPHIC_SPACE " 12 ",
                              .listEncoding = ListEncoding::Utf8,
                              .outputEncoding = OutputEncoding::Utf8,
+                             .source = DataSource::Register,
                              .siteBase = "http://127.0.0.1:8080/"};
     WriteProgramSettings(settings, file);
     ASSERT_TRUE(file.Save(dir / "vlm.ini"));
@@ -137,7 +156,8 @@ TEST(ProgramSettings, NewFileGetsTheKeysInTheirOrder) {
               "ChkCount=1\r\n"
               "Count=12\r\n"
               "ListEncoding=utf-8\r\n"
-              "OutputEncoding=utf-8\r\n");
+              "OutputEncoding=utf-8\r\n"
+              "Source=register\r\n");
 }
 
 TEST(ProgramSettings, SavingIntoAHandEditedFileUpdatesItInPlace) {
@@ -168,7 +188,8 @@ TEST(ProgramSettings, SavingIntoAHandEditedFileUpdatesItInPlace) {
               "ChkCount=0\r\n"
               "Count=0\r\n"
               "ListEncoding=auto\r\n"
-              "OutputEncoding=cp932\r\n");
+              "OutputEncoding=cp932\r\n"
+              "Source=site\r\n");
 }
 
 }  // namespace

@@ -142,6 +142,7 @@ TEST(RunStart, SettingsComeFromTheRequest) {
     request.headerRow = false;
     request.columns = {2, 3, -1};
     request.waitSetting = "4";
+    request.source = DataSource::Register;
     const struct {
         std::optional<std::string> startRow;
         std::size_t expected;
@@ -158,7 +159,20 @@ TEST(RunStart, SettingsComeFromTheRequest) {
         EXPECT_FALSE(settings.headerRow);
         EXPECT_EQ(settings.columns.nameColumn, 2);
         EXPECT_EQ(settings.waitSetting, "4");
+        EXPECT_EQ(settings.source, DataSource::Register);
     }
+}
+
+TEST(RunStart, RegisterRunNeedsARegisterItCanRead) {
+    TempDir dir;
+    const DataFolder folder(dir.Path());
+    EXPECT_EQ(CheckDataSource(DataSource::Site, folder), std::nullopt);
+    ASSERT_TRUE(CheckDataSource(DataSource::Register, folder));
+    EXPECT_EQ(CheckDataSource(DataSource::Register, folder)->code, FailureCode::RegisterMissing);
+    test::WriteBytes(folder.RegisterFile(), "not a database at all");
+    ASSERT_TRUE(CheckDataSource(DataSource::Register, folder));
+    EXPECT_EQ(CheckDataSource(DataSource::Register, folder)->code,
+              FailureCode::RegisterUnreadable);
 }
 
 }  // namespace

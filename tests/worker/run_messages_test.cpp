@@ -49,6 +49,44 @@ TEST(RunMessages, EveryFailureHasItsText) {
          "しばらく時間を置いてから再度実行してください。"},
         {{FailureCode::TextConversionMissing, {}},
          "文字コードの変換（Shift-JIS）がこのシステムで使用できません。"},
+        {{FailureCode::DownloadFileUnreadable, "/x/13_tokyo_all_20261130.zip\nNo such file"},
+         "法人番号データのファイルを読み込めませんでした。\n"
+         "/x/13_tokyo_all_20261130.zip\nNo such file"},
+        {{FailureCode::DownloadFileNotDownloadData, "/x/list.csv", 1},
+         "法人番号データ（基本3情報）の形式ではない行があります（1行目）。\n/x/list.csv"},
+        {{FailureCode::DownloadFileUnclosedQuote, "/x/diff_20261201.csv", 42},
+         "法人番号データの42行目で始まる引用符（\"）が閉じられていません。\n/x/diff_20261201.csv"},
+        {{FailureCode::DownloadFileBadText, "/x/diff_20261201.csv", 7},
+         "法人番号データの7行目にUTF-8として読めない文字があります。\n/x/diff_20261201.csv"},
+        {{FailureCode::DownloadZipBroken, "/x/diff_20261201.zip\nNot a zip archive"},
+         "ZIPファイルが壊れているか、途中で切れています。\n/x/diff_20261201.zip\nNot a zip "
+         "archive"},
+        {{FailureCode::DownloadZipWithoutCsv, "/x/diff_20261201.zip"},
+         "ZIPファイルにCSVファイルが入っていません。\n/x/diff_20261201.zip"},
+        {{FailureCode::DownloadZipSeveralCsv, "/x/diff_20261201.zip"},
+         "ZIPファイルに複数のCSVファイルが入っています。CSVファイルが1つだけのZIPファイルを指定して"
+         "ください。\n/x/diff_20261201.zip"},
+        {{FailureCode::DownloadFileKindUnknown, "/x/corporations.csv"},
+         "ファイル名から全件データか差分データかを判断できません。国税庁のファイル名（全件データは"
+         "「_all_」を含む名前、差分データは「diff_」で始まる名前）のまま指定してください。\n"
+         "/x/corporations.csv"},
+        {{FailureCode::DownloadFullAfterDiff, "/x/13_tokyo_all_20261130.zip"},
+         "全件データは差分データより前に指定してください。\n/x/13_tokyo_all_20261130.zip"},
+        {{FailureCode::RegisterImportBusy, "/x/db"},
+         "このデータフォルダでは別の取り込みが実行中です。終わってから実行してください。\n/x/db"},
+        {{FailureCode::RegisterMissing, "/x/db/corporations.db"},
+         "法人番号データベースがありません。先に国税庁の全件データを取り込んでください。\n"
+         "/x/db/corporations.db"},
+        {{FailureCode::RegisterUnreadable, "/x/db/corporations.db\nfile is not a database"},
+         "法人番号データベースを読み込めませんでした。\n/x/db/corporations.db\nfile is not a "
+         "database"},
+        {{FailureCode::RegisterOtherLayout, "/x/db/corporations.db"},
+         "法人番号データベースの形式が異なります。全件データから取り込み直してください。\n"
+         "/x/db/corporations.db"},
+        {{FailureCode::RegisterWriteFailed, "/x/db/corporations.db\ndatabase or disk is full"},
+         "法人番号データベースを書き込めませんでした。"
+         "ディスクの空き容量と書き込み権限を確認してください。\n"
+         "/x/db/corporations.db\ndatabase or disk is full"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(messages::FailureText(c.failure), c.text) << static_cast<int>(c.failure.code);
@@ -74,6 +112,25 @@ TEST(RunMessages, ListReadErrorsBecomeTheirFailures) {
 TEST(RunMessages, ResumeAndProgressTexts) {
     EXPECT_EQ(messages::ResumeText(12), "12行目から再開できます。");
     EXPECT_EQ(messages::ProgressStatusText(3, 10), "リストファイルより 3件/10件 処理中...");
+}
+
+TEST(RunMessages, ImportTexts) {
+    EXPECT_EQ(messages::ImportProgressText(120000, 52400000, 1100000000),
+              "120000件 取り込み中 (52/1100MB)");
+    EXPECT_EQ(messages::ImportDoneText(5000000, 5000000, "2026-11-30", 52.34, 0),
+              "法人番号データを取り込みました: 5000000件（データベース 5000000件、データの日付 "
+              "2026-11-30、所要時間 52.3秒）");
+    EXPECT_EQ(messages::ImportDoneText(12, 4999990, "2026-12-01", 3, 2),
+              "法人番号データを取り込みました: 12件（データベース 4999990件、データの日付 "
+              "2026-12-01、所要時間 3.0秒）。法人番号の誤っている 2行は取り込んでいません");
+    EXPECT_EQ(messages::ImportDoneText(0, 0, "", 0.04, 0),
+              "法人番号データを取り込みました: 0件（データベース 0件、データの日付 なし、所要時間 "
+              "0.0秒）");
+    EXPECT_EQ(messages::RegisterStatusText("2026-12-01", 3,
+                                           {"00_zenkoku_all_20261130.zip", "diff_20261201.zip"},
+                                           "2026-12-02T01:02:03Z"),
+              "データの日付: 2026-12-01\n件数: 3\n取り込み日時: 2026-12-02T01:02:03Z\nファイル:\n"
+              "  00_zenkoku_all_20261130.zip\n  diff_20261201.zip\n");
 }
 
 }  // namespace

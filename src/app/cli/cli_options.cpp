@@ -18,6 +18,8 @@ std::optional<int> ParseNonNegative(const std::string& text) {
 
 std::string UsageText() {
     return R"(Usage: velmora-cli --list LIST.csv --output OUT.csv [options]
+       velmora-cli import [--data-dir DIR] FILE...
+       velmora-cli import --status [--data-dir DIR]
 
 Looks up every row of a company list (CSV, Shift-JIS or with a UTF-8/UTF-16 BOM) on the Corporate Number
 Publication Site and writes OUT.csv with the columns
@@ -34,6 +36,8 @@ Options:
   --number-column N      0-based column of the corporate number
   --header | --no-header the list's first line holds titles (default: --header)
   --wait N               pause between site requests: 1 = 300 ms, 2-9 = seconds (default 1)
+  --source site|register look rows up on the site (default) or in the local register
+                         imported with 'velmora-cli import': no pauses, no network
   --start-row N          begin at line N of the file, title line counted
   --site URL             the site's base address (default https://www.houjin-bangou.nta.go.jp/)
   --data-dir DIR         folder of vlm.ini, vlm_data.db and the work file (default: db/ beside
@@ -45,8 +49,18 @@ A row with a name and an address is searched by name and area; a row with only
 a corporate number gets its name and address from the number's detail page.
 Requests follow the usual proxy variables (https_proxy, no_proxy, ...).
 
+Import (the local register that --source register reads):
+  import FILE...         reads the agency's download files (zip or csv, UTF-8 or Shift-JIS) into
+                         DIR/corporations.db. Full files ("..._all_...", one or several) build a
+                         new register; diff files ("diff_...") after them, or alone, update it.
+                         Keep the agency's file names: they tell the two kinds apart. The old
+                         register stays in place until the new one is complete.
+  import --status        prints the register's data date, rows, import time and files
+
 Exit status: 0 run completed, 1 run could not be done, 2 refused (bad options or
-start checks), 130 stopped by Ctrl-C (the output holds every row handled).
+start checks; for import: a file that is not download data, or another import running),
+130 stopped by Ctrl-C (the output holds every row handled; an import leaves the register as
+it was).
 When a run ends early, the message names the --start-row that continues it: rows
 whose lookup never got an answer are left out, so the two outputs joined give the
 whole list.
@@ -95,6 +109,13 @@ ParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
              const auto encoding = ParseOutputEncoding(v);
              if (!encoding) return "--output-encoding takes cp932 or utf-8: " + v;
              options.outputEncoding = *encoding;
+             return {};
+         }},
+        {"--source",
+         [&](const std::string& v) -> std::string {
+             const auto source = ParseDataSource(v);
+             if (!source) return "--source takes site or register: " + v;
+             options.source = *source;
              return {};
          }},
         {"--site", text(options.siteUrl)},

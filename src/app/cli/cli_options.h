@@ -8,6 +8,7 @@
 #include "text/list_file.h"
 #include "worker/output_list.h"
 #include "worker/row_record.h"
+#include "worker/site_work.h"
 
 namespace velmora::cli {
 
@@ -19,6 +20,7 @@ struct CliOptions {
     ListEncoding listEncoding = ListEncoding::Auto;
     OutputEncoding outputEncoding = OutputEncoding::Cp932;
     std::string waitSetting = "1";
+    DataSource source = DataSource::Site;
     /** Text of --start-row, checked as the start-row box is; empty when not given. */
     std::optional<std::string> startRow;
     std::string siteUrl;

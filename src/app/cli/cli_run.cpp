@@ -41,6 +41,7 @@ RunRequest RequestOf(const CliOptions& options) {
     request.columns = options.columns;
     request.startRowText = options.startRow;
     request.waitSetting = options.waitSetting;
+    request.source = options.source;
     return request;
 }
 
@@ -74,6 +75,10 @@ int RunCli(const std::vector<std::string>& arguments, const std::atomic<bool>& i
         request, LoadListPreview(request.listPath, request.listEncoding), [] { return true; });
     if (verdict.kind != StartVerdict::Kind::Go) {
         if (verdict.failure) PrintMessage(messages::FailureText(*verdict.failure));
+        return kExitRefused;
+    }
+    if (const auto refusal = CheckDataSource(request.source, folder)) {
+        PrintMessage(messages::FailureText(*refusal));
         return kExitRefused;
     }
     if (const auto refusal = CheckOutput(options.outputPath, request, folder)) {

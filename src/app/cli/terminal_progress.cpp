@@ -1,5 +1,6 @@
 #include "app/cli/terminal_progress.h"
 
+#include <algorithm>
 #include <string>
 
 #include "worker/run_messages.h"
@@ -12,6 +13,12 @@ constexpr std::size_t kBarWidth = 30;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
 }  // namespace
+
+std::string ProgressBar(std::uint64_t done, std::uint64_t total) {
+    const std::uint64_t filled =
+        total == 0 ? kBarWidth : std::min<std::uint64_t>(kBarWidth, done * kBarWidth / total);
+    return std::string(filled, '#') + std::string(kBarWidth - filled, '-');
+}
 
 TerminalProgress::TerminalProgress(std::FILE* stream, bool isTerminal)
     : stream_(stream), isTerminal_(isTerminal) {}
@@ -32,10 +39,7 @@ void TerminalProgress::ShowProgress(std::size_t handledRows, std::size_t totalRo
 }
 
 void TerminalProgress::Draw(std::size_t handledRows, std::size_t totalRows) {
-    const std::size_t filled =
-        totalRows == 0 ? kBarWidth : std::min(kBarWidth, handledRows * kBarWidth / totalRows);
-    const std::string bar = std::string(filled, '#') + std::string(kBarWidth - filled, '-');
-    std::fprintf(stream_, "\r[%s] %s\x1b[K", bar.c_str(),
+    std::fprintf(stream_, "\r[%s] %s\x1b[K", ProgressBar(handledRows, totalRows).c_str(),
                  messages::ProgressStatusText(handledRows, totalRows).c_str());
     std::fflush(stream_);
 }

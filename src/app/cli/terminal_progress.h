@@ -3,12 +3,17 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 #include "worker/run_host.h"
 
 namespace velmora::cli {
+
+/** The bar itself, "#####-----", filled by `done` of `total` (full when `total` is 0). */
+std::string ProgressBar(std::uint64_t done, std::uint64_t total);
 
 /**
  * The CLI's run host: a progress bar with the window's status text on a terminal, and a

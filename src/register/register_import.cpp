@@ -1,0 +1,644 @@
+#include "register/register_import.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <thread>
+
+#include "match/name_key.h"
+#include "register/download_file.h"
+#include "register/register_statements.h"
+#include "register/register_store.h"
+#include "register/sqlite_handle.h"
+#include "text/encoding.h"
+
+namespace velmora::reg {
+
+namespace statements = register_statements;
+
+namespace {
+
+// Records between two progress reports: often enough for a bar, rare enough to cost nothing.
+constexpr std::uint64_t kProgressEvery = 4096;
+// SQLite virtual machine steps between two looks at the stop flag while it builds an index.
+constexpr int kStepsBetweenStopChecks = 200000;
+// Page cache of the register being built; index sorts spill to temporary files beyond it.
+constexpr const char* kBuildPragmas =
+    "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA locking_mode = EXCLUSIVE;"
+    " PRAGMA cache_size = -65536";
+
+std::string SystemText(int error) { return std::strerror(error); }
+
+Failure WriteFailure(const std::filesystem::path& path, const std::string& why) {
+    return {FailureCode::RegisterWriteFailed, path.string() + "\n" + why};
+}
+
+std::string UtcNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+// Temporary registers are named after the register, so a later import can find those of a killed
+// one.
+std::string TemporaryPrefix(const std::filesystem::path& registerFile) {
+    return registerFile.filename().string() + ".import-";
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+// Imports hold the lock, so no temporary register left here belongs to a running one.
+void RemoveTemporaryLeftovers(const std::filesystem::path& registerFile) {
+    const std::string prefix = TemporaryPrefix(registerFile);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(FolderOf(registerFile), error)) {
+        if (entry.path().filename().string().starts_with(prefix)) {
+            std::filesystem::remove(entry.path(), error);
+        }
+    }
+}
+
+int SyncPath(const std::filesystem::path& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int result = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return result;
+}
+
+/** The register in the making: a file beside the register, removed unless it replaced it. */
+class TemporaryRegister {
+  public:
+    static std::variant<TemporaryRegister, Failure> CreateBeside(
+        const std::filesystem::path& registerFile) {
+        std::random_device random;
+        for (int attempt = 0;; ++attempt) {
+            char suffix[24];
+            std::snprintf(suffix, sizeof suffix, "%08x%08x", random(), random());
+            std::filesystem::path path =
+                FolderOf(registerFile) / (TemporaryPrefix(registerFile) + suffix);
+            // Exclusive: never a file some other program made under that name.
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                ::close(fd);
+                return TemporaryRegister(std::move(path));
+            }
+            if (errno != EEXIST || attempt == 100) {
+                return WriteFailure(FolderOf(registerFile), SystemText(errno));
+            }
+        }
+    }
+
+    TemporaryRegister(TemporaryRegister&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+    TemporaryRegister& operator=(TemporaryRegister&&) = delete;
+    ~TemporaryRegister() {
+        if (path_.empty()) return;
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+        // SQLite keeps no journal here (journal_mode OFF); one left by a failed pragma goes too.
+        std::filesystem::remove(std::filesystem::path(path_.string() + "-journal"), ignored);
+    }
+
+    const std::filesystem::path& Path() const { return path_; }
+
+    /** Puts the complete file in the register's place: synced, renamed, the folder synced. */
+    MaybeFailure ReplaceRegister(const std::filesystem::path& registerFile) {
+        if (const int error = SyncPath(path_, O_RDONLY)) {
+            return WriteFailure(registerFile, SystemText(error));
+        }
+        if (::rename(path_.c_str(), registerFile.c_str()) != 0) {
+            return WriteFailure(registerFile, SystemText(errno));
+        }
+        path_.clear();
+        // The rename is done; a folder that cannot be synced only loses durability, not data.
+        SyncPath(FolderOf(registerFile), O_RDONLY | O_DIRECTORY);
+        return std::nullopt;
+    }
+
+  private:
+    explicit TemporaryRegister(std::filesystem::path path) : path_(std::move(path)) {}
+    std::filesystem::path path_;
+};
+
+/** One file as the import sees it before reading it through. */
+struct FilePlan {
+    std::filesystem::path path;
+    DownloadKind kind = DownloadKind::Unknown;
+    std::uint64_t totalBytes = 0;
+};
+
+/** A record as the reading thread hands it over: with its name key made there. */
+struct ReadRecord {
+    DownloadRecord record;
+    std::string nameKey;
+};
+
+/**
+ * Reads a download file on a thread of its own, a batch of records at a time, while the import
+ * writes the batch before: parsing, unzipping and the name keys take about as long as SQLite's
+ * inserts. A few batches go round between the two threads and are reused, so memory stays that of
+ * a few thousand records whatever the file's size.
+ */
+class ReadingThread {
+  public:
+    struct Batch {
+        std::vector<ReadRecord> records = std::vector<ReadRecord>(kBatchRecords);
+        std::size_t count = 0;
+        std::uint64_t badNumbers = 0;
+        std::uint64_t bytesRead = 0;
+        bool last = false;     // End or Failed came
+        MaybeFailure failure;  // Failed: why
+    };
+
+    explicit ReadingThread(DownloadReader& reader) : reader_(reader) {
+        for (auto& batch : batches_) free_.push_back(&batch);
+        thread_ = std::thread([this] { Read(); });
+    }
+    ~ReadingThread() {
+        {
+            std::lock_guard lock(mutex_);
+            cancelled_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    ReadingThread(const ReadingThread&) = delete;
+    ReadingThread& operator=(const ReadingThread&) = delete;
+
+    /** The next batch in file order; give it back with Done before taking another. */
+    Batch& Take() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !full_.empty(); });
+        Batch* batch = full_.front();
+        full_.pop_front();
+        return *batch;
+    }
+    void Done(Batch& batch) {
+        {
+            std::lock_guard lock(mutex_);
+            free_.push_back(&batch);
+        }
+        changed_.notify_all();
+    }
+
+  private:
+    static constexpr std::size_t kBatchRecords = 1024;
+
+    void Read() {
+        for (;;) {
+            Batch* batch = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return cancelled_ || !free_.empty(); });
+                if (cancelled_) return;
+                batch = free_.front();
+                free_.pop_front();
+            }
+            Fill(*batch);
+            {
+                std::lock_guard lock(mutex_);
+                full_.push_back(batch);
+            }
+            changed_.notify_all();
+            if (batch->last) return;
+        }
+    }
+
+    void Fill(Batch& batch) {
+        batch.count = 0;
+        batch.badNumbers = 0;
+        batch.last = false;
+        batch.failure.reset();
+        while (batch.count < batch.records.size()) {
+            ReadRecord& read = batch.records[batch.count];
+            const ReadStep step = reader_.Next(read.record);
+            if (step == ReadStep::Record) {
+                cp932Name_ = Utf8ToCp932(read.record.name);
+                read.nameKey = ExactNameKey(cp932Name_);
+                ++batch.count;
+            } else if (step == ReadStep::BadNumber) {
+                ++batch.badNumbers;
+            } else {
+                batch.last = true;
+                if (step == ReadStep::Failed) batch.failure = reader_.Failure();
+                break;
+            }
+        }
+        batch.bytesRead = reader_.BytesRead();
+    }
+
+    DownloadReader& reader_;
+    std::string cp932Name_;
+    std::array<Batch, 3> batches_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Batch*> free_;
+    std::deque<Batch*> full_;
+    bool cancelled_ = false;
+    std::thread thread_;
+};
+
+class Import {
+  public:
+    Import(const RegisterPaths& paths, const ImportProgressCallback& progress,
+           const std::atomic<bool>& stop)
+        : paths_(paths), progress_(progress), stop_(stop) {}
+
+    ImportOutcome Run(const std::vector<std::filesystem::path>& files);
+
+  private:
+    // Every file opens, tells its kind, and starts as download data: a wrong file is refused
+    // before hours of work, not after.
+    MaybeFailure PlanFiles(const std::vector<std::filesystem::path>& files);
+    MaybeFailure OpenTemporary(const std::filesystem::path& path);
+    MaybeFailure CopyRegister(const std::filesystem::path& temporary);
+    MaybeFailure CreateTables();
+    MaybeFailure PrepareStatements();
+    MaybeFailure ReadFile(std::size_t index);
+    MaybeFailure TakeRecord(const ReadRecord& read, DownloadKind kind);
+    MaybeFailure BuildIndexes();
+    MaybeFailure WriteMeta();
+    MaybeFailure Build(TemporaryRegister& temporary);
+
+    Failure DatabaseFailure() const {
+        return WriteFailure(paths_.registerFile, connection_.ErrorText());
+    }
+    bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
+    void Report(ImportProgress::Stage stage);
+    MaybeFailure Execute(const char* sql) {
+        if (connection_.Execute(sql) != SQLITE_OK) return StepFailure();
+        return std::nullopt;
+    }
+    // A statement that did not finish: stopped through the progress handler, or a write failure.
+    Failure StepFailure() {
+        if (sqlite3_errcode(connection_.get()) == SQLITE_INTERRUPT) stopped_ = true;
+        return DatabaseFailure();
+    }
+    // Ends the work for the stop flag; the failure only ends the steps, nobody shows it.
+    Failure StopHere() {
+        stopped_ = true;
+        return {FailureCode::RegisterWriteFailed, "stopped"};
+    }
+
+    const RegisterPaths& paths_;
+    const ImportProgressCallback& progress_;
+    const std::atomic<bool>& stop_;
+
+    std::vector<FilePlan> plan_;
+    bool full_ = false;  // the first file is a full file: a new register
+    RegisterStatus previous_;
+    Connection connection_;
+    Statement insert_;
+    Statement replace_;
+    Statement remove_;
+
+    ImportOutcome outcome_;
+    bool stopped_ = false;
+    std::int64_t nextPosition_ = 1;
+    std::size_t fileIndex_ = 0;
+    std::uint64_t bytesBefore_ = 0;  // CSV bytes of the files read before this one
+    std::uint64_t totalBytes_ = 0;
+    std::uint64_t fileBytesRead_ = 0;  // of the file being read
+};
+
+void Import::Report(ImportProgress::Stage stage) {
+    if (!progress_) return;
+    ImportProgress progress;
+    progress.stage = stage;
+    progress.fileIndex = fileIndex_;
+    progress.fileCount = plan_.size();
+    progress.bytesRead = bytesBefore_ + fileBytesRead_;
+    progress.totalBytes = totalBytes_;
+    progress.records = outcome_.records;
+    progress_(progress);
+}
+
+MaybeFailure Import::PlanFiles(const std::vector<std::filesystem::path>& files) {
+    bool diffSeen = false;
+    for (const auto& path : files) {
+        auto opened = DownloadReader::Open(path);
+        if (auto* failure = std::get_if<Failure>(&opened)) return std::move(*failure);
+        auto& reader = std::get<DownloadReader>(opened);
+        const DownloadKind kind = reader.Kind();
+        if (kind == DownloadKind::Unknown) {
+            return Failure{FailureCode::DownloadFileKindUnknown, path.string()};
+        }
+        if (kind == DownloadKind::Full && diffSeen) {
+            return Failure{FailureCode::DownloadFullAfterDiff, path.string()};
+        }
+        diffSeen = diffSeen || kind == DownloadKind::Diff;
+        DownloadRecord first;
+        if (reader.Next(first) == ReadStep::Failed) return reader.Failure();
+        plan_.push_back({path, kind, reader.TotalBytes()});
+        totalBytes_ += reader.TotalBytes();
+    }
+    full_ = plan_.front().kind == DownloadKind::Full;
+    if (!full_) {
+        // Diffs update the register there is; without one (or with one of another layout) they
+        // have nothing to apply to.
+        auto status = ReadRegisterStatus(paths_.registerFile);
+        if (auto* failure = std::get_if<Failure>(&status)) return std::move(*failure);
+        previous_ = std::move(std::get<RegisterStatus>(status));
+    }
+    return std::nullopt;
+}
+
+MaybeFailure Import::OpenTemporary(const std::filesystem::path& path) {
+    if (connection_.Open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX) != SQLITE_OK) {
+        return DatabaseFailure();
+    }
+    if (auto failure = Execute(kBuildPragmas)) return failure;
+    sqlite3_progress_handler(
+        connection_.get(), kStepsBetweenStopChecks,
+        [](void* self) { return static_cast<Import*>(self)->Stopped() ? 1 : 0; }, this);
+    return std::nullopt;
+}
+
+MaybeFailure Import::CopyRegister(const std::filesystem::path& temporary) {
+    Report(ImportProgress::Stage::Copying);
+    // An import never writes the register in place, so a copy of the file is a consistent one, and
+    // the system copies it several times faster than SQLite's page by page backup.
+    std::error_code error;
+    std::filesystem::copy_file(paths_.registerFile, temporary,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (Stopped()) return StopHere();
+    if (error) return WriteFailure(paths_.registerFile, error.message());
+    return std::nullopt;
+}
+
+MaybeFailure Import::CreateTables() {
+    if (auto failure = Execute(statements::kCreateTables)) return failure;
+    return std::nullopt;
+}
+
+MaybeFailure Import::PrepareStatements() {
+    insert_ = Statement(connection_.get(), statements::kInsert);
+    replace_ = Statement(connection_.get(), statements::kReplace);
+    remove_ = Statement(connection_.get(), statements::kRemove);
+    if (!insert_ || !replace_ || !remove_) return DatabaseFailure();
+    return std::nullopt;
+}
+
+MaybeFailure Import::TakeRecord(const ReadRecord& read, DownloadKind kind) {
+    const DownloadRecord& record = read.record;
+    std::int64_t number = 0;
+    for (const char c : record.corporateNumber) number = number * 10 + (c - '0');
+    if (record.updateDate > outcome_.dataDate) outcome_.dataDate = record.updateDate;
+
+    if (record.process == "99") {
+        // A removal; a full file lists no removed corporation, and there is nothing to remove.
+        if (kind == DownloadKind::Full) return std::nullopt;
+        remove_.BindInt(1, number);
+        const int step = remove_.Step();
+        remove_.Reset();
+        if (step != SQLITE_DONE) return StepFailure();
+        outcome_.registerRows -= static_cast<std::uint64_t>(sqlite3_changes(connection_.get()));
+        ++outcome_.records;
+        return std::nullopt;
+    }
+    if (kind == DownloadKind::Diff && record.latest == "0") {
+        // A correction of the corporation's past: its current record stays as it is.
+        ++outcome_.historyRecords;
+        return std::nullopt;
+    }
+
+    const auto bind = [&](Statement& statement) {
+        statement.BindInt(2, number);
+        statement.BindText(3, record.name);
+        statement.BindBlob(4, read.nameKey);
+        statement.BindText(5, record.kind);
+        statement.BindText(6, record.prefectureName);
+        statement.BindText(7, record.cityName);
+        statement.BindText(8, record.streetNumber);
+        statement.BindText(9, record.prefectureCode);
+        statement.BindText(10, record.cityCode);
+        statement.BindText(11, record.postCode);
+        statement.BindText(12, record.closeDate);
+        statement.BindText(13, record.updateDate);
+        statement.BindText(14, record.furigana);
+        statement.BindInt(15, record.hidden ? 1 : 0);
+    };
+    ++outcome_.records;
+    if (kind == DownloadKind::Diff) {
+        bind(replace_);
+        const int step = replace_.Step();
+        replace_.Reset();
+        if (step != SQLITE_DONE) return StepFailure();
+        if (sqlite3_changes(connection_.get()) > 0) return std::nullopt;
+        // New to the register: after all others.
+        insert_.BindNull(1);
+    } else {
+        insert_.BindInt(1, nextPosition_++);
+    }
+    bind(insert_);
+    const int step = insert_.Step();
+    insert_.Reset();
+    if (step != SQLITE_DONE) return StepFailure();
+    ++outcome_.registerRows;
+    return std::nullopt;
+}
+
+MaybeFailure Import::ReadFile(std::size_t index) {
+    const FilePlan& file = plan_[index];
+    auto opened = DownloadReader::Open(file.path);
+    if (auto* failure = std::get_if<Failure>(&opened)) return std::move(*failure);
+    DownloadReader& reader = std::get<DownloadReader>(opened);
+    fileIndex_ = index;
+    fileBytesRead_ = 0;
+    Report(ImportProgress::Stage::Reading);
+    MaybeFailure failure;
+    {
+        ReadingThread reading(reader);
+        for (bool last = false; !last && !failure;) {
+            ReadingThread::Batch& batch = reading.Take();
+            for (std::size_t i = 0; i < batch.count; ++i) {
+                if (Stopped()) {
+                    failure = StopHere();
+                    break;
+                }
+                if ((failure = TakeRecord(batch.records[i], file.kind))) break;
+                if (outcome_.records % kProgressEvery == 0) Report(ImportProgress::Stage::Reading);
+            }
+            outcome_.badNumbers += batch.badNumbers;
+            fileBytesRead_ = batch.bytesRead;
+            last = batch.last;
+            if (!failure) failure = batch.failure;
+            reading.Done(batch);
+        }
+    }
+    if (!failure) Report(ImportProgress::Stage::Reading);
+    bytesBefore_ += reader.TotalBytes();
+    fileBytesRead_ = 0;
+    return failure;
+}
+
+MaybeFailure Import::BuildIndexes() {
+    Report(ImportProgress::Stage::Indexing);
+    if (auto failure = Execute(statements::kCreateNumberIndex)) return failure;
+    bool repeated = false;
+    {
+        Statement query(connection_.get(), statements::kHasRepeatedNumbers);
+        if (!query || query.Step() != SQLITE_ROW) return StepFailure();
+        repeated = query.Int(0) != 0;
+    }
+    if (repeated) {
+        // The full files list a corporation twice (a national file with a prefecture's, say).
+        if (auto failure = Execute(statements::kMergeRepeatedNumbers)) return failure;
+        Statement count(connection_.get(), "SELECT count(*) FROM corporations");
+        if (!count || count.Step() != SQLITE_ROW) return StepFailure();
+        outcome_.registerRows = static_cast<std::uint64_t>(count.Int(0));
+    }
+    Report(ImportProgress::Stage::Indexing);
+    return Execute(statements::kCreateNameIndex);
+}
+
+MaybeFailure Import::WriteMeta() {
+    std::string files;
+    const auto addFile = [&files](const std::string& name) {
+        if (!files.empty()) files.push_back('\n');
+        files += name;
+    };
+    if (!full_) {
+        for (const auto& name : previous_.files) addFile(name);
+        if (previous_.dataDate > outcome_.dataDate) outcome_.dataDate = previous_.dataDate;
+    }
+    for (const auto& file : plan_) addFile(file.path.filename().string());
+    const std::string rows = std::to_string(outcome_.registerRows);
+    const std::string importedAt = UtcNow();
+    const std::pair<const char*, const std::string*> values[] = {
+        {"layout", nullptr}, {"data_date", &outcome_.dataDate}, {"rows", &rows},
+        {"files", &files},   {"imported_at", &importedAt},
+    };
+    Statement write(connection_.get(), statements::kWriteMeta);
+    if (!write) return DatabaseFailure();
+    for (const auto& [key, value] : values) {
+        write.BindText(1, key);
+        write.BindText(2, value != nullptr ? std::string_view(*value) : statements::kLayout);
+        const int step = write.Step();
+        write.Reset();
+        if (step != SQLITE_DONE) return StepFailure();
+    }
+    return std::nullopt;
+}
+
+ImportOutcome Import::Run(const std::vector<std::filesystem::path>& files) {
+    const auto end = [this](ImportOutcome::End how, MaybeFailure failure = std::nullopt) {
+        if (stopped_) {
+            how = ImportOutcome::End::Stopped;
+            failure.reset();
+        }
+        outcome_.end = how;
+        outcome_.failure = std::move(failure);
+        return outcome_;
+    };
+    if (files.empty()) {
+        return end(ImportOutcome::End::Refused, Failure{FailureCode::DownloadFileUnreadable, {}});
+    }
+    auto lock = ImportLock::Acquire(paths_.lockFile);
+    if (auto* failure = std::get_if<Failure>(&lock)) {
+        return end(failure->code == FailureCode::RegisterImportBusy ? ImportOutcome::End::Refused
+                                                                    : ImportOutcome::End::Failed,
+                   std::move(*failure));
+    }
+    if (auto failure = PlanFiles(files)) return end(ImportOutcome::End::Refused, failure);
+    RemoveTemporaryLeftovers(paths_.registerFile);
+
+    auto created = TemporaryRegister::CreateBeside(paths_.registerFile);
+    if (auto* failure = std::get_if<Failure>(&created)) {
+        return end(ImportOutcome::End::Failed, std::move(*failure));
+    }
+    TemporaryRegister& temporary = std::get<TemporaryRegister>(created);
+    if (auto failure = Build(temporary)) {
+        // The statements and the connection go before the temporary file does.
+        insert_ = {};
+        replace_ = {};
+        remove_ = {};
+        connection_ = {};
+        // A file that turns out not to be download data half way is refused like one at its start.
+        const bool refused = failure->code != FailureCode::RegisterWriteFailed &&
+                             failure->code != FailureCode::RegisterUnreadable;
+        return end(refused ? ImportOutcome::End::Refused : ImportOutcome::End::Failed, failure);
+    }
+    return end(ImportOutcome::End::Completed);
+}
+
+MaybeFailure Import::Build(TemporaryRegister& temporary) {
+    if (!full_) {
+        outcome_.registerRows = previous_.rows;
+        if (auto failure = CopyRegister(temporary.Path())) return failure;
+    }
+    if (auto failure = OpenTemporary(temporary.Path())) return failure;
+    if (full_) {
+        if (auto failure = CreateTables()) return failure;
+    }
+    if (auto failure = Execute("BEGIN")) return failure;
+    if (auto failure = PrepareStatements()) return failure;
+    for (std::size_t i = 0; i < plan_.size(); ++i) {
+        // Diffs replace by number: a new register gets its indexes before the first diff.
+        if (full_ && plan_[i].kind == DownloadKind::Diff &&
+            plan_[i - 1].kind == DownloadKind::Full) {
+            if (auto failure = BuildIndexes()) return failure;
+        }
+        if (auto failure = ReadFile(i)) return failure;
+    }
+    if (full_ && plan_.back().kind == DownloadKind::Full) {
+        if (auto failure = BuildIndexes()) return failure;
+    }
+    if (auto failure = WriteMeta()) return failure;
+    if (auto failure = Execute("COMMIT")) return failure;
+    insert_ = {};
+    replace_ = {};
+    remove_ = {};
+    if (connection_.Close() != SQLITE_OK) return DatabaseFailure();
+    if (Stopped()) return StopHere();
+    return temporary.ReplaceRegister(paths_.registerFile);
+}
+
+}  // namespace
+
+ImportOutcome ImportDownloadFiles(const RegisterPaths& paths,
+                                  const std::vector<std::filesystem::path>& files,
+                                  const ImportProgressCallback& progress,
+                                  const std::atomic<bool>& stop) {
+    return Import(paths, progress, stop).Run(files);
+}
+
+std::variant<ImportLock, Failure> ImportLock::Acquire(const std::filesystem::path& lockFile) {
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return WriteFailure(lockFile, SystemText(errno));
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK) {
+            return Failure{FailureCode::RegisterImportBusy, lockFile.parent_path().string()};
+        }
+        return WriteFailure(lockFile, SystemText(error));
+    }
+    return ImportLock(fd);
+}
+
+ImportLock& ImportLock::operator=(ImportLock&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+}
+
+ImportLock::~ImportLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+}  // namespace velmora::reg

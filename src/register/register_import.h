@@ -1,0 +1,99 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "text/failure.h"
+
+namespace velmora::reg {
+
+/** Where the register lives: its file and the lock file that keeps imports one at a time. */
+struct RegisterPaths {
+    std::filesystem::path registerFile;
+    std::filesystem::path lockFile;
+};
+
+/** How far an import has come; handed to the progress callback every few thousand records. */
+struct ImportProgress {
+    enum class Stage {
+        Copying,   // copying the register that diffs alone update (no progress within)
+        Reading,   // reading records
+        Indexing,  // building the indexes after a full file's records
+    };
+    Stage stage = Stage::Reading;
+    /** The file being read (0-based) and how many there are. */
+    std::size_t fileIndex = 0;
+    std::size_t fileCount = 0;
+    /** CSV bytes read over all files so far, and of all files together. */
+    std::uint64_t bytesRead = 0;
+    std::uint64_t totalBytes = 0;
+    /** Records taken in so far. */
+    std::uint64_t records = 0;
+};
+
+using ImportProgressCallback = std::function<void(const ImportProgress&)>;
+
+/** How an import ended. */
+struct ImportOutcome {
+    enum class End {
+        Completed,  // the new register is in place
+        Refused,    // a file is not usable, or another import runs; nothing was changed
+        Failed,     // writing failed (disk full, no permission); nothing was changed
+        Stopped,    // the stop flag was raised; nothing was changed
+    };
+    End end = End::Completed;
+    MaybeFailure failure;  // for Refused and Failed
+    /** Records taken in (added, replaced or removed). */
+    std::uint64_t records = 0;
+    /** Rows whose corporate number fails its check digit: counted, not imported. */
+    std::uint64_t badNumbers = 0;
+    /** Diff records of past history (latest = 0): they never replace the current record. */
+    std::uint64_t historyRecords = 0;
+    /** The register afterwards (for Completed). */
+    std::uint64_t registerRows = 0;
+    std::string dataDate;
+};
+
+/**
+ * Imports download files into the register. Full files ("..._all_...", one or several, e.g. one
+ * per prefecture) build a new register in their order; diff files ("diff_...") that follow are
+ * applied in order: a record replaces the corporation's previous one in its place in the listing,
+ * a new corporation goes after all others, process 99 removes it. Diffs alone update a copy of the
+ * existing register. A file whose name tells neither kind is refused (DownloadFileKindUnknown):
+ * taken for a full file a diff would empty the register, taken for a diff a full file would keep
+ * corporations that no longer exist.
+ *
+ * The work happens in a temporary file beside the register, which replaces it in one rename once
+ * complete; refused, failed and stopped imports leave the register as it was and remove the
+ * temporary file. An advisory lock on `paths.lockFile` refuses a second import at the same time
+ * (RegisterImportBusy); the system drops it with the process, so a killed import leaves none.
+ *
+ * `stop` is polled for every record and while indexes are built.
+ */
+ImportOutcome ImportDownloadFiles(const RegisterPaths& paths,
+                                  const std::vector<std::filesystem::path>& files,
+                                  const ImportProgressCallback& progress,
+                                  const std::atomic<bool>& stop);
+
+/** The import lock, held while the object lives. */
+class ImportLock {
+  public:
+    /** Takes the lock, or fails with RegisterImportBusy (held elsewhere) or RegisterWriteFailed. */
+    static std::variant<ImportLock, Failure> Acquire(const std::filesystem::path& lockFile);
+
+    ImportLock(ImportLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    ImportLock& operator=(ImportLock&& other) noexcept;
+    ~ImportLock();
+
+  private:
+    explicit ImportLock(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
+
+}  // namespace velmora::reg

@@ -1,0 +1,193 @@
+#include "register/register_store.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "register/register_statements.h"
+#include "register/sqlite_handle.h"
+
+namespace velmora::reg {
+
+namespace statements = register_statements;
+
+namespace {
+
+Failure Unreadable(const std::filesystem::path& path, const std::string& why) {
+    return {FailureCode::RegisterUnreadable, path.string() + "\n" + why};
+}
+
+// Exactly 13 ASCII digits, as an integer; anything else is no corporate number.
+std::optional<std::int64_t> NumberValue(std::string_view number) {
+    if (number.size() != 13) return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : number) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+std::string NumberText(std::int64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%013lld", static_cast<long long>(value));
+    return text;
+}
+
+RegisterEntry EntryOf(const Statement& row) {
+    RegisterEntry entry;
+    entry.number = NumberText(row.Int(0));
+    entry.name = row.Text(1);
+    entry.prefectureName = row.Text(2);
+    entry.cityName = row.Text(3);
+    entry.streetNumber = row.Text(4);
+    entry.prefectureCode = row.Text(5);
+    entry.cityCode = row.Text(6);
+    entry.postCode = row.Text(7);
+    entry.kind = row.Text(8);
+    entry.closeDate = row.Text(9);
+    entry.updateDate = row.Text(10);
+    entry.furigana = row.Text(11);
+    entry.hidden = row.Int(12) != 0;
+    entry.position = row.Int(13);
+    return entry;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+struct Register::State {
+    std::filesystem::path path;
+    Connection connection;
+    RegisterStatus status;
+    Statement byNumber;
+    Statement byNameInCity;
+    Statement byNameInPrefecture;
+    Statement byName;
+};
+
+Register::Register(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Register::Register(Register&&) noexcept = default;
+Register& Register::operator=(Register&&) noexcept = default;
+Register::~Register() = default;
+
+std::variant<Register, Failure> Register::Open(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        return Failure{FailureCode::RegisterMissing, path.string()};
+    }
+    auto state = std::make_unique<State>();
+    state->path = path;
+    Connection& connection = state->connection;
+    // Read only, and never created: SQLite would take a missing file for an empty database. One
+    // thread at a time, so without SQLite's mutexes. An import never writes this file, it puts a
+    // new one in its place: the shared lock can be kept, which spares every lookup the locking and
+    // the look for a journal.
+    if (connection.Open(path.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX) != SQLITE_OK ||
+        connection.Execute("PRAGMA locking_mode = EXCLUSIVE") != SQLITE_OK) {
+        return Unreadable(path, connection.ErrorText());
+    }
+    Statement meta(connection.get(), statements::kReadMeta);
+    if (!meta) return Unreadable(path, connection.ErrorText());
+    std::string layout;
+    const auto read = [&](const char* key, std::string& value) -> bool {
+        meta.Reset();
+        meta.BindText(1, key);
+        const int step = meta.Step();
+        if (step == SQLITE_ROW) value = meta.Text(0);
+        return step == SQLITE_ROW || step == SQLITE_DONE;
+    };
+    if (!read("layout", layout)) return Unreadable(path, connection.ErrorText());
+    if (layout.empty()) return Unreadable(path, "no layout");
+    if (layout != statements::kLayout) {
+        return Failure{FailureCode::RegisterOtherLayout, path.string()};
+    }
+    RegisterStatus& status = state->status;
+    status.layout = layout;
+    std::string rows;
+    std::string files;
+    if (!read("data_date", status.dataDate) || !read("rows", rows) || !read("files", files) ||
+        !read("imported_at", status.importedAt)) {
+        return Unreadable(path, connection.ErrorText());
+    }
+    std::from_chars(rows.data(), rows.data() + rows.size(), status.rows);
+    status.files = SplitLines(files);
+
+    state->byNumber = Statement(connection.get(), statements::kByNumber);
+    state->byNameInCity = Statement(connection.get(), statements::kByNameInCity);
+    state->byNameInPrefecture = Statement(connection.get(), statements::kByNameInPrefecture);
+    state->byName = Statement(connection.get(), statements::kByName);
+    if (!state->byNumber || !state->byNameInCity || !state->byNameInPrefecture || !state->byName) {
+        return Unreadable(path, connection.ErrorText());
+    }
+    return Register(std::move(state));
+}
+
+const RegisterStatus& Register::Status() const { return state_->status; }
+
+Register::NumberAnswer Register::FindByNumber(std::string_view number) {
+    NumberAnswer answer;
+    const std::optional<std::int64_t> value = NumberValue(number);
+    if (!value) return answer;
+    Statement& query = state_->byNumber;
+    query.BindInt(1, *value);
+    const int step = query.Step();
+    if (step == SQLITE_ROW) {
+        answer.entry = EntryOf(query);
+    } else if (step != SQLITE_DONE) {
+        answer.failure = Unreadable(state_->path, state_->connection.ErrorText());
+    }
+    query.Reset();
+    return answer;
+}
+
+MaybeFailure Register::VisitByName(std::string_view prefectureCode, std::string_view cityCode,
+                                   std::string_view nameKey,
+                                   const std::function<bool(const RegisterEntry&)>& visit) {
+    Statement* query = &state_->byName;
+    if (!prefectureCode.empty()) {
+        query = cityCode.empty() ? &state_->byNameInPrefecture : &state_->byNameInCity;
+    }
+    query->BindBlob(1, nameKey);
+    if (!prefectureCode.empty()) query->BindText(2, prefectureCode);
+    if (!prefectureCode.empty() && !cityCode.empty()) query->BindText(3, cityCode);
+    MaybeFailure failure;
+    for (;;) {
+        const int step = query->Step();
+        if (step == SQLITE_DONE) break;
+        if (step != SQLITE_ROW) {
+            failure = Unreadable(state_->path, state_->connection.ErrorText());
+            break;
+        }
+        if (!visit(EntryOf(*query))) break;
+    }
+    query->Reset();
+    return failure;
+}
+
+Register::NameAnswer Register::FindByName(std::string_view prefectureCode,
+                                          std::string_view cityCode, std::string_view nameKey) {
+    NameAnswer answer;
+    answer.failure = VisitByName(prefectureCode, cityCode, nameKey, [&](const RegisterEntry& e) {
+        answer.entries.push_back(e);
+        return true;
+    });
+    return answer;
+}
+
+std::variant<RegisterStatus, Failure> ReadRegisterStatus(const std::filesystem::path& path) {
+    auto opened = Register::Open(path);
+    if (auto* failure = std::get_if<Failure>(&opened)) return std::move(*failure);
+    return std::get<Register>(opened).Status();
+}
+
+}  // namespace velmora::reg

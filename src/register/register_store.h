@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "text/failure.h"
+
+// The local register: one SQLite file of the agency's corporations, built by RegisterImport and
+// read here.
+namespace velmora::reg {
+
+/**
+ * One corporation as the register holds it; every text UTF-8, as the download file gave it. The
+ * codes have the area resolution's form: prefectureCode two digits ("01", "13"), cityCode the three
+ * digits within the prefecture ("101").
+ */
+struct RegisterEntry {
+    std::string number;
+    std::string name;
+    std::string prefectureName;
+    std::string cityName;
+    std::string streetNumber;
+    std::string prefectureCode;
+    std::string cityCode;
+    std::string postCode;
+    std::string kind;
+    std::string closeDate;   // empty while the corporation is open
+    std::string updateDate;  // YYYY-MM-DD
+    std::string furigana;
+    /** Left out of the site's name search (hihyoji); still found by its number. */
+    bool hidden = false;
+    /** The listing order: a lower position is listed first. */
+    std::int64_t position = 0;
+
+    bool operator==(const RegisterEntry&) const = default;
+};
+
+/** What the register says of itself. */
+struct RegisterStatus {
+    std::string layout;
+    /** The newest update date of any record imported (YYYY-MM-DD). */
+    std::string dataDate;
+    std::uint64_t rows = 0;
+    /** The names of the files it was built from: the full files, then each diff applied. */
+    std::vector<std::string> files;
+    /** When the last import ended, ISO 8601 UTC ("2026-12-01T03:04:05Z"). */
+    std::string importedAt;
+
+    bool operator==(const RegisterStatus&) const = default;
+};
+
+/**
+ * The register, read only. Lookups use prepared statements kept for the connection's life; one
+ * thread at a time. A register replaced by an import while open is not seen: the connection keeps
+ * reading the file it opened.
+ */
+class Register {
+  public:
+    /**
+     * Opens the register at `path`. Fails with RegisterMissing (no such file), RegisterUnreadable
+     * (not a register, or damaged) or RegisterOtherLayout (made by another version; import again).
+     */
+    static std::variant<Register, Failure> Open(const std::filesystem::path& path);
+
+    Register(Register&&) noexcept;
+    Register& operator=(Register&&) noexcept;
+    ~Register();
+
+    const RegisterStatus& Status() const;
+
+    struct NumberAnswer {
+        std::optional<RegisterEntry> entry;  // empty when the number is not in the register
+        MaybeFailure failure;                // RegisterUnreadable when reading failed
+    };
+    /** The corporation of a 13-digit number, hidden or not. Any other text finds nothing. */
+    NumberAnswer FindByNumber(std::string_view number);
+
+    /**
+     * Visits the visible corporations whose ExactNameKey is `nameKey`, in listing order, until
+     * `visit` returns false. An empty `prefectureCode` means any prefecture (the city is then
+     * ignored), an empty `cityCode` any city of the prefecture.
+     */
+    MaybeFailure VisitByName(std::string_view prefectureCode, std::string_view cityCode,
+                             std::string_view nameKey,
+                             const std::function<bool(const RegisterEntry&)>& visit);
+
+    struct NameAnswer {
+        std::vector<RegisterEntry> entries;
+        MaybeFailure failure;
+    };
+    /** Every corporation VisitByName would visit. */
+    NameAnswer FindByName(std::string_view prefectureCode, std::string_view cityCode,
+                          std::string_view nameKey);
+
+  private:
+    struct State;
+    explicit Register(std::unique_ptr<State> state);
+
+    std::unique_ptr<State> state_;
+};
+
+/** The register's own description, or why there is none (the failures of Register::Open). */
+std::variant<RegisterStatus, Failure> ReadRegisterStatus(const std::filesystem::path& path);
+
+}  // namespace velmora::reg

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+#include <sys/file.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <regex>
+#include <thread>
+
+#include "support/download_data.h"
+#include "support/process.h"
+#include "support/test_files.h"
+
+namespace velmora {
+namespace {
+
+using test::DownloadRow;
+using test::TempDir;
+using namespace std::chrono;
+
+DownloadRow Corporation(std::uint64_t serial, std::string name) {
+    DownloadRow row;
+    row.sequenceNumber = std::to_string(serial);
+    row.corporateNumber = test::CorporateNumberFrom(2000000 + serial);
+    row.name = std::move(name);
+    return row;
+}
+
+std::vector<DownloadRow> ManyRows(std::uint64_t count) {
+    std::vector<DownloadRow> rows;
+    for (std::uint64_t i = 1; i <= count; ++i) {
+        rows.push_back(Corporation(i, "株式会社テスト" + std::to_string(i)));
+    }
+    return rows;
+}
+
+class CliImportTest : public ::testing::Test {
+  protected:
+    void SetUp() override { std::filesystem::create_directory(DataDir()); }
+
+    std::filesystem::path DataDir() const { return dir_ / "db"; }
+    std::filesystem::path Register() const { return DataDir() / "corporations.db"; }
+
+    test::ProcessResult Import(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"import", "--data-dir", DataDir().string()});
+        return test::RunProgram(VELMORA_CLI, arguments, dir_.Path());
+    }
+
+    std::string Write(const std::string& name, const std::vector<DownloadRow>& rows) {
+        test::WriteDownloadFile(dir_ / name, rows);
+        return (dir_ / name).string();
+    }
+
+    /** Imports a small register that later refusals must leave as it is. */
+    void ImportFirstRegister() {
+        const auto result = Import(
+            {Write("13_tokyo_all_20261101.csv", {Corporation(1, "一"), Corporation(2, "二")})});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        before_ = test::ReadBytes(Register());
+    }
+
+    /** The register as it was, and nothing but it and its lock in the data folder. */
+    void ExpectRegisterKept() {
+        EXPECT_EQ(test::ReadBytes(Register()), before_);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(DataDir())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"corporations.db", "corporations.lock"}));
+    }
+
+    /** Waits until an import has begun writing its temporary register. */
+    bool WaitForTemporaryRegister() {
+        const auto deadline = steady_clock::now() + seconds(60);
+        while (steady_clock::now() < deadline) {
+            for (const auto& entry : std::filesystem::directory_iterator(DataDir())) {
+                if (entry.path().filename().string().starts_with("corporations.db.import-")) {
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(milliseconds(5));
+        }
+        return false;
+    }
+
+    TempDir dir_;
+    std::string before_;
+};
+
+TEST_F(CliImportTest, ImportEndsWithOneLineAndStatusTellsWhatTheRegisterHolds) {
+    std::vector<DownloadRow> full{Corporation(1, "一"), Corporation(2, "二"), Corporation(3, "三")};
+    full[2].corporateNumber[0] = full[2].corporateNumber[0] == '9' ? '1' : '9';  // a wrong check
+    DownloadRow renamed = full[0];
+    renamed.process = "11";
+    renamed.name = "一（新）";
+    renamed.updateDate = "2026-12-01";
+    const auto result = Import({Write("13_tokyo_all_20261130.csv", full),
+                                Write("diff_20261201.csv", {renamed, Corporation(4, "四")})});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(std::regex_match(
+        result.err,
+        std::regex("法人番号データを取り込みました: 4件（データベース 3件、データの日付 "
+                   "2026-12-01、所要時間 [0-9]+\\.[0-9]秒）。法人番号の誤っている 1行は取り込んで"
+                   "いません\n")))
+        << result.err;
+
+    const auto status = Import({"--status"});
+    EXPECT_EQ(status.exitCode, 0) << status.err;
+    EXPECT_EQ(status.err, "");
+    EXPECT_TRUE(std::regex_match(
+        status.out, std::regex("データの日付: 2026-12-01\n件数: 3\n"
+                               "取り込み日時: [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z\n"
+                               "ファイル:\n  13_tokyo_all_20261130.csv\n  diff_20261201.csv\n")))
+        << status.out;
+}
+
+TEST_F(CliImportTest, RefusalsExitWithTwoAndChangeNothing) {
+    ImportFirstRegister();
+    const std::string good = test::DownloadLine(Corporation(5, "五"));
+    const auto wrongColumns = dir_ / "diff_20261201.csv";
+    test::WriteBytes(wrongColumns, good + "\r\n" + good + "\r\n1,2,3\r\n");
+    const auto listFile = dir_ / "list.csv";
+    test::WriteBytes(listFile, test::Sjis("会社名,住所\r\n山田商事,東京都\r\n"));
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string err;  // the whole of stderr, or its start when it ends in "..."
+    } cases[] = {
+        {"a row of three columns",
+         {wrongColumns.string()},
+         "法人番号データ（基本3情報）の形式ではない行があります（3行目）。\n" +
+             wrongColumns.string() + "\n"},
+        {"a name that tells no kind",
+         {listFile.string()},
+         "ファイル名から全件データか差分データかを判断できません。..."},
+        {"no files", {}, "velmora-cli: import needs the download files to read\n\nUsage:..."},
+        {"an unknown option", {"--force"}, "velmora-cli: unknown option for import: --force\n..."},
+        {"status with files", {"--status", listFile.string()}, "velmora-cli: import --status..."},
+    };
+    for (const auto& c : cases) {
+        const auto result = Import(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << c.name;
+        if (c.err.ends_with("...")) {
+            EXPECT_TRUE(result.err.starts_with(c.err.substr(0, c.err.size() - 3))) << c.name << "\n"
+                                                                                   << result.err;
+        } else {
+            EXPECT_EQ(result.err, c.err) << c.name;
+        }
+        ExpectRegisterKept();
+    }
+}
+
+TEST_F(CliImportTest, WithoutARegisterStatusAndDiffsAreRefused) {
+    const std::string missing =
+        "法人番号データベースがありません。先に国税庁の全件データを取り込んでください。\n" +
+        Register().string() + "\n";
+    auto result = Import({"--status"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, missing);
+    result = Import({Write("diff_20261201.csv", {Corporation(1, "一")})});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, missing);
+    EXPECT_FALSE(std::filesystem::exists(Register()));
+
+    result = test::RunProgram(VELMORA_CLI,
+                              {"import", "--data-dir", (dir_ / "nowhere").string(), "--status"},
+                              dir_.Path());
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "データフォルダが見つかりません: " + (dir_ / "nowhere").string() + "\n");
+}
+
+TEST_F(CliImportTest, ASecondImportAtTheSameTimeIsRefused) {
+    ImportFirstRegister();
+    const int fd = ::open((DataDir() / "corporations.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const auto result = Import({Write("13_tokyo_all_20261130.csv", {Corporation(3, "三")})});
+    ::close(fd);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err,
+              "このデータフォルダでは別の取り込みが実行中です。終わってから実行してください。\n" +
+                  DataDir().string() + "\n");
+    ExpectRegisterKept();
+}
+
+// Beyond a file size limit writes fail, as on a full disk: a message and exit 1, not a crash.
+TEST_F(CliImportTest, AFailingWriteExitsWithOneAndChangesNothing) {
+    ImportFirstRegister();
+    const std::string full = Write("13_tokyo_all_20261130.csv", ManyRows(5000));
+    const auto result = test::RunProgram("/bin/sh",
+                                         {"-c", "ulimit -f 256 && exec \"$0\" \"$@\"", VELMORA_CLI,
+                                          "import", "--data-dir", DataDir().string(), full},
+                                         dir_.Path());
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_TRUE(
+        result.err.starts_with("法人番号データベースを書き込めませんでした。"
+                               "ディスクの空き容量と書き込み権限を確認してください。\n" +
+                               Register().string() + "\n"))
+        << result.err;
+    ExpectRegisterKept();
+}
+
+TEST_F(CliImportTest, CtrlCStopsTheImportAndKeepsTheRegister) {
+    ImportFirstRegister();
+    const std::string full = Write("13_tokyo_all_20261130.csv", ManyRows(200000));
+    test::ChildProcess cli(VELMORA_CLI, {"import", "--data-dir", DataDir().string(), full},
+                           dir_.Path());
+    ASSERT_TRUE(WaitForTemporaryRegister());
+    cli.Signal(SIGINT);
+    const auto result = cli.Wait(seconds(60));
+    EXPECT_EQ(result.exitCode, 130);
+    EXPECT_EQ(result.err, "取り込みを中断しました。法人番号データベースは元のままです。\n");
+    ExpectRegisterKept();
+}
+
+// A killed import leaves its temporary register, never a lock: the next import runs and clears it.
+TEST_F(CliImportTest, AfterAKilledImportTheNextOneRuns) {
+    ImportFirstRegister();
+    const std::string full = Write("13_tokyo_all_20261130.csv", ManyRows(200000));
+    {
+        test::ChildProcess cli(VELMORA_CLI, {"import", "--data-dir", DataDir().string(), full},
+                               dir_.Path());
+        ASSERT_TRUE(WaitForTemporaryRegister());
+        cli.Signal(SIGKILL);
+        EXPECT_EQ(cli.Wait(seconds(60)).exitCode, 128 + SIGKILL);
+    }
+    EXPECT_EQ(test::ReadBytes(Register()), before_);
+
+    const auto result = Import({Write("13_tokyo_all_20261201.csv", {Corporation(9, "九")})});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    before_ = test::ReadBytes(Register());
+    ExpectRegisterKept();  // only the register and its lock
+    const auto status = Import({"--status"});
+    EXPECT_NE(status.out.find("件数: 1\n"), std::string::npos) << status.out;
+}
+
+}  // namespace
+}  // namespace velmora

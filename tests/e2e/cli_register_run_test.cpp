@@ -1,0 +1,139 @@
+// Runs against the local register: the same output bytes as a run against the site serving the
+// same download data, and no request at all.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "site_run_fixture.h"
+#include "support/download_data.h"
+
+namespace velmora::test {
+namespace {
+
+DownloadRow Corporation(const std::string& number, const std::string& name,
+                        const std::string& prefecture, const std::string& city,
+                        const std::string& street, const std::string& prefectureCode,
+                        const std::string& cityCode) {
+    DownloadRow row;
+    row.corporateNumber = number;
+    row.name = name;
+    row.prefectureName = prefecture;
+    row.cityName = city;
+    row.streetNumber = street;
+    row.prefectureCode = prefectureCode;
+    row.cityCode = cityCode;
+    row.furigana.clear();
+    return row;
+}
+
+class CliRegisterRunTest : public SiteRunTest {
+  protected:
+    // One month-end file: the warm-up's corporation, a containing name listed first, one name
+    // in two prefectures, two corporations of one name in one city, one left out of name
+    // searches, a closed one.
+    std::filesystem::path WriteDownloadData() const {
+        std::vector<DownloadRow> rows{
+            Corporation("7000012050002", "国税庁", "東京都", "千代田区", "霞が関３丁目１－１", "13",
+                        "101"),
+            Corporation("2010001152218", "新山田商事株式会社", "東京都", "千代田区",
+                        "神田神保町１丁目３", "13", "101"),
+            Corporation("4010001087461", "山田商事株式会社", "東京都", "千代田区", "千代田１－１",
+                        "13", "101"),
+            Corporation("9120001135502", "山田商事株式会社", "大阪府", "大阪市北区",
+                        "梅田２丁目４－９", "27", "127"),
+            Corporation(CorporateNumberFrom(std::uint64_t{120001000001}), "みどり建設株式会社",
+                        "東京都", "町田市", "原町田６丁目１－６", "13", "209"),
+            Corporation(CorporateNumberFrom(std::uint64_t{120001000002}), "みどり建設株式会社",
+                        "東京都", "町田市", "森野１丁目", "13", "209"),
+            Corporation(CorporateNumberFrom(std::uint64_t{120001000003}), "株式会社ひかえめ",
+                        "東京都", "港区", "芝公園４丁目", "13", "103"),
+            Corporation(CorporateNumberFrom(std::uint64_t{120001000004}), "合同会社閉店堂",
+                        "神奈川県", "横浜市中区", "本町１丁目", "14", "104"),
+        };
+        rows[6].hihyoji = "1";
+        rows[7].closeDate = "2024-03-31";
+        rows[7].process = "71";
+        const auto path = dir_ / "13_tokyo_all_20261130.zip";
+        DownloadFileOptions options;
+        options.encoding = DownloadFileOptions::Encoding::Cp932;
+        options.zipEntry = "13_tokyo_all_20261130.csv";
+        WriteDownloadFile(path, rows, options);
+        return path;
+    }
+};
+
+TEST_F(CliRegisterRunTest, GivesTheBytesOfASiteRunAndSendsNoRequest) {
+    const auto data = WriteDownloadData();
+    StartSite({}, data);
+    WriteList(
+        "会社名,住所,法人番号\r\n"
+        ",,4010001087461\r\n"
+        ",," +
+        CorporateNumberFrom(std::uint64_t{120001000003}) +
+        "\r\n"
+        ",,1000012345678\r\n"
+        "山田商事（株）,大阪府大阪市北区梅田2-4-9,\r\n"
+        "山田商事株式会社,東京都千代田区千代田1-1,\r\n"
+        "山田商事株式会社,北海道札幌市中央区,\r\n"
+        "みどり建設（株）,東京都町田市森野1丁目,\r\n"
+        "株式会社ひかえめ,東京都港区芝公園4丁目,\r\n"
+        "合同会社閉店堂,神奈川県横浜市中区本町1丁目,\r\n"
+        "無い会社株式会社,東京都千代田区,\r\n"
+        ",,\r\n");
+    const std::vector<std::string> columns{"--name-column",   "0", "--address-column", "1",
+                                           "--number-column", "2"};
+
+    const auto siteRun = Cli(columns);
+    ASSERT_EQ(siteRun.exitCode, 0) << siteRun.err;
+    const std::string siteOutput = Output();
+
+    const auto imported = RunProgram(
+        VELMORA_CLI, {"import", "--data-dir", DataDir().string(), data.string()}, dir_.Path());
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    const std::size_t requestsBefore = site_->Log().size();
+    auto arguments = columns;
+    arguments.insert(arguments.end(), {"--source", "register"});
+    const auto registerRun = Cli(arguments);
+
+    EXPECT_EQ(registerRun.exitCode, 0) << registerRun.err;
+    EXPECT_EQ(registerRun.err, "");
+    EXPECT_EQ(Output(), siteOutput);
+    EXPECT_EQ(site_->Log().size(), requestsBefore);
+    // Both found what there was to find: numbers of names and names of numbers, hidden ones
+    // by number only, the first of one city's two namesakes, closed ones too.
+    const std::string hidden = CorporateNumberFrom(std::uint64_t{120001000003});
+    EXPECT_EQ(
+        siteOutput,
+        Sjis(std::string(kOutputHeader) +
+             OutputLine("4010001087461", "山田商事株式会社", "東京都千代田区千代田１－１",
+                        DetailUrl("4010001087461")) +
+             OutputLine(hidden, "株式会社ひかえめ", "東京都港区芝公園４丁目", DetailUrl(hidden)) +
+             OutputLine("1000012345678", "", "", "") +
+             OutputLine("9120001135502", "山田商事（株）", "大阪府大阪市北区梅田2-4-9",
+                        DetailUrl("9120001135502")) +
+             OutputLine("4010001087461", "山田商事株式会社", "東京都千代田区千代田1-1",
+                        DetailUrl("4010001087461")) +
+             OutputLine("", "山田商事株式会社", "北海道札幌市中央区", "") +
+             OutputLine(CorporateNumberFrom(std::uint64_t{120001000001}), "みどり建設（株）",
+                        "東京都町田市森野1丁目",
+                        DetailUrl(CorporateNumberFrom(std::uint64_t{120001000001}))) +
+             OutputLine("", "株式会社ひかえめ", "東京都港区芝公園4丁目", "") +
+             OutputLine(CorporateNumberFrom(std::uint64_t{120001000004}), "合同会社閉店堂",
+                        "神奈川県横浜市中区本町1丁目",
+                        DetailUrl(CorporateNumberFrom(std::uint64_t{120001000004}))) +
+             OutputLine("", "無い会社株式会社", "東京都千代田区", "") +
+             OutputLine("", "", "", "")));
+}
+
+TEST_F(CliRegisterRunTest, RunWithoutARegisterIsRefusedAndWritesNothing) {
+    WriteList("法人番号\r\n4010001087461\r\n");
+    const auto result = Cli({"--number-column", "0", "--source", "register"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.err.starts_with("法人番号データベースがありません。")) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(OutputPath()));
+}
+
+}  // namespace
+}  // namespace velmora::test

@@ -1,0 +1,212 @@
+#include "register/register_import.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "register_fixture.h"
+
+namespace velmora::reg {
+namespace {
+
+Rows ManyRows(std::uint64_t count, std::uint64_t firstSerial = 1) {
+    Rows rows;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        rows.push_back(Corporation(firstSerial + i, "株式会社テスト" + std::to_string(i)));
+    }
+    return rows;
+}
+
+// An import that does not complete must leave the register byte for byte as it was, and nothing
+// of its own behind.
+class RegisterKeptTest : public RegisterFixture {
+  protected:
+    void SetUp() override {
+        ImportOrFail({Write("13_tokyo_all_20261101.csv", ManyRows(3))});
+        before_ = test::ReadBytes(paths_.registerFile);
+    }
+
+    void ExpectRegisterKept(const std::string& what) {
+        EXPECT_EQ(test::ReadBytes(paths_.registerFile), before_) << what;
+        EXPECT_EQ(Leftovers(), std::set<std::string>{}) << what;
+    }
+
+    // Runs in a child process, which ends with 0 when writing failed as it should.
+    [[noreturn]] void ImportUnderSizeLimit(const std::vector<std::filesystem::path>& files,
+                                           rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, bytes};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const ImportOutcome outcome = Import(files);
+        std::fprintf(stderr, "end %d: %s\n", static_cast<int>(outcome.end),
+                     Describe(outcome.failure).c_str());
+        const bool expected = outcome.end == ImportOutcome::End::Failed && outcome.failure &&
+                              outcome.failure->code == FailureCode::RegisterWriteFailed &&
+                              outcome.failure->detail.starts_with(paths_.registerFile.string());
+        std::_Exit(expected ? 0 : 1);
+    }
+
+    std::string before_;
+};
+
+TEST_F(RegisterKeptTest, RefusedFilesChangeNothing) {
+    const auto full = Write("13_tokyo_all_20261130.csv", ManyRows(5000, 100));
+
+    const std::string good = test::DownloadLine(Corporation(1, "一"));
+    const auto list = dir_ / "13_tokyo_all_list.csv";
+    test::WriteBytes(list, test::Sjis("法人番号,会社名,住所\r\n4010001087461,ベルモラ,東京都\r\n"));
+    // The wrong row comes late: the refusal comes after thousands of rows were taken in.
+    Rows late = ManyRows(3000, 10000);
+    const auto wrongColumns = dir_ / "diff_20261201.csv";
+    {
+        test::DownloadFileWriter writer(wrongColumns, {});
+        for (const auto& row : late) writer.Add(row);
+        writer.AddRawLine(good + ",extra");
+        writer.Finish();
+    }
+    const auto withoutCsv = dir_ / "diff_20261202.zip";
+    test::WriteZip(withoutCsv, {{"readme.txt", "no data"}});
+    std::string csv;
+    for (const auto& row : late) csv += test::DownloadLine(row) + "\r\n";
+    const auto stored = dir_ / "stored.zip";
+    test::WriteZip(stored, {{"diff_20261203.csv", csv}}, ZIP_CM_STORE);
+    const std::string zipBytes = test::ReadBytes(stored);
+    const auto truncated = dir_ / "diff_20261204.zip";
+    test::WriteBytes(truncated, zipBytes.substr(0, zipBytes.size() / 2));
+    // Every row reads; the checksum at the end does not match.
+    std::string changed = zipBytes;
+    changed[changed.find("本町12999番") + std::string_view("本町").size()] = '2';
+    const auto corrupt = dir_ / "diff_20261205.zip";
+    test::WriteBytes(corrupt, changed);
+    const auto unknownKind = Write("corporations.csv", ManyRows(2, 50));
+    const auto diff = Write("diff_20261206.csv", ManyRows(2, 60));
+
+    const struct {
+        const char* name;
+        std::vector<std::filesystem::path> files;
+        FailureCode code;
+        std::filesystem::path named;
+        std::size_t line;
+    } cases[] = {
+        {"list file", {full, list}, FailureCode::DownloadFileNotDownloadData, list, 1},
+        {"wrong column count",
+         {full, wrongColumns},
+         FailureCode::DownloadFileNotDownloadData,
+         wrongColumns,
+         3001},
+        {"zip without csv", {full, withoutCsv}, FailureCode::DownloadZipWithoutCsv, withoutCsv, 0},
+        {"truncated zip", {full, truncated}, FailureCode::DownloadZipBroken, truncated, 0},
+        {"zip failing its checksum", {full, corrupt}, FailureCode::DownloadZipBroken, corrupt, 0},
+        {"unknown kind", {unknownKind}, FailureCode::DownloadFileKindUnknown, unknownKind, 0},
+        {"full after diff", {diff, full}, FailureCode::DownloadFullAfterDiff, full, 0},
+        {"missing file",
+         {full, dir_ / "diff_20261207.csv"},
+         FailureCode::DownloadFileUnreadable,
+         dir_ / "diff_20261207.csv",
+         0},
+    };
+    for (const auto& c : cases) {
+        const ImportOutcome outcome = Import(c.files);
+        EXPECT_EQ(outcome.end, ImportOutcome::End::Refused) << c.name;
+        ASSERT_TRUE(outcome.failure) << c.name;
+        EXPECT_EQ(outcome.failure->code, c.code) << c.name << ": " << Describe(outcome.failure);
+        EXPECT_TRUE(outcome.failure->detail.starts_with(c.named.string()))
+            << c.name << ": " << outcome.failure->detail;
+        if (c.line != 0) {
+            EXPECT_EQ(outcome.failure->line, c.line) << c.name;
+        }
+        ExpectRegisterKept(c.name);
+    }
+}
+
+TEST_F(RegisterKeptTest, DiffsWithoutARegisterAreRefused) {
+    std::filesystem::remove(paths_.registerFile);
+    const ImportOutcome outcome = Import({Write("diff_20261201.csv", ManyRows(2))});
+    EXPECT_EQ(outcome.end, ImportOutcome::End::Refused);
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->code, FailureCode::RegisterMissing);
+    EXPECT_FALSE(std::filesystem::exists(paths_.registerFile));
+    EXPECT_EQ(Leftovers(), std::set<std::string>{});
+}
+
+// The stop flag, raised while rows are read, while indexes are built or while the register is
+// copied for diffs.
+TEST_F(RegisterKeptTest, AStoppedImportChangesNothing) {
+    const auto full = Write("13_tokyo_all_20261130.csv", ManyRows(20000, 100));
+    const auto diff = Write("diff_20261201.csv", ManyRows(10, 5));
+    const struct {
+        const char* name;
+        std::vector<std::filesystem::path> files;
+        ImportProgress::Stage stage;
+        std::uint64_t afterRecords;
+    } cases[] = {
+        {"reading", {full}, ImportProgress::Stage::Reading, 8192},
+        {"indexing", {full}, ImportProgress::Stage::Indexing, 0},
+        {"copying", {diff}, ImportProgress::Stage::Copying, 0},
+    };
+    for (const auto& c : cases) {
+        stop_ = false;
+        std::uint64_t recordsAtStop = 0;
+        const ImportOutcome outcome = Import(c.files, [&](const ImportProgress& progress) {
+            if (!stop_ && progress.stage == c.stage && progress.records >= c.afterRecords) {
+                stop_ = true;
+                recordsAtStop = progress.records;
+            }
+        });
+        EXPECT_TRUE(stop_) << c.name << ": the stage came";
+        EXPECT_EQ(outcome.end, ImportOutcome::End::Stopped) << c.name;
+        EXPECT_FALSE(outcome.failure) << c.name << ": " << Describe(outcome.failure);
+        EXPECT_LE(outcome.records, recordsAtStop + 1) << c.name << ": stopped at once";
+        ExpectRegisterKept(c.name);
+    }
+}
+
+TEST_F(RegisterKeptTest, ASecondImportAtTheSameTimeIsRefused) {
+    const auto full = Write("13_tokyo_all_20261130.csv", ManyRows(2, 100));
+    {
+        auto held = ImportLock::Acquire(paths_.lockFile);
+        ASSERT_TRUE(std::holds_alternative<ImportLock>(held));
+        const ImportOutcome outcome = Import({full});
+        EXPECT_EQ(outcome.end, ImportOutcome::End::Refused);
+        ASSERT_TRUE(outcome.failure);
+        EXPECT_EQ(outcome.failure->code, FailureCode::RegisterImportBusy);
+        EXPECT_EQ(outcome.failure->detail, dir_.Path().string());
+        ExpectRegisterKept("while the lock is held");
+    }
+    ImportOrFail({full});
+    EXPECT_EQ(OpenRegister().Status().rows, 2u);
+}
+
+// A temporary register of an import that was killed goes with the next import.
+TEST_F(RegisterKeptTest, LeftoversOfAKilledImportAreRemoved) {
+    test::WriteBytes(dir_ / "corporations.db.import-0123456789abcdef", "half a register");
+    ImportOrFail({Write("13_tokyo_all_20261130.csv", ManyRows(2, 100))});
+    EXPECT_EQ(Leftovers(), std::set<std::string>{});
+}
+
+// Writes fail beyond a small file size limit (as on a full disk): in a child process, which keeps
+// the limit to itself.
+TEST_F(RegisterKeptTest, AFailingWriteChangesNothing) {
+    const auto full = Write("13_tokyo_all_20261130.csv", ManyRows(20000, 100));
+    const auto diff = Write("diff_20261201.csv", ManyRows(10, 5));
+    const std::uint64_t registerSize = std::filesystem::file_size(paths_.registerFile);
+    const struct {
+        const char* name;
+        std::vector<std::filesystem::path> files;
+        rlim_t limit;
+    } cases[] = {
+        {"building", {full}, 256 * 1024},
+        {"copying", {diff}, registerSize / 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(ImportUnderSizeLimit(c.files, c.limit), ::testing::ExitedWithCode(0),
+                    "end 2: code")
+            << c.name;
+        ExpectRegisterKept(c.name);
+    }
+}
+
+}  // namespace
+}  // namespace velmora::reg
