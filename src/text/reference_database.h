@@ -1,11 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <unordered_map>
 
 #include "text/failure.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace velmora {
 
@@ -13,6 +16,9 @@ namespace velmora {
  * The reference database of prefectures and municipalities, read only. The connection opens on
  * the first lookup and stays open; one thread at a time. Names go in and come out as code page
  * 932; every value is bound, never spliced into a statement.
+ *
+ * Nothing writes the file while the program runs, so statements are prepared once, the read lock
+ * is held, and answers are remembered: a list names the same areas again and again.
  */
 class ReferenceDatabase {
   public:
@@ -50,6 +56,8 @@ class ReferenceDatabase {
 
     std::filesystem::path path_;
     sqlite3* connection_ = nullptr;
+    std::map<const char*, sqlite3_stmt*> statements_;
+    std::unordered_map<std::string, std::string> answers_;
 };
 
 }  // namespace velmora
