@@ -12,12 +12,8 @@ std::string ExactNameKey(std::string_view cp932Name) {
         if (length == 1) {
             if (first >= 'a' && first <= 'z') first = static_cast<unsigned char>(first - 0x20);
         } else {
-            // Full-width ａ-ｚ (82 81-82 9A) become Ａ-Ｚ (82 60-82 79); both stay trail bytes, so
-            // the key splits into characters where the name does.
             auto& second = reinterpret_cast<unsigned char&>(key[pos + 1]);
-            if (first == 0x82 && second >= 0x81 && second <= 0x9A) {
-                second = static_cast<unsigned char>(second - 0x21);
-            }
+            second = UpperCaseTrail(first, second);
         }
         pos += length;
     }

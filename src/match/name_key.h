@@ -7,9 +7,9 @@ namespace velmora {
 
 /**
  * The key under which a name is looked up for the exact comparison: the code page 932 bytes with
- * Latin letters of either width in upper case, character by character. Two names have equal keys
- * exactly when EqualsIgnoringLatinCase holds for them, so an index on the key finds every name the
- * site's comparison accepts and nothing else.
+ * letters that have case (Latin of either width, Greek, Cyrillic) in upper case, character by
+ * character. Two names have equal keys exactly when EqualsIgnoringCase holds for them, so an index
+ * on the key finds every name the site's comparison accepts and nothing else.
  */
 std::string ExactNameKey(std::string_view cp932Name);
 

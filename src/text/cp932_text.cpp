@@ -10,9 +10,8 @@ namespace {
 unsigned FoldedChar(std::string_view text, std::size_t pos, std::size_t length) {
     const auto lead = static_cast<unsigned char>(text[pos]);
     if (length == 1) return (lead >= 'a' && lead <= 'z') ? lead - 'a' + 'A' : lead;
-    auto trail = static_cast<unsigned char>(text[pos + 1]);
-    if (lead == 0x82 && trail >= 0x81 && trail <= 0x9A) trail -= 0x21;
-    return (static_cast<unsigned>(lead) << 8) | trail;
+    return (static_cast<unsigned>(lead) << 8) |
+           UpperCaseTrail(lead, static_cast<unsigned char>(text[pos + 1]));
 }
 
 // Walks the pattern character by character; the text must have the same character at each step.
@@ -67,7 +66,7 @@ std::string_view TrimBlanks(std::string_view text) {
     return first < last ? std::string_view(first, last) : std::string_view();
 }
 
-bool EqualsIgnoringLatinCase(std::string_view a, std::string_view b) {
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && MatchesAt(a, 0, b);
 }
 

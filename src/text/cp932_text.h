@@ -47,8 +47,21 @@ std::string ReplaceAllCp932(std::string_view text, std::string_view from, std::s
 /** Drops leading and trailing bytes 00-20 (the full-width space stays). */
 std::string_view TrimBlanks(std::string_view text);
 
-/** True when both texts are equal, Latin letters of either width compared without regard to case.
+/**
+ * The trail byte of a double-byte character's upper-case form: the letters of code page 932 that
+ * have case, full-width Latin (82 81-9A), Greek (83 BF-D6) and Cyrillic (84 70-91, no 7F), fold
+ * to their capitals, as a case-blind comparison under the user's locale does. The lead byte
+ * stays, so a folded text splits into characters where the original does.
  */
-bool EqualsIgnoringLatinCase(std::string_view a, std::string_view b);
+constexpr unsigned char UpperCaseTrail(unsigned char lead, unsigned char trail) {
+    if (lead == 0x82 && trail >= 0x81 && trail <= 0x9A) return trail - 0x21;
+    if (lead == 0x83 && trail >= 0xBF && trail <= 0xD6) return trail - 0x20;
+    if (lead == 0x84 && trail >= 0x70 && trail <= 0x7E) return trail - 0x30;
+    if (lead == 0x84 && trail >= 0x80 && trail <= 0x91) return trail - 0x31;
+    return trail;
+}
+
+/** True when both texts are equal, letters compared without regard to case (see UpperCaseTrail). */
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace velmora

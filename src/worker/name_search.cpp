@@ -23,7 +23,7 @@ MaybeFailure PrepareNameSearch(const RowRecord& row, AreaResolution& area, NameS
 
 bool CandidateMatches(std::string_view name, std::string_view address, std::string_view searchName,
                       std::string_view rowArea) {
-    if (!EqualsIgnoringLatinCase(name, searchName)) return false;
+    if (!EqualsIgnoringCase(name, searchName)) return false;
     return rowArea.empty() || ContainsCp932(address, rowArea);
 }
 

@@ -107,15 +107,20 @@ TEST(TrimBlanks, DropsBytesUpToSpaceAtBothEndsOnly) {
               ideographicSpace + "a" + ideographicSpace);
 }
 
-TEST(EqualsIgnoringLatinCase, FoldsLatinLettersOfEitherWidthOnly) {
-    EXPECT_TRUE(EqualsIgnoringLatinCase("ABC Corp", "abc corp"));
-    EXPECT_TRUE(EqualsIgnoringLatinCase(Sjis("ＡＢＣ株式会社"), Sjis("ａｂｃ株式会社")));
-    EXPECT_FALSE(EqualsIgnoringLatinCase(Sjis("ＡＢＣ"), "ABC"));
-    EXPECT_FALSE(EqualsIgnoringLatinCase(Sjis("カブ"), Sjis("かぶ")));
-    EXPECT_FALSE(EqualsIgnoringLatinCase("AB C", "ABC"));
-    EXPECT_FALSE(EqualsIgnoringLatinCase(Sjis("ア"),
-                                         "\x83"
-                                         "a"));
+TEST(EqualsIgnoringCase, FoldsTheLettersThatHaveCase) {
+    EXPECT_TRUE(EqualsIgnoringCase("ABC Corp", "abc corp"));
+    // Greek and Cyrillic capitals and small letters, at both ends of both Cyrillic runs.
+    EXPECT_TRUE(EqualsIgnoringCase(Sjis("ΑΩ商事"), Sjis("αω商事")));
+    EXPECT_TRUE(EqualsIgnoringCase(Sjis("АНОЯЁ"), Sjis("анояё")));
+    EXPECT_FALSE(EqualsIgnoringCase(Sjis("Α"), Sjis("А")));  // Greek Alpha is no Cyrillic A
+    EXPECT_FALSE(EqualsIgnoringCase(Sjis("Н"), Sjis("о")));
+    EXPECT_TRUE(EqualsIgnoringCase(Sjis("ＡＢＣ株式会社"), Sjis("ａｂｃ株式会社")));
+    EXPECT_FALSE(EqualsIgnoringCase(Sjis("ＡＢＣ"), "ABC"));
+    EXPECT_FALSE(EqualsIgnoringCase(Sjis("カブ"), Sjis("かぶ")));
+    EXPECT_FALSE(EqualsIgnoringCase("AB C", "ABC"));
+    EXPECT_FALSE(EqualsIgnoringCase(Sjis("ア"),
+                                    "\x83"
+                                    "a"));
 }
 
 }  // namespace
