@@ -7,7 +7,6 @@
 // N (the register's corporations) defaults to 5,000,000, the national file; M to 100,000.
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <atomic>
@@ -53,22 +52,26 @@ struct ChildRun {
     double peakMiB = 0;
 };
 
-ChildRun RunCli(const std::vector<std::string>& arguments) {
-    std::vector<std::string> all{VELMORA_CLI};
+// The CLI's own peak: measured by /usr/bin/time, since a child's maximum resident size also
+// counts what the parent held when it forked.
+ChildRun RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& work) {
+    const std::string peakFile = (work / "peak.txt").string();
+    std::vector<std::string> all{"/usr/bin/time", "-f", "%M", "-o", peakFile, VELMORA_CLI};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& argument : all) argv.push_back(argument.data());
     argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, VELMORA_CLI, nullptr, nullptr, argv.data(), environ) != 0) return {};
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return {};
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    waitpid(pid, &status, 0);
     ChildRun run;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    double peakKiB = 0;
+    std::ifstream(peakFile) >> peakKiB;
+    run.peakMiB = peakKiB / 1024.0;
     return run;
 }
 
@@ -157,7 +160,7 @@ int Main(int argc, char** argv) {
                                            "--data-dir", data.string(),
                                            "--source",   "register"};
         arguments.insert(arguments.end(), run.columns.begin(), run.columns.end());
-        const ChildRun result = RunCli(arguments);
+        const ChildRun result = RunCli(arguments, work);
         std::printf("%s: %.2f s, %.0f rows/s, peak %.1f MiB, found %zu of %llu, exit %d\n",
                     run.what, result.seconds, static_cast<double>(listRows) / result.seconds,
                     result.peakMiB, FoundRows(work / "out.csv"),
