@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/cli_area.h"
 #include "app/cli/cli_import.h"
 #include "app/cli/cli_run.h"
 
@@ -27,6 +28,10 @@ int main(int argc, char** argv) {
     if (!arguments.empty() && arguments.front() == "import") {
         arguments.erase(arguments.begin());
         return velmora::cli::RunImport(arguments, interrupted);
+    }
+    if (!arguments.empty() && arguments.front() == "area") {
+        arguments.erase(arguments.begin());
+        return velmora::cli::RunArea(arguments);
     }
     // The environment's CA file comes first so that --ca-file, later, wins.
     if (const char* caFile = std::getenv("VELMORA_CA_FILE"); caFile != nullptr && *caFile != 0) {

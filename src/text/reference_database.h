@@ -1,24 +1,21 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
+#include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "text/failure.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace velmora {
 
 /**
- * The reference database of prefectures and municipalities, read only. The connection opens on
- * the first lookup and stays open; one thread at a time. Names go in and come out as code page
- * 932; every value is bound, never spliced into a statement.
+ * The reference database of prefectures and municipalities, read only. Names go in and come out as
+ * code page 932; in between they are compared as the UTF-8 the file holds.
  *
- * Nothing writes the file while the program runs, so statements are prepared once, the read lock
- * is held, and answers are remembered: a list names the same areas again and again.
+ * Nothing writes the file while the program runs and it is small, so the first lookup reads both
+ * tables into memory, closes the file, and every lookup is answered from there, by the rules the
+ * lookups had as SQL statements. Until a table has been read, each lookup that needs it tries
+ * again and fails as reading it did. One thread at a time.
  */
 class ReferenceDatabase {
   public:
@@ -34,7 +31,13 @@ class ReferenceDatabase {
         MaybeFailure failure;  // DatabaseFailed, naming the file
     };
 
-    /** The prefecture of the first municipality whose name begins with `cityPrefix`. */
+    /** Reads the tables now, not at the first lookup; the failure of the first that fails. */
+    MaybeFailure Load();
+
+    /**
+     * The prefecture of the first municipality whose name begins with `cityPrefix`, Latin letters
+     * in either case. First by name with ASCII case ignored, then in table order.
+     */
     Answer AreaNameOfCityPrefix(const std::string& cityPrefix);
     /** The prefecture's key as two digits ("01", "13"). */
     Answer AreaCode(const std::string& areaName);
@@ -49,15 +52,15 @@ class ReferenceDatabase {
     const std::filesystem::path& Path() const { return path_; }
 
   private:
-    /** Runs `sql` with UTF-8 parameters; the first column of the first row, in code page 932. */
-    template <typename... Texts>
-    Answer QueryText(const char* sql, const Texts&... parameters);
-    velmora::Failure DatabaseFailure(const std::string& library) const;
+    struct Tables;
+    /** The tables a lookup needs; the first named is the one whose failure it reports first. */
+    enum class Reads { Areas, AreasAndCities, CitiesAndAreas };
+
+    /** Reads what is not read yet; the failure of the first table `reads` names that failed. */
+    MaybeFailure Ready(Reads reads);
 
     std::filesystem::path path_;
-    sqlite3* connection_ = nullptr;
-    std::map<const char*, sqlite3_stmt*> statements_;
-    std::unordered_map<std::string, std::string> answers_;
+    std::unique_ptr<Tables> tables_;
 };
 
 }  // namespace velmora

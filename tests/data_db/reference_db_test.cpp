@@ -276,28 +276,21 @@ TEST_F(ReferenceDbTest, EveryNameSurvivesCodePage932) {
     iconv_close(fromCp932);
 }
 
-// Each lookup runs once or twice per searched row; none may fall back to reading a whole table
-// or sorting what it found. The LIKE plan depends on the bound prefix, so every case binds one.
-TEST_F(ReferenceDbTest, LookupsSearchAnIndex) {
-    namespace statements = reference_statements;
-    const struct {
-        const char* sql;
-        std::vector<std::string> params;
-    } cases[] = {
-        {statements::kAreaNameOfCityPrefix, {"札幌市中央区%"}},
-        {statements::kAreaCode, {"東京都"}},
-        {statements::kCityCode, {"東京都", "千代田区"}},
-        {statements::kKnownCity, {"", "千代田区"}},
-        {statements::kKnownCity, {"東京都", "千代田区"}},
-        {statements::kLongestCityAtStart, {"", "札幌市中央区北1条西2丁目"}},
-        {statements::kLongestCityAtStart, {"北海道", "札幌市中央区北1条西2丁目"}},
-    };
-    for (const auto& c : cases) {
-        const std::vector<Row> plan = Query(std::string("EXPLAIN QUERY PLAN ") + c.sql, c.params);
-        ASSERT_FALSE(plan.empty()) << c.sql;
+// The lookups are answered from the tables read once per program. Reading them passes over one
+// table and finds each row's prefecture by its key: no nested pass and no sort.
+TEST_F(ReferenceDbTest, ReadingTheTablesPassesOverEachOnce) {
+    for (const char* sql : {reference_statements::kAreas, reference_statements::kCities}) {
+        const std::vector<Row> plan = Query(std::string("EXPLAIN QUERY PLAN ") + sql);
+        ASSERT_FALSE(plan.empty()) << sql;
+        int scans = 0;
         for (const Row& step : plan) {
-            EXPECT_TRUE(step.back().starts_with("SEARCH")) << c.sql << "\n  " << step.back();
+            const std::string& detail = step.back();
+            if (detail.starts_with("SCAN")) ++scans;
+            EXPECT_TRUE(detail.starts_with("SCAN") ||
+                        (detail.starts_with("SEARCH") && detail.ends_with("(rowid=?)")))
+                << sql << "\n  " << detail;
         }
+        EXPECT_EQ(scans, 1) << sql;
     }
 }
 

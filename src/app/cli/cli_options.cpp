@@ -20,6 +20,7 @@ std::string UsageText() {
     return R"(Usage: velmora-cli --list LIST.csv --output OUT.csv [options]
        velmora-cli import [--data-dir DIR] FILE...
        velmora-cli import --status [--data-dir DIR]
+       velmora-cli area [--data-dir DIR] < ADDRESSES
 
 Looks up every row of a company list (CSV, Shift-JIS or with a UTF-8/UTF-16 BOM) on the Corporate Number
 Publication Site and writes OUT.csv with the columns
@@ -57,10 +58,17 @@ Import (the local register that --source register reads):
                          register stays in place until the new one is complete.
   import --status        prints the register's data date, rows, import time and files
 
+Area (what a run makes of an address, from DIR/vlm_data.db):
+  area                   reads addresses from standard input, one a line (UTF-8 if it has a BOM
+                         or is valid UTF-8, else Shift-JIS), and writes a UTF-8 line for each:
+                         the address, prefecture, prefecture code, municipality and municipality
+                         code, tab separated, a field empty where nothing was found
+
 Exit status: 0 run completed, 1 run could not be done, 2 refused (bad options or
 start checks; for import: a file that is not download data, or another import running),
 130 stopped by Ctrl-C (the output holds every row handled; an import leaves the register as
-it was).
+it was). area: 1 when the reference database cannot be read, 2 for bad options or no
+data folder.
 When a run ends early, the message names the --start-row that continues it: rows
 whose lookup never got an answer are left out, so the two outputs joined give the
 whole list.

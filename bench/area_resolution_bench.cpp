@@ -1,0 +1,198 @@
+// Speed of the area resolution as a run uses it (split the address, then the prefecture's and the
+// municipality's codes), in addresses per second:
+//   DistinctAddresses  every address new, as in a list of different companies; the same
+//                      municipalities come again, so their lookups repeat;
+//   UnseenAddresses    every address also sends the lookups text they were never given: the
+//                      suffix rule cuts at the 地区 of a street with a number of its own, so the
+//                      municipality is checked, and found at the start, anew each time;
+//   RepeatedAddresses  the same thousand addresses again and again;
+//   FirstLookup        a new ReferenceDatabase answering its first lookup.
+// The addresses are generated from the reference data with a fixed seed, in the shapes
+// address_accuracy.cpp uses, each with a number of its own.
+//
+//   velmora_area_resolution_bench [--benchmark_filter=...]
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "text/area_resolution.h"
+#include "text/encoding.h"
+#include "text/reference_database.h"
+
+namespace velmora {
+namespace {
+
+struct City {
+    std::string areaName;  // UTF-8
+    std::string name;
+};
+
+// The reference CSVs hold no quoted fields (their generator refuses names that would need them).
+std::vector<std::vector<std::string>> ReadPlainCsv(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        std::exit(1);
+    }
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    std::getline(in, line);  // titles
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        std::vector<std::string> fields(1);
+        for (const char c : line) {
+            if (c == ',') {
+                fields.emplace_back();
+            } else {
+                fields.back() += c;
+            }
+        }
+        rows.push_back(std::move(fields));
+    }
+    return rows;
+}
+
+std::vector<City> LoadCities() {
+    const std::filesystem::path folder = VELMORA_REFERENCE_DATA_DIR;
+    std::map<std::string, std::string> areas;
+    for (const auto& row : ReadPlainCsv(folder / "t01_area.csv")) areas[row.at(0)] = row.at(1);
+    std::vector<City> cities;
+    for (const auto& row : ReadPlainCsv(folder / "t02_city.csv")) {
+        cities.push_back({areas.at(row.at(0)), row.at(1)});
+    }
+    return cities;
+}
+
+std::string FullWidth(const std::string& ascii) {
+    static const char* kDigits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+    std::string text;
+    for (const char c : ascii) {
+        if (c >= '0' && c <= '9') {
+            text += kDigits[c - '0'];
+        } else if (c == '-') {
+            text += "－";
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+// Code page 932 addresses, all different: the number `own` is the address's own.
+std::vector<std::string> GenerateAddresses(std::size_t count, bool unseen) {
+    static const std::vector<std::string> kPlaces = {
+        "中央", "本町", "栄",     "緑町", "旭町", "幸町", "大手町", "新田", "東町",   "西町",
+        "南",   "北",   "桜木町", "寿",   "若葉", "市場", "元町",   "駅前", "松ケ丘", "港町"};
+    std::vector<City> cities = LoadCities();
+    // A ward's own 区 would come before the street's.
+    if (unseen) std::erase_if(cities, [](const City& city) { return city.name.ends_with("区"); });
+    std::mt19937 dice(20240601);
+    const auto below = [&dice](std::size_t bound) { return dice() % bound; };
+    std::vector<std::string> addresses;
+    addresses.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const City& city = cities[below(cities.size())];
+        const std::string place = kPlaces[below(kPlaces.size())];
+        const std::string own = std::to_string(i);
+        const std::string a = std::to_string(1 + below(9));
+        std::string street;
+        switch (unseen ? 4 : below(4)) {
+            case 0:
+                street = place + a + "丁目" + own;
+                break;
+            case 1:
+                street = place + "地区" + a + "-" + own;
+                break;
+            case 2:
+                street = "大字" + place + own + "番地";
+                break;
+            case 3:
+                street = place + a + "条西" + own;
+                break;
+            default:
+                street = place + own + "地区" + a;
+                break;
+        }
+        const bool wide = below(100) < 30;
+        std::string address;
+        if (below(100) < 30) {
+            const std::string postal =
+                std::to_string(100 + below(900)) + "-" + std::to_string(1000 + below(9000));
+            address += "〒" + (wide ? FullWidth(postal) : postal) + " ";
+        }
+        if (below(100) < 80) address += city.areaName;
+        address += city.name + (wide ? FullWidth(street) : street);
+        addresses.push_back(Utf8ToCp932(address));
+    }
+    return addresses;
+}
+
+// More than any run gets through, so none sees an address twice.
+constexpr std::size_t kAddresses = 600000;
+
+// What a run asks for each address with a name to search.
+void Resolve(AreaResolution& resolution, const std::string& address) {
+    if (resolution.SplitAddress(address)) std::abort();
+    if (!resolution.RowArea().empty() && resolution.LookupAreaCode()) std::abort();
+    if (!resolution.RowCity().empty() && resolution.LookupCityCode()) std::abort();
+    benchmark::DoNotOptimize(resolution.LookupCode().data());
+}
+
+void ResolveAddresses(benchmark::State& state, const std::vector<std::string>& addresses) {
+    // A new database for every run, so that no run finds answers an earlier one left behind;
+    // its first lookup comes before the clock starts.
+    ReferenceDatabase database(VELMORA_REFERENCE_DB);
+    if (database.AreaCode(Utf8ToCp932("東京都")).failure) {
+        state.SkipWithError("the reference database cannot be read");
+        return;
+    }
+    AreaResolution resolution(database);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        Resolve(resolution, addresses[next]);
+        if (++next == addresses.size()) next = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void DistinctAddresses(benchmark::State& state) {
+    static const std::vector<std::string> addresses = GenerateAddresses(kAddresses, false);
+    ResolveAddresses(state, addresses);
+}
+BENCHMARK(DistinctAddresses)->Unit(benchmark::kMicrosecond);
+
+void UnseenAddresses(benchmark::State& state) {
+    static const std::vector<std::string> addresses = GenerateAddresses(kAddresses, true);
+    ResolveAddresses(state, addresses);
+}
+BENCHMARK(UnseenAddresses)->Unit(benchmark::kMicrosecond);
+
+void RepeatedAddresses(benchmark::State& state) {
+    static const std::vector<std::string> addresses = GenerateAddresses(1000, false);
+    ResolveAddresses(state, addresses);
+}
+BENCHMARK(RepeatedAddresses)->Unit(benchmark::kMicrosecond);
+
+void FirstLookup(benchmark::State& state) {
+    const std::string area = Utf8ToCp932("東京都");
+    const std::string text = Utf8ToCp932("千代田区千代田1-1");
+    for (auto _ : state) {
+        ReferenceDatabase database(VELMORA_REFERENCE_DB);
+        benchmark::DoNotOptimize(database.LongestCityAtStart(area, text).value.data());
+    }
+}
+BENCHMARK(FirstLookup)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velmora
+
+BENCHMARK_MAIN();

@@ -1,0 +1,189 @@
+#include "app/cli/cli_area.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "app/cli/cli_common.h"
+#include "app/cli/cli_options.h"
+#include "app/cli/cli_run.h"
+#include "app/program_folder.h"
+#include "engine/data_folder.h"
+#include "text/area_resolution.h"
+#include "text/encoding.h"
+#include "text/reference_database.h"
+#include "text/row_cleaning.h"
+#include "worker/name_search.h"
+#include "worker/run_messages.h"
+
+namespace velmora::cli {
+namespace {
+
+struct AreaOptions {
+    std::filesystem::path dataDir;
+    bool showHelp = false;
+};
+
+struct AreaParse {
+    std::optional<AreaOptions> options;
+    std::string error;
+};
+
+AreaParse ParseAreaOptions(const std::vector<std::string>& arguments) {
+    AreaOptions options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "-h" || argument == "--help") {
+            options.showHelp = true;
+        } else if (argument == "--data-dir") {
+            if (i + 1 >= arguments.size()) return {std::nullopt, "--data-dir needs a value"};
+            options.dataDir = arguments[++i];
+        } else if (argument.starts_with("--data-dir=")) {
+            options.dataDir = argument.substr(std::string_view("--data-dir=").size());
+        } else if (argument.starts_with("-") && argument != "-") {
+            return {std::nullopt, "unknown option for area: " + argument};
+        } else {
+            return {std::nullopt, "area reads the addresses from standard input, not " + argument};
+        }
+    }
+    return {options, {}};
+}
+
+std::optional<std::string> ReadStandardInput() {
+    std::string input;
+    char block[65536];
+    std::size_t read = 0;
+    while ((read = std::fread(block, 1, sizeof block, stdin)) > 0) input.append(block, read);
+    if (std::ferror(stdin)) return std::nullopt;
+    return input;
+}
+
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 1;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// A BOM, or valid UTF-8 holding more than ASCII, tells UTF-8; anything else is code page 932.
+bool TakeUtf8(std::string_view& input) {
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (input.starts_with(kBom)) {
+        input.remove_prefix(kBom.size());
+        return true;
+    }
+    const bool beyondAscii =
+        std::any_of(input.begin(), input.end(), [](char c) { return (c & 0x80) != 0; });
+    return beyondAscii && IsUtf8(input);
+}
+
+}  // namespace
+
+int RunArea(const std::vector<std::string>& arguments) {
+    // A filter stops at Ctrl-C at once, as any other: nothing it does needs finishing.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+
+    const AreaParse parsed = ParseAreaOptions(arguments);
+    if (!parsed.options) {
+        std::fprintf(stderr, "velmora-cli: %s\n\n%s", parsed.error.c_str(), UsageText().c_str());
+        return kExitRefused;
+    }
+    const AreaOptions& options = *parsed.options;
+    if (options.showHelp) {
+        std::fputs(UsageText().c_str(), stdout);
+        return kExitCompleted;
+    }
+    auto prepared = PrepareDataFolder(options.dataDir);
+    if (const int* exitStatus = std::get_if<int>(&prepared)) return *exitStatus;
+    const DataFolder& folder = std::get<DataFolder>(prepared);
+    ReferenceDatabase database(folder.ReferenceDatabaseFile());
+    // Before any input is read, so that an unusable database gives no output at all.
+    if (const auto failure = database.Load()) {
+        PrintMessage(messages::FailureText(*failure));
+        return kExitFailed;
+    }
+
+    const std::optional<std::string> input = ReadStandardInput();
+    if (!input) {
+        std::fprintf(stderr, "velmora-cli: cannot read standard input: %s\n", std::strerror(errno));
+        return kExitFailed;
+    }
+    std::string_view rest = *input;
+    const bool utf8 = TakeUtf8(rest);
+
+    AreaResolution area(database);
+    RowRecord row;
+    NameSearch search;
+    std::string output;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+
+        const std::string cp932 = utf8 ? Utf8ToCp932(line) : std::string(line);
+        // The address as a list cell holding it reaches a run's search.
+        row.address = CleanAddress(cp932);
+        if (const auto failure = PrepareNameSearch(row, area, search)) {
+            std::fwrite(output.data(), 1, output.size(), stdout);
+            std::fflush(stdout);
+            PrintMessage(messages::FailureText(*failure));
+            return kExitFailed;
+        }
+        if (utf8) {
+            output.append(line);
+        } else {
+            AppendCp932AsUtf8(line, output);
+        }
+        output.push_back('\t');
+        AppendCp932AsUtf8(area.RowArea(), output);
+        output.append("\t").append(search.areaCode).append("\t");
+        AppendCp932AsUtf8(area.RowCity(), output);
+        output.append("\t").append(search.cityCode).append("\n");
+        if (output.size() >= (1u << 16)) {
+            std::fwrite(output.data(), 1, output.size(), stdout);
+            output.clear();
+        }
+    }
+    std::fwrite(output.data(), 1, output.size(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "velmora-cli: cannot write standard output: %s\n",
+                     std::strerror(errno));
+        return kExitFailed;
+    }
+    return kExitCompleted;
+}
+
+}  // namespace velmora::cli
