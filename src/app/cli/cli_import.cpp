@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/cli/cli_common.h"
 #include "app/cli/cli_options.h"
 #include "app/cli/cli_run.h"
 #include "app/cli/terminal_progress.h"
@@ -62,15 +63,6 @@ ImportParse ParseImportOptions(const std::vector<std::string>& arguments) {
         return {std::nullopt, "import needs the download files to read"};
     }
     return {options, {}};
-}
-
-// Messages carry the window's CR LF line breaks; a terminal wants plain LF.
-void PrintMessage(const std::string& message) {
-    std::string text;
-    for (const char c : message) {
-        if (c != '\r') text.push_back(c);
-    }
-    std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 /** The import's progress bar on a terminal: records and megabytes read, redrawn a few times a
@@ -129,17 +121,9 @@ int RunImport(const std::vector<std::string>& arguments, const std::atomic<bool>
         std::fputs(UsageText().c_str(), stdout);
         return kExitCompleted;
     }
-    if (const auto failure = CheckTextConversions()) {
-        PrintMessage(messages::FailureText(*failure));
-        return kExitFailed;
-    }
-    const std::filesystem::path dataDir =
-        options.dataDir.empty() ? ProgramFolder() / "db" : options.dataDir;
-    if (!std::filesystem::is_directory(dataDir)) {
-        PrintMessage(messages::FailureText({FailureCode::DataFolderMissing, dataDir.string()}));
-        return kExitRefused;
-    }
-    const DataFolder folder(dataDir);
+    auto prepared = PrepareDataFolder(options.dataDir);
+    if (const int* exitStatus = std::get_if<int>(&prepared)) return *exitStatus;
+    const DataFolder& folder = std::get<DataFolder>(prepared);
 
     if (options.status) {
         const auto status = reg::ReadRegisterStatus(folder.RegisterFile());

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/cli/cli_common.h"
 #include "app/cli/cli_options.h"
 #include "app/cli/terminal_progress.h"
 #include "app/program_folder.h"
@@ -16,15 +17,6 @@
 
 namespace velmora::cli {
 namespace {
-
-// Messages carry the window's CR LF line breaks; a terminal wants plain LF.
-void PrintMessage(const std::string& message) {
-    std::string text;
-    for (const char c : message) {
-        if (c != '\r') text.push_back(c);
-    }
-    std::fprintf(stderr, "%s\n", text.c_str());
-}
 
 void PrintResumeHint(std::size_t resumeLine) {
     if (resumeLine == 0) return;
@@ -58,17 +50,9 @@ int RunCli(const std::vector<std::string>& arguments, const std::atomic<bool>& i
         std::fputs(UsageText().c_str(), stdout);
         return kExitCompleted;
     }
-    if (const auto failure = CheckTextConversions()) {
-        PrintMessage(messages::FailureText(*failure));
-        return kExitFailed;
-    }
-    const std::filesystem::path dataDir =
-        options.dataDir.empty() ? ProgramFolder() / "db" : options.dataDir;
-    if (!std::filesystem::is_directory(dataDir)) {
-        PrintMessage(messages::FailureText({FailureCode::DataFolderMissing, dataDir.string()}));
-        return kExitRefused;
-    }
-    const DataFolder folder(dataDir);
+    auto prepared = PrepareDataFolder(options.dataDir);
+    if (const int* exitStatus = std::get_if<int>(&prepared)) return *exitStatus;
+    const DataFolder& folder = std::get<DataFolder>(prepared);
     const RunRequest request = RequestOf(options);
     // A headless run takes the number column as confirmed: there is nobody to ask.
     const StartVerdict verdict = CheckBeforeOutput(

@@ -1,0 +1,33 @@
+#include "app/cli/cli_common.h"
+
+#include <cstdio>
+
+#include "app/cli/cli_run.h"
+#include "app/program_folder.h"
+#include "text/encoding.h"
+#include "worker/run_messages.h"
+
+namespace velmora::cli {
+
+void PrintMessage(const std::string& message) {
+    std::string text;
+    for (const char c : message) {
+        if (c != '\r') text.push_back(c);
+    }
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+std::variant<DataFolder, int> PrepareDataFolder(const std::filesystem::path& dataDir) {
+    if (const auto failure = CheckTextConversions()) {
+        PrintMessage(messages::FailureText(*failure));
+        return kExitFailed;
+    }
+    const std::filesystem::path folder = dataDir.empty() ? ProgramFolder() / "db" : dataDir;
+    if (!std::filesystem::is_directory(folder)) {
+        PrintMessage(messages::FailureText({FailureCode::DataFolderMissing, folder.string()}));
+        return kExitRefused;
+    }
+    return DataFolder(folder);
+}
+
+}  // namespace velmora::cli
