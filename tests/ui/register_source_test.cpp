@@ -123,6 +123,26 @@ class RegisterSourceTest : public QObject {
         QCOMPARE(ReadBytes(registerFile), before);
         QVERIFY(!ui.Find<QPushButton>("btnCancel")->isEnabled());
     }
+
+    void closingDuringAnImportStopsItAndKeepsTheRegister() {
+        WindowUnderTest ui;
+        ui.Show();
+        Import(ui, WriteDownloadData(ui.dir.Path(), 2));
+        QTRY_VERIFY_WITH_TIMEOUT(!Importing(ui), kImportTimeout);
+        const auto registerFile = ui.DataDir() / "corporations.db";
+        const std::string before = ReadBytes(registerFile);
+
+        const auto larger = ui.dir.Path() / "larger";
+        std::filesystem::create_directory(larger);
+        Import(ui, WriteDownloadData(larger, 50000));
+        ui.dialogs.answers = {true};
+        ui.window->close();
+        QCOMPARE(ui.dialogs.Texts().back(), QString(velmora::messages::kImportCloseQuestion));
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.window->isVisible(), kImportTimeout);
+        QCOMPARE(ReadBytes(registerFile), before);
+        QVERIFY(ReadBytes(ui.DataDir() / "vlm.ini").find("Source=register\r\n") !=
+                std::string::npos);
+    }
 };
 
 QTEST_MAIN(RegisterSourceTest)
