@@ -330,7 +330,7 @@ constexpr VariantFormEntry kVariantForms[] = {
 // files write them under: the 法人略語 of the Zenginkyo (全銀協) format, as banks publish it for
 // their transfer forms, in half-width katakana. None where one abbreviation stands for several of
 // these forms (イ for the four medical ones, シヤ, ザイ, ダイ), as the form could not be told.
-// The bracketed abbreviations, (株) and the like, are ExpandLegalForm's: see BuildLegalForms.
+// The bracketed abbreviations, (株) and the like, are LegalFormAbbreviations': see BuildLegalForms.
 struct LegalFormSource {
     const char* fullName;
     const char* bankAbbreviation;
@@ -712,8 +712,6 @@ void Tables::AddPattern(std::vector<Pattern>& patterns, std::string_view cp932, 
 }
 
 void Tables::BuildLegalForms() {
-    const std::string open = Utf8ToCp932("（");
-    const std::string close = Utf8ToCp932("）");
     for (const LegalFormSource& source : kLegalForms) {
         const auto form = static_cast<std::uint16_t>(forms_.size());
         const std::string full = Utf8ToCp932(source.fullName);
@@ -721,26 +719,11 @@ void Tables::BuildLegalForms() {
         AddPattern(front_, full, form, false);
         AddPattern(back_, full, form, false);
 
-        // ExpandLegalForm keeps the table of bracketed abbreviations and offers no way to read
-        // it, so it is asked about every abbreviation the form could have: one of its characters,
-        // or two in their order, as (株) and (一財) are.
-        std::vector<std::string> characters;
-        for (std::size_t pos = 0; pos < full.size();) {
-            const std::size_t length = CharLengthAt(full, pos);
-            characters.push_back(full.substr(pos, length));
-            pos += length;
-        }
-        const auto tryAbbreviation = [&](const std::string& inside) {
-            const std::string bracketed = open + inside + close;
-            if (ExpandLegalForm(bracketed) != full) return;
-            AddPattern(front_, bracketed, form, true);
-            AddPattern(back_, bracketed, form, true);
-        };
-        for (std::size_t i = 0; i < characters.size(); ++i) {
-            tryAbbreviation(characters[i]);
-            for (std::size_t j = i + 1; j < characters.size(); ++j) {
-                tryAbbreviation(characters[i] + characters[j]);
-            }
+        // The bracketed abbreviations a run writes out, (株) and the like.
+        for (const LegalFormAbbreviation& abbreviation : LegalFormAbbreviations()) {
+            if (abbreviation.fullName != full) continue;
+            AddPattern(front_, abbreviation.bracketed, form, true);
+            AddPattern(back_, abbreviation.bracketed, form, true);
         }
 
         // Bank files write ｶ)ﾔﾏﾀﾞ for a legal form in front, ﾔﾏﾀﾞ(ｶ behind, (ｶ) amid a name; the
