@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace velmora {
@@ -164,6 +166,76 @@ void UnicodeToCp932Stream::Finish(std::string& cp932) {
     if (!carried_.empty()) cp932.push_back('?');
     carried_.clear();
     converter_->Reset();
+}
+
+namespace {
+
+// Checks one character that starts with a byte of 80 or over at `i`; its length, or 0 when it is
+// invalid or cut off (`*cut` then tells which).
+std::size_t CheckUtf8Character(const unsigned char* bytes, std::size_t size, std::size_t i,
+                               bool* cut) {
+    const unsigned char lead = bytes[i];
+    // Overlong forms, surrogates and code points past U+10FFFF are invalid: the range of the
+    // second byte rules them out.
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        *cut = false;
+        return 0;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if (i + k == size) {
+            *cut = true;
+            return 0;
+        }
+        const unsigned char next = bytes[i + k];
+        if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) {
+            *cut = false;
+            return 0;
+        }
+    }
+    return length;
+}
+
+}  // namespace
+
+Utf8Check CheckUtf8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    while (i < size) {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            for (std::uint64_t word; i + 8 <= size; i += 8) {
+                std::memcpy(&word, bytes + i, 8);
+                if ((word & 0x8080808080808080ull) != 0) break;
+            }
+            continue;
+        }
+        // Japanese text is nearly all three-byte characters without a special second byte.
+        if (lead >= 0xE1 && lead != 0xED && lead <= 0xEF && i + 2 < size &&
+            (bytes[i + 1] & 0xC0) == 0x80 && (bytes[i + 2] & 0xC0) == 0x80) {
+            i += 3;
+            continue;
+        }
+        bool cut = false;
+        const std::size_t length = CheckUtf8Character(bytes, size, i, &cut);
+        if (length == 0) return {i, cut ? Utf8Check::Incomplete : Utf8Check::Invalid};
+        i += length;
+    }
+    return {size, Utf8Check::Valid};
 }
 
 }  // namespace velmora

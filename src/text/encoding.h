@@ -60,4 +60,12 @@ class UnicodeToCp932Stream {
     std::string joined_;   // carried bytes followed by the next block
 };
 
+/** How far a text is well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF. */
+struct Utf8Check {
+    enum Status { Valid, Incomplete, Invalid };
+    std::size_t validEnd;  // where the last whole, valid character ends
+    Status status;         // Incomplete: the text ends inside a character that may yet be whole
+};
+Utf8Check CheckUtf8(std::string_view text);
+
 }  // namespace velmora

@@ -138,5 +138,31 @@ TEST(UnicodeToCp932Stream, StartsAfreshAfterFinish) {
     EXPECT_EQ(cp932, "a??b");
 }
 
+TEST(CheckUtf8, TellsWellFormedTextFromCutAndBrokenText) {
+    const struct {
+        std::string text;
+        Utf8Check::Status status;
+        std::size_t validEnd;
+    } cases[] = {
+        {"", Utf8Check::Valid, 0},
+        {"plain ascii, long enough for the word-wise skip", Utf8Check::Valid, 47},
+        {"山田\xF0\x9F\x98\x80", Utf8Check::Valid, 10},
+        {"山\xE7\x94", Utf8Check::Incomplete, 3},  // 田 cut after two of its bytes
+        {"a\xF0\x9F", Utf8Check::Incomplete, 1},
+        {"a\xC0\xAF", Utf8Check::Invalid, 1},          // overlong "/"
+        {"a\xED\xA0\x80", Utf8Check::Invalid, 1},      // a surrogate
+        {"a\xF4\x90\x80\x80", Utf8Check::Invalid, 1},  // past U+10FFFF
+        {"a\xE7\x94"
+         "b",
+         Utf8Check::Invalid, 1},  // cut, then more text
+        {"\xFF", Utf8Check::Invalid, 0},
+    };
+    for (const auto& c : cases) {
+        const Utf8Check check = CheckUtf8(c.text);
+        EXPECT_EQ(check.status, c.status) << testing::PrintToString(c.text);
+        EXPECT_EQ(check.validEnd, c.validEnd) << testing::PrintToString(c.text);
+    }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -63,39 +63,6 @@ std::optional<std::string> ReadStandardInput() {
     return input;
 }
 
-// Well-formed UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
-bool IsUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 1;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 // A BOM, or valid UTF-8 holding more than ASCII, tells UTF-8; anything else is code page 932.
 bool TakeUtf8(std::string_view& input) {
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
@@ -105,7 +72,7 @@ bool TakeUtf8(std::string_view& input) {
     }
     const bool beyondAscii =
         std::any_of(input.begin(), input.end(), [](char c) { return (c & 0x80) != 0; });
-    return beyondAscii && IsUtf8(input);
+    return beyondAscii && CheckUtf8(input).status == Utf8Check::Valid;
 }
 
 }  // namespace
