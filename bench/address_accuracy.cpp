@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/generated_addresses.h"
 #include "text/area_resolution.h"
 #include "text/cp932_text.h"
 #include "text/encoding.h"
@@ -24,6 +25,10 @@
 
 namespace velmora {
 namespace {
+
+using test::Dice;
+using test::FullWidth;
+using test::ReadPlainCsv;
 
 struct City {
     int areaKey = 0;
@@ -48,32 +53,6 @@ struct Codes {
     std::string city;
 };
 
-// The reference CSVs hold no quoted fields (their generator refuses names that would need them).
-std::vector<std::vector<std::string>> ReadPlainCsv(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
-        std::exit(1);
-    }
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    std::getline(in, line);  // titles
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
-        std::vector<std::string> fields(1);
-        for (const char c : line) {
-            if (c == ',') {
-                fields.emplace_back();
-            } else {
-                fields.back() += c;
-            }
-        }
-        rows.push_back(std::move(fields));
-    }
-    return rows;
-}
-
 ReferenceData LoadReferenceData(const std::filesystem::path& folder) {
     ReferenceData data;
     for (const auto& row : ReadPlainCsv(folder / "t01_area.csv")) {
@@ -85,36 +64,6 @@ ReferenceData LoadReferenceData(const std::filesystem::path& folder) {
     return data;
 }
 
-// mt19937's output is fixed by the standard; the library's distributions are not.
-class Dice {
-  public:
-    explicit Dice(unsigned seed) : engine_(seed) {}
-    std::size_t Below(std::size_t bound) { return engine_() % bound; }
-    bool Percent(unsigned percent) { return Below(100) < percent; }
-    template <typename T>
-    const T& Pick(const std::vector<T>& items) {
-        return items[Below(items.size())];
-    }
-
-  private:
-    std::mt19937 engine_;
-};
-
-std::string FullWidth(std::string_view ascii) {
-    static const char* kDigits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
-    std::string text;
-    for (const char c : ascii) {
-        if (c >= '0' && c <= '9') {
-            text += kDigits[c - '0'];
-        } else if (c == '-') {
-            text += "－";
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
-
 std::string Digits(Dice& dice, std::size_t count) {
     std::string text;
     for (std::size_t i = 0; i < count; ++i) text += static_cast<char>('0' + dice.Below(10));
@@ -123,10 +72,7 @@ std::string Digits(Dice& dice, std::size_t count) {
 
 // What follows the municipality. Several hold 町, 地区 or 市 again, as real streets do.
 std::string Street(Dice& dice) {
-    static const std::vector<std::string> kPlaces = {
-        "中央", "本町", "栄",     "緑町", "旭町", "幸町", "大手町", "新田", "東町",   "西町",
-        "南",   "北",   "桜木町", "寿",   "若葉", "市場", "元町",   "駅前", "松ケ丘", "港町"};
-    const std::string place = dice.Pick(kPlaces);
+    const std::string place = dice.Pick(test::StreetPlaces());
     const std::string a = std::to_string(1 + dice.Below(9));
     const std::string b = std::to_string(1 + dice.Below(30));
     const std::string c = std::to_string(1 + dice.Below(20));

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "support/generated_addresses.h"
 #include "text/area_resolution.h"
 #include "text/encoding.h"
 #include "text/reference_database.h"
@@ -30,36 +31,13 @@
 namespace velmora {
 namespace {
 
+using test::FullWidth;
+using test::ReadPlainCsv;
+
 struct City {
     std::string areaName;  // UTF-8
     std::string name;
 };
-
-// The reference CSVs hold no quoted fields (their generator refuses names that would need them).
-std::vector<std::vector<std::string>> ReadPlainCsv(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
-        std::exit(1);
-    }
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    std::getline(in, line);  // titles
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
-        std::vector<std::string> fields(1);
-        for (const char c : line) {
-            if (c == ',') {
-                fields.emplace_back();
-            } else {
-                fields.back() += c;
-            }
-        }
-        rows.push_back(std::move(fields));
-    }
-    return rows;
-}
 
 std::vector<City> LoadCities() {
     const std::filesystem::path folder = VELMORA_REFERENCE_DATA_DIR;
@@ -72,26 +50,9 @@ std::vector<City> LoadCities() {
     return cities;
 }
 
-std::string FullWidth(const std::string& ascii) {
-    static const char* kDigits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
-    std::string text;
-    for (const char c : ascii) {
-        if (c >= '0' && c <= '9') {
-            text += kDigits[c - '0'];
-        } else if (c == '-') {
-            text += "－";
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
-
 // Code page 932 addresses, all different: the number `own` is the address's own.
 std::vector<std::string> GenerateAddresses(std::size_t count, bool unseen) {
-    static const std::vector<std::string> kPlaces = {
-        "中央", "本町", "栄",     "緑町", "旭町", "幸町", "大手町", "新田", "東町",   "西町",
-        "南",   "北",   "桜木町", "寿",   "若葉", "市場", "元町",   "駅前", "松ケ丘", "港町"};
+    const std::vector<std::string>& kPlaces = test::StreetPlaces();
     std::vector<City> cities = LoadCities();
     // A ward's own 区 would come before the street's.
     if (unseen) std::erase_if(cities, [](const City& city) { return city.name.ends_with("区"); });

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/generated_addresses.h"
 #include "support/process.h"
 #include "support/test_files.h"
 #include "text/area_resolution.h"
@@ -30,6 +31,7 @@ namespace velmora {
 namespace {
 
 using Answer = ReferenceDatabase::Answer;
+using test::Dice;
 using test::Sjis;
 
 // The lookups as they were: SQL with every parameter bound as UTF-8.
@@ -283,21 +285,6 @@ std::vector<std::string> Beginnings(const std::string& cp932) {
     return beginnings;
 }
 
-// mt19937's output is fixed by the standard; the library's distributions are not.
-class Dice {
-  public:
-    explicit Dice(unsigned seed) : engine_(seed) {}
-    std::size_t Below(std::size_t bound) { return engine_() % bound; }
-    bool Percent(unsigned percent) { return Below(100) < percent; }
-    template <typename T>
-    const T& Pick(const std::vector<T>& items) {
-        return items[Below(items.size())];
-    }
-
-  private:
-    std::mt19937 engine_;
-};
-
 // Addresses in the shapes bench/address_accuracy.cpp generates: postal codes, full-width digits,
 // with and without the prefecture, streets that hold 町, 市 or 地区 again.
 struct Address {
@@ -308,23 +295,8 @@ struct Address {
 };
 
 std::vector<Address> GenerateAddresses(const Names& names, std::size_t count, Dice& dice) {
-    static const std::vector<std::string> kPlaces = {
-        "中央", "本町", "栄",     "緑町", "旭町", "幸町", "大手町", "新田", "東町",   "西町",
-        "南",   "北",   "桜木町", "寿",   "若葉", "市場", "元町",   "駅前", "松ケ丘", "港町"};
-    const auto fullWidth = [](const std::string& ascii) {
-        static const char* kDigits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
-        std::string text;
-        for (const char c : ascii) {
-            if (c >= '0' && c <= '9') {
-                text += kDigits[c - '0'];
-            } else if (c == '-') {
-                text += "－";
-            } else {
-                text += c;
-            }
-        }
-        return text;
-    };
+    const std::vector<std::string>& kPlaces = test::StreetPlaces();
+    const auto fullWidth = [](const std::string& ascii) { return test::FullWidth(ascii); };
     std::vector<Address> addresses;
     for (std::size_t i = 0; i < count; ++i) {
         const CityRow& city = dice.Pick(names.cities);
