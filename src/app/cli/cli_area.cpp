@@ -83,15 +83,8 @@ int RunArea(const std::vector<std::string>& arguments) {
     std::signal(SIGTERM, SIG_DFL);
 
     const AreaParse parsed = ParseAreaOptions(arguments);
-    if (!parsed.options) {
-        std::fprintf(stderr, "velmora-cli: %s\n\n%s", parsed.error.c_str(), UsageText().c_str());
-        return kExitRefused;
-    }
+    if (const auto exitStatus = UsageExit(parsed)) return *exitStatus;
     const AreaOptions& options = *parsed.options;
-    if (options.showHelp) {
-        std::fputs(UsageText().c_str(), stdout);
-        return kExitCompleted;
-    }
     auto prepared = PrepareDataFolder(options.dataDir);
     if (const int* exitStatus = std::get_if<int>(&prepared)) return *exitStatus;
     const DataFolder& folder = std::get<DataFolder>(prepared);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/cli/cli_options.h"
 #include "app/cli/cli_run.h"
 #include "app/program_folder.h"
 #include "text/encoding.h"
@@ -16,6 +17,12 @@ void PrintMessage(const std::string& message) {
     }
     std::fprintf(stderr, "%s\n", text.c_str());
 }
+
+void PrintUsageError(const std::string& error) {
+    std::fprintf(stderr, "velmora-cli: %s\n\n%s", error.c_str(), UsageText().c_str());
+}
+
+void PrintUsage() { std::fputs(UsageText().c_str(), stdout); }
 
 std::variant<DataFolder, int> PrepareDataFolder(const std::filesystem::path& dataDir) {
     if (const auto failure = CheckTextConversions()) {

@@ -1,15 +1,40 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <variant>
 
+#include "app/cli/cli_run.h"
 #include "engine/data_folder.h"
 
 namespace velmora::cli {
 
 /** A message of the shared table on stderr, its CR LF line breaks as a terminal's LF. */
 void PrintMessage(const std::string& message);
+
+/** A refused command line: the reason, then the usage, on stderr. */
+void PrintUsageError(const std::string& error);
+/** The usage, on stdout, as --help asks. */
+void PrintUsage();
+
+/**
+ * The exit status of a command line that was refused or only asked for help, the answer
+ * printed; nothing when the command goes on. `Parsed` holds `options` (optional, with
+ * `showHelp`) and `error`.
+ */
+template <typename Parsed>
+std::optional<int> UsageExit(const Parsed& parsed) {
+    if (!parsed.options) {
+        PrintUsageError(parsed.error);
+        return kExitRefused;
+    }
+    if (parsed.options->showHelp) {
+        PrintUsage();
+        return kExitCompleted;
+    }
+    return std::nullopt;
+}
 
 /**
  * What every command checks first: the text conversions work and the data folder (`dataDir`, or

@@ -112,15 +112,8 @@ class ImportBar {
 
 int RunImport(const std::vector<std::string>& arguments, const std::atomic<bool>& interrupted) {
     const ImportParse parsed = ParseImportOptions(arguments);
-    if (!parsed.options) {
-        std::fprintf(stderr, "velmora-cli: %s\n\n%s", parsed.error.c_str(), UsageText().c_str());
-        return kExitRefused;
-    }
+    if (const auto exitStatus = UsageExit(parsed)) return *exitStatus;
     const ImportOptions& options = *parsed.options;
-    if (options.showHelp) {
-        std::fputs(UsageText().c_str(), stdout);
-        return kExitCompleted;
-    }
     auto prepared = PrepareDataFolder(options.dataDir);
     if (const int* exitStatus = std::get_if<int>(&prepared)) return *exitStatus;
     const DataFolder& folder = std::get<DataFolder>(prepared);

@@ -41,15 +41,8 @@ RunRequest RequestOf(const CliOptions& options) {
 
 int RunCli(const std::vector<std::string>& arguments, const std::atomic<bool>& interrupted) {
     const ParseResult parsed = ParseCliOptions(arguments);
-    if (!parsed.options) {
-        std::fprintf(stderr, "velmora-cli: %s\n\n%s", parsed.error.c_str(), UsageText().c_str());
-        return kExitRefused;
-    }
+    if (const auto exitStatus = UsageExit(parsed)) return *exitStatus;
     const CliOptions& options = *parsed.options;
-    if (options.showHelp) {
-        std::fputs(UsageText().c_str(), stdout);
-        return kExitCompleted;
-    }
     auto prepared = PrepareDataFolder(options.dataDir);
     if (const int* exitStatus = std::get_if<int>(&prepared)) return *exitStatus;
     const DataFolder& folder = std::get<DataFolder>(prepared);
