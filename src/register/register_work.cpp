@@ -1,5 +1,7 @@
 #include "register/register_work.h"
 
+#include <optional>
+
 #include "match/name_key.h"
 #include "text/cp932_text.h"
 #include "text/encoding.h"
@@ -26,32 +28,26 @@ std::string ShownAddress(const RegisterEntry& entry) {
 
 RegisterWork::RegisterWork(const std::filesystem::path& registerFile, ReferenceDatabase& database,
                            std::function<std::string(const std::string&)> detailUrl)
-    : area_(database), detailUrl_(std::move(detailUrl)) {
-    auto opened = Register::Open(registerFile);
-    if (auto* failure = std::get_if<Failure>(&opened)) {
-        openFailure_ = std::move(*failure);
-    } else {
-        register_.emplace(std::move(std::get<Register>(opened)));
-    }
-}
+    : register_(Register::Open(registerFile)), area_(database), detailUrl_(std::move(detailUrl)) {}
 
 SiteWorkResult RegisterWork::SearchByName(RowRecord& row, RunControl&) {
-    if (!register_) return Failed(*openFailure_);
+    if (const auto* failure = std::get_if<Failure>(&register_)) return Failed(*failure);
+    Register& store = std::get<Register>(register_);
     NameSearch search;
     if (auto failure = PrepareNameSearch(row, area_, search)) return Failed(*failure);
     // The site lists nothing for a search without a name.
     if (search.searchName.empty()) return {};
     std::optional<std::string> found;
     const MaybeFailure failure =
-        register_->VisitByName(search.areaCode, search.cityCode, ExactNameKey(search.searchName),
-                               [&](const RegisterEntry& entry) {
-                                   if (!CandidateMatches(ShownName(entry), ShownAddress(entry),
-                                                         search.searchName, search.rowArea)) {
-                                       return true;
-                                   }
-                                   found = entry.number;
-                                   return false;
-                               });
+        store.VisitByName(search.areaCode, search.cityCode, ExactNameKey(search.searchName),
+                          [&](const RegisterEntry& entry) {
+                              if (!CandidateMatches(ShownName(entry), ShownAddress(entry),
+                                                    search.searchName, search.rowArea)) {
+                                  return true;
+                              }
+                              found = entry.number;
+                              return false;
+                          });
     if (failure) return Failed(*failure);
     if (found) {
         row.corporateNumber = *found;
@@ -61,8 +57,9 @@ SiteWorkResult RegisterWork::SearchByName(RowRecord& row, RunControl&) {
 }
 
 SiteWorkResult RegisterWork::ReadDetailPage(RowRecord& row, RunControl&) {
-    if (!register_) return Failed(*openFailure_);
-    const Register::NumberAnswer answer = register_->FindByNumber(row.corporateNumber);
+    if (const auto* failure = std::get_if<Failure>(&register_)) return Failed(*failure);
+    const Register::NumberAnswer answer =
+        std::get<Register>(register_).FindByNumber(row.corporateNumber);
     if (answer.failure) return Failed(*answer.failure);
     // A number the register does not hold keeps the list's values, as the site's empty page does.
     if (!answer.entry) return {};

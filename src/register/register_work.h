@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
+#include <variant>
 
 #include "register/register_store.h"
 #include "text/area_resolution.h"
@@ -26,8 +26,8 @@ class RegisterWork final : public SiteWork {
     SiteWorkResult ReadDetailPage(RowRecord& row, RunControl& control) override;
 
   private:
-    std::optional<Register> register_;
-    MaybeFailure openFailure_;
+    /** The register, or why it could not be opened: then every lookup fails with that. */
+    std::variant<Register, Failure> register_;
     AreaResolution area_;
     std::function<std::string(const std::string&)> detailUrl_;
 };
