@@ -1,11 +1,34 @@
 #include "match/corporate_number.h"
 
 namespace velmora {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "7.01E+12", "7E+12", "7.01e12": what a spreadsheet shows for a 13-digit number it took for a
+// quantity. The digits beyond the shown ones are gone, so the number cannot be rebuilt.
+bool IsExponentForm(std::string_view text) {
+    std::size_t pos = 0;
+    if (pos >= text.size() || !IsDigit(text[pos])) return false;
+    ++pos;
+    if (pos < text.size() && text[pos] == '.') {
+        ++pos;
+        while (pos < text.size() && IsDigit(text[pos])) ++pos;
+    }
+    if (pos >= text.size() || (text[pos] != 'E' && text[pos] != 'e')) return false;
+    ++pos;
+    if (pos < text.size() && text[pos] == '+') ++pos;
+    const std::size_t exponent = pos;
+    while (pos < text.size() && IsDigit(text[pos])) ++pos;
+    return pos > exponent && pos == text.size();
+}
+
+}  // namespace
 
 bool IsValidCorporateNumber(std::string_view number) {
     if (number.size() != 13) return false;
     for (const char c : number) {
-        if (c < '0' || c > '9') return false;
+        if (!IsDigit(c)) return false;
     }
     int sum = 0;
     for (int n = 1; n <= 12; ++n) {
@@ -13,6 +36,44 @@ bool IsValidCorporateNumber(std::string_view number) {
         sum += digit * (n % 2 == 1 ? 1 : 2);
     }
     return number[0] - '0' == 9 - sum % 9;
+}
+
+NumberReading ReadCorporateNumber(std::string_view cell, bool lenient) {
+    NumberReading reading;
+    reading.number = std::string(cell);
+    if (IsExponentForm(cell)) {
+        reading.problem = NumberProblem::ExponentForm;
+        return reading;
+    }
+    std::string_view digits = cell;
+    std::string joined;
+    if (lenient) {
+        if (!digits.empty() && (digits.front() == 'T' || digits.front() == 't')) {
+            digits.remove_prefix(1);
+        }
+        // Separators only between digits: "-1234..." or "1234-" stays what it is.
+        for (std::size_t i = 0; i < digits.size(); ++i) {
+            const char c = digits[i];
+            const bool separator = c == '-' || c == ' ';
+            if (separator && i > 0 && i + 1 < digits.size() && IsDigit(digits[i - 1]) &&
+                IsDigit(digits[i + 1])) {
+                continue;
+            }
+            joined.push_back(c);
+        }
+        digits = joined;
+    }
+    if (digits.size() != 13 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        reading.problem = NumberProblem::NotThirteenDigits;
+        return reading;
+    }
+    if (!IsValidCorporateNumber(digits)) {
+        reading.problem = NumberProblem::CheckDigit;
+        return reading;
+    }
+    reading.rewritten = digits != cell;
+    reading.number = std::string(digits);
+    return reading;
 }
 
 }  // namespace velmora

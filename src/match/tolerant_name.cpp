@@ -857,6 +857,16 @@ void MakeTolerantName(std::string_view cp932Name, TolerantName& into) {
     }
 }
 
+std::string NormalisedText(std::string_view cp932Text) {
+    CodeBuffer buffer(Tables::MaxCodes(cp932Text.size()));
+    NormalisationSet dropped;
+    const std::size_t count =
+        TheTables().Normalise(cp932Text, buffer.codes(), buffer.kinds(), dropped);
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) AppendCode(buffer.codes()[i], text);
+    return text;
+}
+
 bool SameLegalForm(const TolerantName& a, const TolerantName& b) {
     return a.legalForm == b.legalForm;
 }

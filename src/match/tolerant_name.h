@@ -69,6 +69,12 @@ TolerantName MakeTolerantName(std::string_view cp932Name);
 /** MakeTolerantName into `into`, reusing its key's buffer; no allocation once it is big enough. */
 void MakeTolerantName(std::string_view cp932Name, TolerantName& into);
 
+/**
+ * Every character of a code page 932 text normalised as the key's are, legal forms left where they
+ * stand: for texts other than names (the street of an address).
+ */
+std::string NormalisedText(std::string_view cp932Text);
+
 /** True when both names carry the same legal form, or neither carries one. */
 bool SameLegalForm(const TolerantName& a, const TolerantName& b);
 

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "match/name_key.h"
+#include "match/tolerant_name.h"
 #include "register/download_file.h"
 #include "register/register_statements.h"
 #include "register/register_store.h"
@@ -146,6 +147,7 @@ struct FilePlan {
 struct ReadRecord {
     DownloadRecord record;
     std::string nameKey;
+    std::string tolerantKey;
 };
 
 /**
@@ -230,6 +232,8 @@ class ReadingThread {
             if (step == ReadStep::Record) {
                 cp932Name_ = Utf8ToCp932(read.record.name);
                 read.nameKey = ExactNameKey(cp932Name_);
+                MakeTolerantName(cp932Name_, tolerantName_);
+                read.tolerantKey = tolerantName_.key;
                 ++batch.count;
             } else if (step == ReadStep::BadNumber) {
                 ++batch.badNumbers;
@@ -244,6 +248,7 @@ class ReadingThread {
 
     DownloadReader& reader_;
     std::string cp932Name_;
+    TolerantName tolerantName_;
     std::array<Batch, 3> batches_;
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -432,6 +437,8 @@ MaybeFailure Import::TakeRecord(const ReadRecord& read, DownloadKind kind) {
         statement.BindText(13, record.updateDate);
         statement.BindText(14, record.furigana);
         statement.BindInt(15, record.hidden ? 1 : 0);
+        statement.BindBlob(16, read.tolerantKey);
+        statement.BindText(17, record.successorCorporateNumber);
     };
     ++outcome_.records;
     if (kind == DownloadKind::Diff) {
@@ -504,7 +511,8 @@ MaybeFailure Import::BuildIndexes() {
         outcome_.registerRows = static_cast<std::uint64_t>(count.Int(0));
     }
     Report(ImportProgress::Stage::Indexing);
-    return Execute(statements::kCreateNameIndex);
+    if (auto failure = Execute(statements::kCreateNameIndex)) return failure;
+    return Execute(statements::kCreateTolerantIndex);
 }
 
 MaybeFailure Import::WriteMeta() {

@@ -6,7 +6,7 @@ namespace velmora::reg::register_statements {
 
 // Raised whenever the tables or their meaning change: a register of another layout is refused and
 // must be imported again.
-inline constexpr const char* kLayout = "1";
+inline constexpr const char* kLayout = "2";
 
 // position is the rowid and the listing order: a full file's order, a replacement keeps its row,
 // a new corporation gets the next rowid after all others. The number is stored as an integer (13
@@ -18,6 +18,7 @@ inline constexpr const char* kCreateTables =
     " number INTEGER NOT NULL,"
     " name TEXT NOT NULL,"
     " name_key BLOB NOT NULL,"
+    " tolerant_key BLOB NOT NULL,"
     " kind TEXT NOT NULL,"
     " prefecture_name TEXT NOT NULL,"
     " city_name TEXT NOT NULL,"
@@ -26,6 +27,7 @@ inline constexpr const char* kCreateTables =
     " city_code TEXT NOT NULL,"
     " post_code TEXT NOT NULL,"
     " close_date TEXT NOT NULL,"
+    " successor_number TEXT NOT NULL,"
     " update_date TEXT NOT NULL,"
     " furigana TEXT NOT NULL,"
     " hidden INTEGER NOT NULL)";
@@ -38,6 +40,11 @@ inline constexpr const char* kCreateNumberIndex =
     "CREATE INDEX corporations_number ON corporations (number)";
 inline constexpr const char* kCreateNameIndex =
     "CREATE INDEX corporations_name ON corporations (name_key, prefecture_code, city_code)"
+    " WHERE hidden = 0";
+// The same for the tolerant comparison: its key leaves the legal form out, so a list's name finds
+// the corporation under any legal form and the comparison then tells them apart.
+inline constexpr const char* kCreateTolerantIndex =
+    "CREATE INDEX corporations_tolerant ON corporations (tolerant_key, prefecture_code, city_code)"
     " WHERE hidden = 0";
 
 // Read from the number index alone.
@@ -55,17 +62,20 @@ inline constexpr const char* kMergeRepeatedNumbers =
     " WHERE position IN (SELECT last FROM repeated);"
     "DROP TABLE repeated";
 
-// ?1 position (NULL: after all others), ?2 number, ?3 name, ?4 name_key, then the record's fields.
+// ?1 position (NULL: after all others), ?2 number, ?3 name, ?4 name_key, then the record's fields,
+// ?16 tolerant_key, ?17 successor_number.
 inline constexpr const char* kInsert =
     "INSERT INTO corporations (position, number, name, name_key, kind, prefecture_name, city_name,"
     " street_number, prefecture_code, city_code, post_code, close_date, update_date, furigana,"
-    " hidden) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)";
+    " hidden, tolerant_key, successor_number)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)";
 
 // The same parameters as kInsert; ?1 is unused, the row keeps its position.
 inline constexpr const char* kReplace =
     "UPDATE corporations SET name = ?3, name_key = ?4, kind = ?5, prefecture_name = ?6,"
     " city_name = ?7, street_number = ?8, prefecture_code = ?9, city_code = ?10, post_code = ?11,"
-    " close_date = ?12, update_date = ?13, furigana = ?14, hidden = ?15 WHERE number = ?2";
+    " close_date = ?12, update_date = ?13, furigana = ?14, hidden = ?15, tolerant_key = ?16,"
+    " successor_number = ?17 WHERE number = ?2";
 
 inline constexpr const char* kRemove = "DELETE FROM corporations WHERE number = ?1";
 
@@ -76,7 +86,8 @@ inline constexpr const char* kReadMeta = "SELECT value FROM meta WHERE key = ?1"
 
 #define VELMORA_REGISTER_ENTRY_COLUMNS                                                            \
     "SELECT number, name, prefecture_name, city_name, street_number, prefecture_code, city_code," \
-    " post_code, kind, close_date, update_date, furigana, hidden, position FROM corporations "
+    " post_code, kind, close_date, update_date, furigana, hidden, position, successor_number"     \
+    " FROM corporations "
 
 // ?1 the number as an integer.
 inline constexpr const char* kByNumber = VELMORA_REGISTER_ENTRY_COLUMNS "WHERE number = ?1";
@@ -91,6 +102,15 @@ inline constexpr const char* kByNameInPrefecture = VELMORA_REGISTER_ENTRY_COLUMN
     "WHERE name_key = ?1 AND prefecture_code = ?2 AND hidden = 0 ORDER BY position";
 inline constexpr const char* kByName =
     VELMORA_REGISTER_ENTRY_COLUMNS "WHERE name_key = ?1 AND hidden = 0 ORDER BY position";
+
+// The same three by the tolerant key.
+inline constexpr const char* kByTolerantKeyInCity = VELMORA_REGISTER_ENTRY_COLUMNS
+    "WHERE tolerant_key = ?1 AND prefecture_code = ?2 AND city_code = ?3 AND hidden = 0"
+    " ORDER BY position";
+inline constexpr const char* kByTolerantKeyInPrefecture = VELMORA_REGISTER_ENTRY_COLUMNS
+    "WHERE tolerant_key = ?1 AND prefecture_code = ?2 AND hidden = 0 ORDER BY position";
+inline constexpr const char* kByTolerantKey =
+    VELMORA_REGISTER_ENTRY_COLUMNS "WHERE tolerant_key = ?1 AND hidden = 0 ORDER BY position";
 
 #undef VELMORA_REGISTER_ENTRY_COLUMNS
 

@@ -49,6 +49,7 @@ RegisterEntry EntryOf(const Statement& row) {
     entry.furigana = row.Text(11);
     entry.hidden = row.Int(12) != 0;
     entry.position = row.Int(13);
+    entry.successorNumber = row.Text(14);
     return entry;
 }
 
@@ -73,7 +74,21 @@ struct Register::State {
     Statement byNameInCity;
     Statement byNameInPrefecture;
     Statement byName;
+    Statement byTolerantKeyInCity;
+    Statement byTolerantKeyInPrefecture;
+    Statement byTolerantKey;
 };
+
+namespace {
+
+// The statement of a name search by area: the city's, the prefecture's or the country's.
+Statement& ByArea(std::string_view prefectureCode, std::string_view cityCode, Statement& inCity,
+                  Statement& inPrefecture, Statement& anywhere) {
+    if (prefectureCode.empty()) return anywhere;
+    return cityCode.empty() ? inPrefecture : inCity;
+}
+
+}  // namespace
 
 Register::Register(std::unique_ptr<State> state) : state_(std::move(state)) {}
 Register::Register(Register&&) noexcept = default;
@@ -126,7 +141,12 @@ std::variant<Register, Failure> Register::Open(const std::filesystem::path& path
     state->byNameInCity = Statement(connection.get(), statements::kByNameInCity);
     state->byNameInPrefecture = Statement(connection.get(), statements::kByNameInPrefecture);
     state->byName = Statement(connection.get(), statements::kByName);
-    if (!state->byNumber || !state->byNameInCity || !state->byNameInPrefecture || !state->byName) {
+    state->byTolerantKeyInCity = Statement(connection.get(), statements::kByTolerantKeyInCity);
+    state->byTolerantKeyInPrefecture =
+        Statement(connection.get(), statements::kByTolerantKeyInPrefecture);
+    state->byTolerantKey = Statement(connection.get(), statements::kByTolerantKey);
+    if (!state->byNumber || !state->byNameInCity || !state->byNameInPrefecture || !state->byName ||
+        !state->byTolerantKeyInCity || !state->byTolerantKeyInPrefecture || !state->byTolerantKey) {
         return Unreadable(path, connection.ErrorText());
     }
     return Register(std::move(state));
@@ -153,24 +173,36 @@ Register::NumberAnswer Register::FindByNumber(std::string_view number) {
 MaybeFailure Register::VisitByName(std::string_view prefectureCode, std::string_view cityCode,
                                    std::string_view nameKey,
                                    const std::function<bool(const RegisterEntry&)>& visit) {
-    Statement* query = &state_->byName;
-    if (!prefectureCode.empty()) {
-        query = cityCode.empty() ? &state_->byNameInPrefecture : &state_->byNameInCity;
-    }
-    query->BindBlob(1, nameKey);
-    if (!prefectureCode.empty()) query->BindText(2, prefectureCode);
-    if (!prefectureCode.empty() && !cityCode.empty()) query->BindText(3, cityCode);
+    return Visit(ByArea(prefectureCode, cityCode, state_->byNameInCity, state_->byNameInPrefecture,
+                        state_->byName),
+                 prefectureCode, cityCode, nameKey, visit);
+}
+
+MaybeFailure Register::VisitByTolerantKey(std::string_view prefectureCode,
+                                          std::string_view cityCode, std::string_view tolerantKey,
+                                          const std::function<bool(const RegisterEntry&)>& visit) {
+    return Visit(ByArea(prefectureCode, cityCode, state_->byTolerantKeyInCity,
+                        state_->byTolerantKeyInPrefecture, state_->byTolerantKey),
+                 prefectureCode, cityCode, tolerantKey, visit);
+}
+
+MaybeFailure Register::Visit(Statement& query, std::string_view prefectureCode,
+                             std::string_view cityCode, std::string_view key,
+                             const std::function<bool(const RegisterEntry&)>& visit) {
+    query.BindBlob(1, key);
+    if (!prefectureCode.empty()) query.BindText(2, prefectureCode);
+    if (!prefectureCode.empty() && !cityCode.empty()) query.BindText(3, cityCode);
     MaybeFailure failure;
     for (;;) {
-        const int step = query->Step();
+        const int step = query.Step();
         if (step == SQLITE_DONE) break;
         if (step != SQLITE_ROW) {
             failure = Unreadable(state_->path, state_->connection.ErrorText());
             break;
         }
-        if (!visit(EntryOf(*query))) break;
+        if (!visit(EntryOf(query))) break;
     }
-    query->Reset();
+    query.Reset();
     return failure;
 }
 

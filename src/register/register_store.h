@@ -16,6 +16,8 @@
 // read here.
 namespace velmora::reg {
 
+class Statement;
+
 /**
  * One corporation as the register holds it; every text UTF-8, as the download file gave it. The
  * codes have the area resolution's form: prefectureCode two digits ("01", "13"), cityCode the three
@@ -31,8 +33,9 @@ struct RegisterEntry {
     std::string cityCode;
     std::string postCode;
     std::string kind;
-    std::string closeDate;   // empty while the corporation is open
-    std::string updateDate;  // YYYY-MM-DD
+    std::string closeDate;        // empty while the corporation is open
+    std::string successorNumber;  // the corporation that took over a closed one, if any
+    std::string updateDate;       // YYYY-MM-DD
     std::string furigana;
     /** Left out of the site's name search (hihyoji); still found by its number. */
     bool hidden = false;
@@ -91,6 +94,11 @@ class Register {
                              std::string_view nameKey,
                              const std::function<bool(const RegisterEntry&)>& visit);
 
+    /** VisitByName by the tolerant key (MakeTolerantName's), whatever the legal form. */
+    MaybeFailure VisitByTolerantKey(std::string_view prefectureCode, std::string_view cityCode,
+                                    std::string_view tolerantKey,
+                                    const std::function<bool(const RegisterEntry&)>& visit);
+
     struct NameAnswer {
         std::vector<RegisterEntry> entries;
         MaybeFailure failure;
@@ -102,6 +110,9 @@ class Register {
   private:
     struct State;
     explicit Register(std::unique_ptr<State> state);
+    MaybeFailure Visit(Statement& query, std::string_view prefectureCode, std::string_view cityCode,
+                       std::string_view key,
+                       const std::function<bool(const RegisterEntry&)>& visit);
 
     std::unique_ptr<State> state_;
 };

@@ -6,11 +6,12 @@
 
 namespace velmora::site {
 
-void ScanDetailPage(const std::vector<std::string>& lines, RowRecord& row,
+bool ScanDetailPage(const std::vector<std::string>& lines, RowRecord& row,
                     const StopCheck& stopRequested) {
     static const std::string kNameLabel = Utf8ToCp932("商号又は名称");
     static const std::string kAddressLabel = Utf8ToCp932("本店又は主たる事務所の所在地");
     const auto stopped = [&] { return stopRequested && stopRequested(); };
+    bool named = false;
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (LineHead(lines[i]) == "<dt") {
@@ -29,11 +30,13 @@ void ScanDetailPage(const std::vector<std::string>& lines, RowRecord& row,
                     value += piece;
                 }
                 *target = std::string(TrimBlanks(value));
-                if (target == &row.address) return;
+                if (target == &row.companyName) named = !target->empty();
+                if (target == &row.address) return named;
             }
         }
-        if (stopped()) return;
+        if (stopped()) return named;
     }
+    return named;
 }
 
 }  // namespace velmora::site

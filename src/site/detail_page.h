@@ -11,10 +11,11 @@ namespace velmora::site {
 /**
  * Reads a detail page's lines into the row: the value under the label "商号又は名称" into
  * `companyName`, the one under "本店又は主たる事務所の所在地" into `address` (which ends the
- * scan). A value is the non-empty cell texts of up to nine following lines, joined by one space,
- * up to a line opening with "</d" or "<dt"; the page's last line is never part of a value.
+ * scan); true when the page named the corporation. A value is the non-empty cell texts of up to
+ * nine following lines, joined by one space, up to a line opening with "</d" or "<dt"; the page's
+ * last line is never part of a value.
  */
-void ScanDetailPage(const std::vector<std::string>& lines, RowRecord& row,
+bool ScanDetailPage(const std::vector<std::string>& lines, RowRecord& row,
                     const StopCheck& stopRequested);
 
 }  // namespace velmora::site

@@ -29,13 +29,6 @@ constexpr std::string_view kRowMarker = "=\"row\"";
 
 bool Stopped(const StopCheck& stopRequested) { return stopRequested && stopRequested(); }
 
-// Name and address of one candidate row; the row matches when both agree with the search.
-bool Matches(const std::vector<std::string>& lines, std::size_t nameLine, std::size_t addressLine,
-             const std::string& searchName, const std::string& rowArea) {
-    return CandidateMatches(CellText(lines[nameLine]), CellText(lines[addressLine]), searchName,
-                            rowArea);
-}
-
 }  // namespace
 
 std::string FormEncode(std::string_view cp932Name) {
@@ -85,10 +78,8 @@ std::string BuildSearchBody(const std::string& token, const std::string& searchN
     return body;
 }
 
-std::optional<std::string> ScanSearchResults(const std::vector<std::string>& lines,
-                                             const std::string& searchName,
-                                             const std::string& rowArea,
-                                             const StopCheck& stopRequested) {
+void VisitSearchResults(const std::vector<std::string>& lines, const SearchResultVisit& visit,
+                        const StopCheck& stopRequested) {
     std::string currentNumber;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view head = LineHead(lines[i]);
@@ -98,18 +89,34 @@ std::optional<std::string> ScanSearchResults(const std::vector<std::string>& lin
                 currentNumber = CellText(lines[i + 1]);
                 const std::size_t nameOffset =
                     lines[i + 7].find("furigana") != std::string::npos ? 9 : 7;
-                if (Matches(lines, i + nameOffset, i + nameOffset + 5, searchName, rowArea)) {
-                    return currentNumber;
+                if (!visit(currentNumber, CellText(lines[i + nameOffset]),
+                           CellText(lines[i + nameOffset + 5]))) {
+                    return;
                 }
             }
         } else if (head == "<di" && lines[i].find("furigana") != std::string::npos &&
                    i + 7 < lines.size()) {
             // A name block belongs to the row header seen last.
-            if (Matches(lines, i + 2, i + 7, searchName, rowArea)) return currentNumber;
+            if (!visit(currentNumber, CellText(lines[i + 2]), CellText(lines[i + 7]))) return;
         }
-        if (Stopped(stopRequested)) return std::nullopt;
+        if (Stopped(stopRequested)) return;
     }
-    return std::nullopt;
+}
+
+std::optional<std::string> ScanSearchResults(const std::vector<std::string>& lines,
+                                             const std::string& searchName,
+                                             const std::string& rowArea,
+                                             const StopCheck& stopRequested) {
+    std::optional<std::string> found;
+    VisitSearchResults(
+        lines,
+        [&](const std::string& number, const std::string& name, const std::string& address) {
+            if (!CandidateMatches(name, address, searchName, rowArea)) return true;
+            found = number;
+            return false;
+        },
+        stopRequested);
+    return found;
 }
 
 }  // namespace velmora::site

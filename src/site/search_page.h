@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,17 @@ std::string ScanFormToken(const std::vector<std::string>& lines, const StopCheck
 /** The search form's body: token, fixed options, name, the codes that were found, closing field. */
 std::string BuildSearchBody(const std::string& token, const std::string& searchName,
                             const std::string& areaCode, const std::string& cityCode);
+
+/** Number, name and address of one result row as the page shows them (code page 932). */
+using SearchResultVisit = std::function<bool(const std::string& number, const std::string& name,
+                                             const std::string& address)>;
+
+/**
+ * Visits the result rows in page order, until `visit` returns false: each row header with the name
+ * and address below it, and each name block again with the number of the header seen last.
+ */
+void VisitSearchResults(const std::vector<std::string>& lines, const SearchResultVisit& visit,
+                        const StopCheck& stopRequested);
 
 /**
  * The corporate number of the first result row whose name equals `searchName` (Latin letters

@@ -126,13 +126,21 @@ SiteWorkResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
     const SiteWorkResult judged = Judge(results.outcome, control);
     if (judged.status != Status::Done) return judged;
     // The answer is here: a stop from now on still lets the row be read from it.
-    const auto number =
-        ScanSearchResults(LoadPageLines(page), search.searchName, search.rowArea, nullptr);
-    if (number) {
-        row.corporateNumber = *number;
-        row.sourceUrl = DetailPageUrl(http_.SiteBase(), *number);
+    CandidateChoice choice(control.NameMatching(), search);
+    VisitSearchResults(
+        LoadPageLines(page),
+        [&choice](const std::string& number, const std::string& name, const std::string& address) {
+            choice.Offer({number, name, address, {}});
+            return true;
+        },
+        nullptr);
+    SiteWorkResult found;
+    found.match = choice.Decide();
+    if (!found.match.number.empty()) {
+        row.corporateNumber = found.match.number;
+        row.sourceUrl = DetailPageUrl(http_.SiteBase(), found.match.number);
     }
-    return {};
+    return found;
 }
 
 SiteWorkResult SiteClient::ReadDetailPage(RowRecord& row, RunControl& control) {
@@ -146,9 +154,12 @@ SiteWorkResult SiteClient::ReadDetailPage(RowRecord& row, RunControl& control) {
     control.WaitAfterRequest();
     const SiteWorkResult judged = Judge(reply.outcome, control);
     if (judged.status != Status::Done) return judged;
-    ScanDetailPage(LoadPageLines(page), row, nullptr);
+    const bool named = ScanDetailPage(LoadPageLines(page), row, nullptr);
     if (!row.companyName.empty()) row.sourceUrl = detailUrl;
-    return {};
+    SiteWorkResult found;
+    found.match = named ? RowMatch{MatchResult::Match, 1, row.corporateNumber, {}}
+                        : RowMatch{MatchResult::NotFound, 0, {}, {}};
+    return found;
 }
 
 }  // namespace velmora::site

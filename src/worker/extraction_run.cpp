@@ -3,6 +3,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "match/corporate_number.h"
 #include "text/cp932_text.h"
 #include "text/list_file.h"
 #include "text/row_cleaning.h"
@@ -24,6 +25,22 @@ int ParseWaitSetting(std::string_view text) {
 std::string_view FieldAt(const std::vector<std::string_view>& fields, int column) {
     if (column < 0 || static_cast<std::size_t>(column) >= fields.size()) return {};
     return fields[static_cast<std::size_t>(column)];
+}
+
+const std::string kNumberRewritten = "番号の表記を補正";
+
+std::string_view NumberProblemNote(const NumberReading& reading) {
+    switch (reading.problem) {
+        case NumberProblem::None:
+            break;
+        case NumberProblem::ExponentForm:
+            return "指数表記（表計算ソフトで桁が失われた番号）";
+        case NumberProblem::NotThirteenDigits:
+            return "13桁の数字ではない";
+        case NumberProblem::CheckDigit:
+            return "チェックデジット不一致";
+    }
+    return {};
 }
 
 }  // namespace
@@ -81,15 +98,37 @@ bool ExtractionRun::RunSiteWork(SiteWorkResult& result) {
         return true;
     }
     if (!row_.corporateNumber.empty()) {
+        // A number that cannot be a corporation's is never asked for: the row keeps its values.
+        const NumberReading reading =
+            ReadCorporateNumber(row_.corporateNumber, settings_.match == MatchMode::Tolerant);
+        if (reading.problem != NumberProblem::None) {
+            result.match = {MatchResult::BadNumber, 0, {}, std::string(NumberProblemNote(reading))};
+            return false;
+        }
+        row_.corporateNumber = reading.number;
         result = siteWork_.ReadDetailPage(row_, *this);
+        if (reading.rewritten && result.match.result == MatchResult::Match) {
+            result.match.result = MatchResult::TolerantMatch;
+            result.match.detail.insert(
+                0, result.match.detail.empty() ? kNumberRewritten : kNumberRewritten + "、");
+        }
         return true;
     }
+    result.match = {MatchResult::NothingToLookUp, 0, {}, {}};
     return false;
 }
 
-bool ExtractionRun::WriteHeldRows(OutputList& output) {
+bool ExtractionRun::WriteRow(const RowRecord& row, std::size_t lineNumber, const RowMatch& match) {
+    counts_.Add(match.result);
+    const bool written = output_.Write(row);
+    return (!reporting_ || report_.Write(lineNumber, match)) && written;
+}
+
+bool ExtractionRun::WriteHeldRows() {
     bool written = true;
-    for (const HeldRow& held : heldRows_) written = written && output.Write(held.row);
+    for (const HeldRow& held : heldRows_) {
+        written = WriteRow(held.row, held.lineNumber, held.match) && written;
+    }
     heldRows_.clear();
     return written;
 }
@@ -105,9 +144,13 @@ RunOutcome ExtractionRun::ProcessList() {
         return fail({FailureCode::WorkFileFailed, settings_.dataFolder.string()});
     }
 
-    OutputList output;
-    if (!output.Open(settings_.outputPath, settings_.outputEncoding)) {
+    if (!output_.Open(settings_.outputPath, settings_.outputEncoding)) {
         return fail({FailureCode::OutputNotCreated, settings_.outputPath.string()});
+    }
+    reporting_ = !settings_.reportPath.empty();
+    if (reporting_ && !report_.Open(settings_.reportPath)) {
+        output_.Close();
+        return fail({FailureCode::OutputNotCreated, settings_.reportPath.string()});
     }
 
     // The whole list is read once before any row: a list that cannot be read to its end is
@@ -151,15 +194,16 @@ RunOutcome ExtractionRun::ProcessList() {
                     // A line without fields gives no output line.
                 } else if (wentToSite) {
                     // The site answers again: the rows held back were isolated failures.
-                    written = WriteHeldRows(output) && output.Write(row_) && output.Flush();
+                    written = WriteHeldRows() && WriteRow(row_, lineNumber, work.match) &&
+                              output_.Flush() && (!reporting_ || report_.Flush());
                 } else if (!heldRows_.empty()) {
-                    heldRows_.push_back({row_, lineNumber});
+                    heldRows_.push_back({row_, lineNumber, work.match});
                 } else {
-                    written = output.Write(row_);
+                    written = WriteRow(row_, lineNumber, work.match);
                 }
                 break;
             case Status::RequestFailed:
-                heldRows_.push_back({row_, lineNumber});
+                heldRows_.push_back({row_, lineNumber, {MatchResult::Failed, 0, {}, {}}});
                 break;
             case Status::SiteUnreachable:
                 // Never looked up: written blank, these rows would read as "not found".
@@ -187,10 +231,13 @@ RunOutcome ExtractionRun::ProcessList() {
     }
 
     // Rows held back after a failed request that the run's end did not condemn keep their values.
-    written = WriteHeldRows(output) && written;
-    if (!output.Close() || !written) {
+    written = WriteHeldRows() && written;
+    if (!output_.Close() || !written) {
         fail({FailureCode::OutputWriteFailed, settings_.outputPath.string()});
+    } else if (reporting_ && !report_.Close()) {
+        fail({FailureCode::OutputWriteFailed, settings_.reportPath.string()});
     }
+    outcome.counts = counts_;
     return outcome;
 }
 

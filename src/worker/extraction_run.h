@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "text/list_file.h"
+#include "worker/match_report.h"
 #include "worker/output_list.h"
 #include "worker/row_record.h"
 #include "worker/run_host.h"
@@ -32,6 +33,9 @@ struct RunSettings {
     /** 1-based line of the file to begin at, title line counted; 0 when not set. */
     std::size_t startRow = 0;
     DataSource source = DataSource::Site;
+    MatchMode match = MatchMode::Exact;
+    /** Where the match report goes; none when empty. */
+    std::filesystem::path reportPath;
 };
 
 /** First line index to process and the number of lines from there on. */
@@ -61,20 +65,24 @@ class ExtractionRun final : public RunControl {
     void WaitAfterRequest() override;
     void Pause(std::chrono::milliseconds duration) override;
     const std::filesystem::path& WorkFilePath() const override { return workFile_.Path(); }
+    MatchMode NameMatching() const override { return settings_.match; }
 
   private:
     struct HeldRow {
         RowRecord row;
         std::size_t lineNumber;
+        RowMatch match;
     };
 
     RunOutcome ProcessList();
     /** Fills the row record from a split line; false for a line without fields. */
     bool FillRow(std::string_view line);
-    /** Runs the lookup the row calls for; false when it needs none. */
+    /** Runs the lookup the row calls for; false when it needs none or its number is unusable. */
     bool RunSiteWork(SiteWorkResult& result);
+    /** Writes a row's output line and its report line; false when a write failed. */
+    bool WriteRow(const RowRecord& row, std::size_t lineNumber, const RowMatch& match);
     /** Writes the rows held back after a failed request; false when the output failed. */
-    bool WriteHeldRows(OutputList& output);
+    bool WriteHeldRows();
 
     RunSettings settings_;
     SiteWork& siteWork_;
@@ -83,6 +91,10 @@ class ExtractionRun final : public RunControl {
     StopSignal stop_;
     std::atomic<bool> running_{false};
     WorkFile workFile_;
+    OutputList output_;
+    MatchReport report_;
+    bool reporting_ = false;
+    MatchCounts counts_;
     RowRecord row_;
     std::vector<std::string_view> fields_;  // views of the current record or of unquoted_
     std::string unquoted_;

@@ -29,6 +29,8 @@ std::string FormatOutputLine(const RowRecord& row) {
     return line;
 }
 
+void AppendQuotedValue(std::string& line, std::string_view value) { AppendQuoted(line, value); }
+
 void AppendOutputLine(const RowRecord& row, std::string& text) {
     AppendQuoted(text, row.corporateNumber);
     text.push_back(',');
@@ -59,6 +61,11 @@ std::string_view OutputEncodingName(OutputEncoding encoding) {
 OutputList::~OutputList() { Close(); }
 
 bool OutputList::Open(const std::filesystem::path& path, OutputEncoding encoding) {
+    return Open(path, encoding, OutputHeaderLine());
+}
+
+bool OutputList::Open(const std::filesystem::path& path, OutputEncoding encoding,
+                      std::string_view cp932Header) {
     Close();
     failed_ = false;
     pending_.clear();
@@ -70,7 +77,7 @@ bool OutputList::Open(const std::filesystem::path& path, OutputEncoding encoding
     // Our own buffer decides what reaches the file: whole lines only.
     std::setvbuf(file_, nullptr, _IONBF, 0);
     if (encoding_ == OutputEncoding::Utf8) pending_.append(kUtf8Bom);
-    return Append(OutputHeaderLine()) && Flush();
+    return Append(cp932Header) && Flush();
 }
 
 bool OutputList::Write(const RowRecord& row) {
@@ -83,6 +90,8 @@ bool OutputList::Write(const RowRecord& row) {
     AppendOutputLine(row, pending_);
     return LineAdded();
 }
+
+bool OutputList::WriteLine(std::string_view cp932Line) { return Append(cp932Line); }
 
 bool OutputList::Append(std::string_view cp932Line) {
     if (file_ == nullptr || failed_) return false;

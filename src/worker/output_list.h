@@ -14,6 +14,9 @@ namespace velmora {
 /** One data line: the four values, each quoted (inner quotes doubled), then CR LF. */
 std::string FormatOutputLine(const RowRecord& row);
 
+/** `value` in quotes, inner quotes doubled, appended to `line`. */
+void AppendQuotedValue(std::string& line, std::string_view value);
+
 /** The same line appended to `text`. */
 void AppendOutputLine(const RowRecord& row, std::string& text);
 
@@ -40,6 +43,11 @@ class OutputList {
 
     /** Creates or truncates the file and writes the header to it; false when that fails. */
     bool Open(const std::filesystem::path& path, OutputEncoding encoding = OutputEncoding::Cp932);
+    /** Open for another CSV of the run's: the same manners, its own header (with its CR LF). */
+    bool Open(const std::filesystem::path& path, OutputEncoding encoding,
+              std::string_view cp932Header);
+    /** A whole line of that CSV, code page 932, with its CR LF. */
+    bool WriteLine(std::string_view cp932Line);
     /** False once any write has failed. */
     bool Write(const RowRecord& row);
     /** Puts every waiting line in the file. */

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "text/failure.h"
+#include "worker/row_match.h"
 
 namespace velmora {
 
@@ -21,6 +22,8 @@ struct RunOutcome {
     std::size_t totalRows = 0;
     /** The list line (as the start row counts it) to start again from; 0 when nothing is left. */
     std::size_t resumeLine = 0;
+    /** What became of the rows written to the output. */
+    MatchCounts counts;
 };
 
 /**

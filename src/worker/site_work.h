@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "text/failure.h"
+#include "worker/row_match.h"
 #include "worker/row_record.h"
 
 namespace velmora {
@@ -23,6 +24,8 @@ class RunControl {
     virtual void Pause(std::chrono::milliseconds duration) = 0;
     /** The run's own file for pages; no other run writes it. */
     virtual const std::filesystem::path& WorkFilePath() const = 0;
+    /** How the run compares names. */
+    virtual MatchMode NameMatching() const { return MatchMode::Exact; }
 };
 
 /** How a row's site work ended. */
@@ -34,17 +37,30 @@ struct SiteWorkResult {
         Stopped,          // a stop request cut the lookup off before it was answered
         Failed,           // the run cannot go on; `message` says why
     };
+    SiteWorkResult() = default;
+    SiteWorkResult(Status status, MaybeFailure failure)
+        : status(status), failure(std::move(failure)) {}
+    explicit SiteWorkResult(RowMatch found) : match(std::move(found)) {}
+
     Status status = Status::Done;
     MaybeFailure failure;  // for `Failed`
+    /** For `Done`: what the lookup found, for the report. */
+    RowMatch match;
 };
 
 /** The two site lookups a row can need. */
 class SiteWork {
   public:
     virtual ~SiteWork() = default;
-    /** Reads `companyName` and `address`; on a hit sets `corporateNumber` and `sourceUrl`. */
+    /**
+     * Reads `companyName` and `address`; sets `corporateNumber` and `sourceUrl` when the candidate
+     * chosen by the run's NameMatching fills the row.
+     */
     virtual SiteWorkResult SearchByName(RowRecord& row, RunControl& control) = 0;
-    /** Reads `corporateNumber`; sets `companyName`, `address` and `sourceUrl` from its page. */
+    /**
+     * Reads `corporateNumber` (13 digits that pass the check); sets `companyName`, `address` and
+     * `sourceUrl` from its page.
+     */
     virtual SiteWorkResult ReadDetailPage(RowRecord& row, RunControl& control) = 0;
 };
 

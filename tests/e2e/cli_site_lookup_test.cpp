@@ -46,7 +46,7 @@ TEST_F(CliSiteLookupTest, NumberOnlyRowsTakeNameAndAddressFromTheDetailPage) {
         ",,９１２０００１１３５５０２\r\n"  // full width: looked up as digits
         "旧商号,,1010001140677\r\n"         // the page's name replaces the list's
         ",,8011101063398\r\n"
-        "名前だけの会社,,1234567890123\r\n"       // unknown: a list name still gets the page
+        "名前だけの会社,,9234567890123\r\n"       // unknown: a list name still gets the page
         ",大阪府大阪市北区1-1,9999999999999\r\n"  // unknown, no name: no page address
         ",,1111111111111\r\n";
     WriteList(list);
@@ -66,7 +66,7 @@ TEST_F(CliSiteLookupTest, NumberOnlyRowsTakeNameAndAddressFromTheDetailPage) {
                               "東京都文京区本郷７丁目３－１", DetailUrl("1010001140677")) +
                    OutputLine("8011101063398", "株式会社ＡＯＩ商会",
                               "東京都新宿区西新宿２丁目８－１", DetailUrl("8011101063398")) +
-                   OutputLine("1234567890123", "名前だけの会社", "", DetailUrl("1234567890123")) +
+                   OutputLine("9234567890123", "名前だけの会社", "", DetailUrl("9234567890123")) +
                    OutputLine("9999999999999", "", "大阪府大阪市北区1-1", "") +
                    OutputLine("1111111111111", "", "", "")));
     EXPECT_EQ(ReadBytes(ListPath()), Sjis(list));

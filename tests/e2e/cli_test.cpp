@@ -40,7 +40,7 @@ class CliTest : public ::testing::Test {
 
     // A stand-in that knows one corporation's detail page and nothing else.
     test::RawHttpServer site_{[](const std::string& request, std::size_t) {
-        if (request.find("selHouzinNo=1234567890123 ") == std::string::npos) {
+        if (request.find("selHouzinNo=9234567890123 ") == std::string::npos) {
             return test::RawHttpServer::Ok("<html><body>not found</body></html>");
         }
         return test::RawHttpServer::Ok(
@@ -57,7 +57,7 @@ TEST_F(CliTest, RunWritesTheOutputListAndLeavesTheListAlone) {
         "会社名,住所,法人番号\r\n"
         "\"山田商事(株)\",東京都千代田区千代田1-1,\r\n"
         "\r\n"
-        "\"A,B \"\"C\"\"\",,１２３４５６７８９０１２３\n"
+        "\"A,B \"\"C\"\"\",,９２３４５６７８９０１２３\n"
         ",,9876543210987\r\n"
         "名前だけ\r");
     test::WriteBytes(list_, list);
@@ -71,9 +71,9 @@ TEST_F(CliTest, RunWritesTheOutputListAndLeavesTheListAlone) {
     EXPECT_EQ(test::ReadBytes(output_),
               kHeader +
                   Sjis("\"\",\"山田商事（株）\",\"東京都千代田区千代田1-1\",\"\"\r\n"
-                       "\"1234567890123\",\"株式会社ＡＢＣ\",\"大阪府大阪市北区1-1\",\"") +
+                       "\"9234567890123\",\"株式会社ＡＢＣ\",\"大阪府大阪市北区1-1\",\"") +
                   site_.Base() +
-                  Sjis("henkorireki-johoto.html?selHouzinNo=1234567890123\"\r\n"
+                  Sjis("henkorireki-johoto.html?selHouzinNo=9234567890123\"\r\n"
                        "\"9876543210987\",\"\",\"\",\"\"\r\n"
                        "\"\",\"名前だけ\",\"\",\"\"\r\n"));
     EXPECT_EQ(test::ReadBytes(list_), list);

@@ -154,7 +154,7 @@ TEST_F(RegisterImportTest, StatusDescribesTheRegister) {
     const auto status = ReadRegisterStatus(paths_.registerFile);
     ASSERT_TRUE(std::holds_alternative<RegisterStatus>(status));
     const RegisterStatus& s = std::get<RegisterStatus>(status);
-    EXPECT_EQ(s.layout, "1");
+    EXPECT_EQ(s.layout, "2");
     EXPECT_EQ(s.dataDate, "2026-10-31");
     EXPECT_EQ(s.rows, 2u);
     EXPECT_EQ(s.files, std::vector<std::string>{"13_tokyo_all_20261130.csv"});
@@ -387,9 +387,15 @@ TEST_F(RegisterImportTest, LookupsSearchAnIndex) {
         const char* sql;
         bool sorts;
     } cases[] = {
-        {statements::kByNumber, false},          {statements::kByNameInCity, false},
-        {statements::kByNameInPrefecture, true}, {statements::kByName, true},
-        {statements::kReplace, false},           {statements::kRemove, false},
+        {statements::kByNumber, false},
+        {statements::kByNameInCity, false},
+        {statements::kByNameInPrefecture, true},
+        {statements::kByName, true},
+        {statements::kReplace, false},
+        {statements::kRemove, false},
+        {statements::kByTolerantKeyInCity, false},
+        {statements::kByTolerantKeyInPrefecture, true},
+        {statements::kByTolerantKey, true},
     };
     for (const auto& c : cases) {
         sqlite3_stmt* plan = nullptr;

@@ -49,7 +49,7 @@ TEST_F(ExtractionRunTest, WritesOneCleanedLinePerRowAndSkipsTheTitleLine) {
     auto settings =
         Settings(Sjis("会社名,住所,番号\r\n"
                       "\"ABC(株)\",東京都千代田区1-2(3),\r\n"
-                      "山田商事,,１２３４５６７８９０１２３\r\n"
+                      "山田商事,,９２３４５６７８９０１２３\r\n"
                       "名前だけ,,\r\n"
                       "\r\n"
                       ",,,other\r\n"));
@@ -58,10 +58,10 @@ TEST_F(ExtractionRunTest, WritesOneCleanedLinePerRowAndSkipsTheTitleLine) {
     EXPECT_EQ(outcome.end, RunEnd::Completed);
     EXPECT_EQ(Output(), OutputHeaderLine() +
                             Line("", Sjis("ABC（株）"), Sjis("東京都千代田区1-2-3-")) +
-                            Line("1234567890123", Sjis("山田商事"), "") +
+                            Line("9234567890123", Sjis("山田商事"), "") +
                             Line("", Sjis("名前だけ"), "") + Line("", "", ""));
     EXPECT_EQ(site_.calls,
-              (std::vector<std::string>{"search:" + Sjis("ABC（株）"), "detail:1234567890123"}));
+              (std::vector<std::string>{"search:" + Sjis("ABC（株）"), "detail:9234567890123"}));
     // The blank line has no output line but still moves the progress on.
     EXPECT_EQ(host_.preparedTotals, std::vector<std::size_t>{5});
     ASSERT_EQ(host_.progress.size(), 5u);
@@ -80,14 +80,14 @@ TEST_F(ExtractionRunTest, SearchWinsOverTheNumberAndSiteValuesReachTheOutput) {
         row.address = Sjis("大阪府大阪市北区");
         return SiteWorkResult{};
     };
-    auto settings = Settings("name,address,1111111111111\r\n,,2222222222222\r\n");
+    auto settings = Settings("name,address,1111111111111\r\n,,9222222222222\r\n");
     settings.headerRow = false;
     Run(settings);
-    EXPECT_EQ(site_.calls, (std::vector<std::string>{"search:name", "detail:2222222222222"}));
+    EXPECT_EQ(site_.calls, (std::vector<std::string>{"search:name", "detail:9222222222222"}));
     EXPECT_EQ(Output(), OutputHeaderLine() +
                             Line("9999999999999", "name", "address",
                                  "https://site/henkorireki-johoto.html?selHouzinNo=9999999999999") +
-                            Line("2222222222222", "Detail \"Name\"", Sjis("大阪府大阪市北区")));
+                            Line("9222222222222", "Detail \"Name\"", Sjis("大阪府大阪市北区")));
 }
 
 TEST_F(ExtractionRunTest, RowRangeFollowsHeaderOptionAndStartRow) {
