@@ -148,7 +148,6 @@ RowMatch CandidateChoice::Decide() const {
             // The site's scan takes the first; the report shows that it had a choice.
             fill(MatchResult::Ambiguous, exact_.front());
             AppendNote(match.detail, kFirstFilled);
-            return match;
         } else if (const Fitted* single = ByStreet(exact_)) {
             fill(MatchResult::Match, *single);
             AppendNote(match.detail, kByStreet);

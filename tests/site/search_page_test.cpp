@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/form_body.h"
 #include "support/test_files.h"
 
@@ -158,6 +160,43 @@ TEST(SearchResults, StopRequestEndsTheScanAfterTheFirstLine) {
     later.push_back("end");
     EXPECT_EQ(ScanSearchResults(later, Sjis("株式会社テスト"), "", [] { return true; }),
               std::nullopt);
+}
+
+TEST(SearchResults, VisitorSeesEveryRowInPageOrderUntilItReturnsFalse) {
+    const Lines nameBlock{R"(<div class="furigana">)",
+                          "<p>",
+                          "<span>旧テスト株式会社</span>",
+                          "</p>",
+                          "<p>",
+                          "</p>",
+                          "<p>",
+                          "<span>東京都港区3</span>",
+                          "</div>"};
+    const Lines page =
+        Page({ResultRow("1111111111111", "株式会社テスト", "東京都千代田区1", false),
+              ResultRow("2222222222222", "テスト合同会社", "大阪府大阪市北区2", true), nameBlock,
+              ResultRow("3333333333333", "A&amp;B商会", "北海道札幌市中央区4", false)});
+    // The name block belongs to the row before it; every text as the page shows it, code page 932.
+    const std::vector<Lines> all{
+        {"1111111111111", Sjis("株式会社テスト"), Sjis("東京都千代田区1")},
+        {"2222222222222", Sjis("テスト合同会社"), Sjis("大阪府大阪市北区2")},
+        {"2222222222222", Sjis("旧テスト株式会社"), Sjis("東京都港区3")},
+        {"3333333333333", Sjis("A&B商会"), Sjis("北海道札幌市中央区4")},
+    };
+    for (std::size_t stopAfter = 1; stopAfter <= all.size() + 1; ++stopAfter) {
+        std::vector<Lines> visited;
+        VisitSearchResults(
+            page,
+            [&](const std::string& number, const std::string& name, const std::string& address) {
+                visited.push_back({number, name, address});
+                return visited.size() < stopAfter;
+            },
+            nullptr);
+        const std::vector<Lines> expected(
+            all.begin(),
+            all.begin() + static_cast<std::ptrdiff_t>(std::min(stopAfter, all.size())));
+        EXPECT_EQ(visited, expected) << "visitor returns false on visit " << stopAfter;
+    }
 }
 
 }  // namespace
