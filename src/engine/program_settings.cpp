@@ -116,6 +116,9 @@ ProgramSettings ReadProgramSettings(const ProfileFile& file) {
                                   .value_or(OutputEncoding::Cp932);
     settings.source =
         ParseDataSource(TrimSpaces(ReadText(file, "Source"))).value_or(DataSource::Site);
+    settings.match =
+        ParseMatchMode(TrimSpaces(ReadText(file, "Match"))).value_or(MatchMode::Exact);
+    settings.matchReport = ReadBool(file, "MatchReport", false);
     settings.siteBase = SiteBase(file);
     return settings;
 }
@@ -128,6 +131,8 @@ void WriteProgramSettings(const ProgramSettings& settings, ProfileFile& file) {
     file.SetValue(kSection, "ListEncoding", ListEncodingName(settings.listEncoding));
     file.SetValue(kSection, "OutputEncoding", OutputEncodingName(settings.outputEncoding));
     file.SetValue(kSection, "Source", DataSourceName(settings.source));
+    file.SetValue(kSection, "Match", MatchModeName(settings.match));
+    file.SetValue(kSection, "MatchReport", settings.matchReport ? "1" : "0");
 }
 
 }  // namespace velmora

@@ -5,6 +5,7 @@
 #include "engine/profile_file.h"
 #include "text/list_file.h"
 #include "worker/output_list.h"
+#include "worker/row_match.h"
 #include "worker/site_work.h"
 
 namespace velmora {
@@ -22,6 +23,8 @@ struct ProgramSettings {
     ListEncoding listEncoding = ListEncoding::Auto;         // "ListEncoding"
     OutputEncoding outputEncoding = OutputEncoding::Cp932;  // "OutputEncoding"
     DataSource source = DataSource::Site;                   // "Source"
+    MatchMode match = MatchMode::Exact;                     // "Match": exact or tolerant
+    bool matchReport = false;  // "MatchReport": write the report beside the output
     /** "SiteUrl" when it starts with http:// or https://, else the real site. Never written. */
     std::string siteBase;
 };

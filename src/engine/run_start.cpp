@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "register/register_store.h"
+#include "worker/match_report.h"
 
 namespace velmora {
 
@@ -56,7 +57,21 @@ StartRefusal CheckOutput(const std::filesystem::path& outputPath, const RunReque
     if (folder.HoldsProgramFile(outputPath) || folder.HoldsProgramFile(request.listPath)) {
         return Failure{FailureCode::ProgramFileChosen, {}};
     }
-    return RemoveExistingOutput(outputPath);
+    const std::filesystem::path report = ReportPathOf(request, outputPath);
+    if (!report.empty()) {
+        if (auto refusal = CheckOutputPath(report, request.listPath)) return refusal;
+        // The same test that keeps the output off the list keeps the report off the output.
+        if (CheckOutputPath(report, outputPath)) return Failure{FailureCode::ReportIsOutput, {}};
+        if (folder.HoldsProgramFile(report)) return Failure{FailureCode::ProgramFileChosen, {}};
+    }
+    if (auto refusal = RemoveExistingOutput(outputPath)) return refusal;
+    return report.empty() ? std::nullopt : RemoveExistingOutput(report);
+}
+
+std::filesystem::path ReportPathOf(const RunRequest& request,
+                                   const std::filesystem::path& outputPath) {
+    if (!request.reportPath.empty()) return request.reportPath;
+    return request.reportBesideOutput ? MatchReportPathFor(outputPath) : std::filesystem::path();
 }
 
 StartRefusal CheckDataSource(DataSource source, const DataFolder& folder) {
@@ -78,6 +93,8 @@ RunSettings BuildRunSettings(const RunRequest& request, const std::filesystem::p
     settings.columns = request.columns;
     settings.waitSetting = request.waitSetting;
     settings.source = request.source;
+    settings.match = request.match;
+    settings.reportPath = ReportPathOf(request, outputPath);
     settings.startRow =
         request.startRowText
             ? static_cast<std::size_t>(std::max(0L, ParseStartRow(*request.startRowText)))

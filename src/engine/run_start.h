@@ -41,7 +41,16 @@ struct RunRequest {
     std::optional<std::string> startRowText;
     std::string waitSetting = "1";
     DataSource source = DataSource::Site;
+    MatchMode match = MatchMode::Exact;
+    /** The match report's file; none when empty, unless `reportBesideOutput`. */
+    std::filesystem::path reportPath;
+    /** The report goes beside the output, named after it. */
+    bool reportBesideOutput = false;
 };
+
+/** Where the run's match report goes; empty when it writes none. */
+std::filesystem::path ReportPathOf(const RunRequest& request,
+                                   const std::filesystem::path& outputPath);
 
 /** The outcome of the checks before the output is named. */
 struct StartVerdict {
@@ -62,7 +71,7 @@ StartRefusal CheckDataSource(DataSource source, const DataFolder& folder);
 
 /**
  * The checks once the output is named, in their order: not the list, no program file, an
- * earlier output removed.
+ * earlier output removed; then the same for the match report, which may not be the output either.
  */
 StartRefusal CheckOutput(const std::filesystem::path& outputPath, const RunRequest& request,
                          const DataFolder& folder);

@@ -20,6 +20,7 @@ enum class FailureCode {
     NumberColumnInvalid,
     AssociationMissing,
     OutputIsList,
+    ReportIsOutput,
     OutputInUse,
     OutputNotRegularFile,
     ProgramFileChosen,

@@ -410,8 +410,15 @@ void TFrmMain::OnRunFinished(const RunOutcome& outcome, RunState endedIn) {
     if (taskbarAvailable_) environment_.taskbar->SetTaskbarProgressState(tbpsNone);
     setAcceptDrops(true);
     SetControlState(ControlState::Ready);
+    // The whole count stays at hand in the tip; the line shows what occurred.
+    const bool counted = outcome.handledRows > 0;
+    lblStatus->setToolTip(
+        counted ? QString::fromStdString(messages::MatchSummaryText(outcome.counts)) : QString());
     if (outcome.end == RunEnd::Stopped && !resume.empty()) {
         lblStatus->setText(QString::fromStdString(std::string(messages::kStopped) + resume));
+    } else if (counted) {
+        lblStatus->setText(
+            QString::fromStdString(messages::MatchSummaryText(outcome.counts, true)));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/source_strip.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -35,6 +36,16 @@ SourceStrip::SourceStrip(QWidget* window, int top, DataFolder folder, UserDialog
     btnImport = new QPushButton(messages::kImportButton, window);
     btnImport->setObjectName("btnImport");
     btnImport->setGeometry(390, top + 2, 110, 24);
+
+    lblMatch = MakeLabel(window, "lblMatch", messages::kMatchLabel, 10, top + 34);
+    cmbMatch = new QComboBox(window);
+    cmbMatch->setObjectName("cmbMatch");
+    cmbMatch->setGeometry(60, top + 30, 170, 20);
+    cmbMatch->addItem(messages::kExactMatch, static_cast<int>(MatchMode::Exact));
+    cmbMatch->addItem(messages::kTolerantMatch, static_cast<int>(MatchMode::Tolerant));
+    chkReport = new QCheckBox(messages::kMatchReportOption, window);
+    chkReport->setObjectName("chkReport");
+    chkReport->setGeometry(250, top + 30, 160, 20);
 }
 
 void SourceStrip::Refresh() {
@@ -55,20 +66,27 @@ void SourceStrip::ChooseRegister() {
 
 void SourceStrip::Load(const ProgramSettings& settings) {
     cmbSource->setCurrentIndex(cmbSource->findData(static_cast<int>(settings.source)));
+    cmbMatch->setCurrentIndex(cmbMatch->findData(static_cast<int>(settings.match)));
+    chkReport->setChecked(settings.matchReport);
     Refresh();
 }
 
 void SourceStrip::Store(ProgramSettings& settings) const {
     settings.source = static_cast<DataSource>(cmbSource->currentData().toInt());
+    settings.match = static_cast<MatchMode>(cmbMatch->currentData().toInt());
+    settings.matchReport = chkReport->isChecked();
 }
 
 void SourceStrip::Fill(RunRequest& request) const {
     request.source = static_cast<DataSource>(cmbSource->currentData().toInt());
+    request.match = static_cast<MatchMode>(cmbMatch->currentData().toInt());
+    request.reportBesideOutput = chkReport->isChecked();
 }
 
 void SourceStrip::SetReady(bool ready) {
     for (QWidget* widget : {static_cast<QWidget*>(lblSource), static_cast<QWidget*>(cmbSource),
-                            static_cast<QWidget*>(btnImport)}) {
+                            static_cast<QWidget*>(btnImport), static_cast<QWidget*>(lblMatch),
+                            static_cast<QWidget*>(cmbMatch), static_cast<QWidget*>(chkReport)}) {
         widget->setEnabled(ready);
     }
 }

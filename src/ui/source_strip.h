@@ -7,6 +7,7 @@
 #include "engine/program_settings.h"
 #include "engine/run_start.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QProgressBar;
@@ -27,13 +28,14 @@ class UserDialogs;
 /**
  * The strip under the window's controls: where runs look rows up (the site, or the register of
  * the agency's download data with its date) and the import of download data, which runs off the
- * window's thread and shows its progress in the window's status line and progress bars.
+ * window's thread and shows its progress in the window's status line and progress bars; below,
+ * how names are compared and whether the run writes its match report beside the output.
  */
 class SourceStrip final : public QObject {
     Q_OBJECT
   public:
     /** The strip's height; the window grows by it. */
-    static constexpr int kHeight = 30;
+    static constexpr int kHeight = 56;
 
     SourceStrip(QWidget* window, int top, DataFolder folder, UserDialogs* dialogs);
 
@@ -72,6 +74,9 @@ class SourceStrip final : public QObject {
     QLabel* lblSource = nullptr;
     QComboBox* cmbSource = nullptr;
     QPushButton* btnImport = nullptr;
+    QLabel* lblMatch = nullptr;
+    QComboBox* cmbMatch = nullptr;
+    QCheckBox* chkReport = nullptr;
 };
 
 }  // namespace velmora::ui

@@ -30,6 +30,8 @@ std::string FailureText(const Failure& failure) {
             return kAssociationMissing;
         case FailureCode::OutputIsList:
             return kOutputIsList;
+        case FailureCode::ReportIsOutput:
+            return kReportIsOutput;
         case FailureCode::OutputInUse:
             return kOutputInUse;
         case FailureCode::OutputNotRegularFile:
@@ -118,6 +120,20 @@ Failure ListReadFailure(const ListReadError& error) {
 
 std::string ResumeText(std::size_t resumeLine) {
     return std::to_string(resumeLine) + "行目から再開できます。";
+}
+
+std::string MatchSummaryText(const MatchCounts& counts, bool shortForm) {
+    std::string text = "照合結果";
+    bool first = true;
+    for (std::size_t i = 0; i < kMatchResultCount; ++i) {
+        const auto result = static_cast<MatchResult>(i);
+        if (shortForm && counts.Of(result) == 0) continue;
+        text += first ? " " : "、";
+        first = false;
+        text += MatchResultLabel(result);
+        text += " " + std::to_string(counts.Of(result)) + "件";
+    }
+    return text;
 }
 
 std::string ProgressStatusText(std::size_t handledRows, std::size_t totalRows) {

@@ -7,6 +7,7 @@
 
 #include "text/failure.h"
 #include "text/list_file.h"
+#include "worker/row_match.h"
 
 // Every text the program shows its user (UTF-8), for the window and the CLI alike.
 namespace velmora::messages {
@@ -30,6 +31,9 @@ inline constexpr const char* kAssociationMissing =
     "企業名または住所項目の関連付けが未設定です。\n各列の関連付け設定を行ってください。";
 inline constexpr const char* kOutputIsList =
     "リストファイルと同じファイル名は指定できません。\n別のファイル名を指定してください。";
+inline constexpr const char* kReportIsOutput =
+    "照合結果ファイルに出力ファイルと同じファイル名は指定できません。\n別のファイル名を指定してくだ"
+    "さい。";
 inline constexpr const char* kOutputNotRegularFile =
     "出力先に通常のファイル以外は指定できません。\n別のファイル名を指定してください。";
 inline constexpr const char* kProgramFileChosen =
@@ -91,6 +95,12 @@ inline constexpr const char* kImportCancelQuestion =
 inline constexpr const char* kImportCloseQuestion =
     "ダウンロードデータの取り込み中ですが終了しますか？\n法人番号データベースは元のままです。";
 
+// How names are compared, and the match report.
+inline constexpr const char* kMatchLabel = "照合 :";
+inline constexpr const char* kExactMatch = "完全一致";
+inline constexpr const char* kTolerantMatch = "表記ゆれも照合";
+inline constexpr const char* kMatchReportOption = "照合結果を出力";
+
 /** The register as a source: "ダウンロードデータ（2026-11-30時点）". */
 inline std::string RegisterSourceText(const std::string& dataDate) {
     return "ダウンロードデータ（" + dataDate + "時点）";
@@ -104,6 +114,12 @@ Failure ListReadFailure(const ListReadError& error);
 
 /** "12行目から再開できます。": the start row that continues where a run ended. */
 std::string ResumeText(std::size_t resumeLine);
+
+/**
+ * "照合結果 一致 3件、表記ゆれ一致 1件、…、対象外 0件": how the rows of a run ended. The short form
+ * leaves out the results no row had, for the window's status line.
+ */
+std::string MatchSummaryText(const MatchCounts& counts, bool shortForm = false);
 
 /** "リストファイルより 3件/10件 処理中..." */
 std::string ProgressStatusText(std::size_t handledRows, std::size_t totalRows);

@@ -22,6 +22,27 @@ ProfileFile LoadText(const TempDir& dir, std::string_view text) {
     return ProfileFile::Load(dir / "vlm.ini");
 }
 
+TEST(ProgramSettings, MatchIsExactUnlessTolerantIsNamed) {
+    TempDir dir;
+    const struct {
+        const char* text;
+        MatchMode match;
+        bool report;
+    } cases[] = {
+        {"", MatchMode::Exact, false},
+        {"[Config]\nMatch=tolerant\nMatchReport=1\n", MatchMode::Tolerant, true},
+        {"[config]\nmatch= TOLERANT \nmatchreport=2\n", MatchMode::Tolerant, true},
+        {"[Config]\nMatch=exact\nMatchReport=0\n", MatchMode::Exact, false},
+        {"[Config]\nMatch=fuzzy\nMatchReport=yes\n", MatchMode::Exact, false},
+        {"[Other]\nMatch=tolerant\nMatchReport=1\n", MatchMode::Exact, false},
+    };
+    for (const auto& c : cases) {
+        const ProgramSettings settings = ReadProgramSettings(LoadText(dir, c.text));
+        EXPECT_EQ(settings.match, c.match) << c.text;
+        EXPECT_EQ(settings.matchReport, c.report) << c.text;
+    }
+}
+
 TEST(ProgramSettings, ReadsEachKeyByItsRule) {
     TempDir dir;
     constexpr auto kAuto = ListEncoding::Auto;
@@ -146,6 +167,8 @@ TEST(ProgramSettings, NewFileGetsTheKeysInTheirOrder) {
                              .listEncoding = ListEncoding::Utf8,
                              .outputEncoding = OutputEncoding::Utf8,
                              .source = DataSource::Register,
+                             .match = MatchMode::Tolerant,
+                             .matchReport = true,
                              .siteBase = "http://127.0.0.1:8080/"};
     WriteProgramSettings(settings, file);
     ASSERT_TRUE(file.Save(dir / "vlm.ini"));
@@ -157,7 +180,9 @@ TEST(ProgramSettings, NewFileGetsTheKeysInTheirOrder) {
               "Count=12\r\n"
               "ListEncoding=utf-8\r\n"
               "OutputEncoding=utf-8\r\n"
-              "Source=register\r\n");
+              "Source=register\r\n"
+              "Match=tolerant\r\n"
+              "MatchReport=1\r\n");
 }
 
 TEST(ProgramSettings, SavingIntoAHandEditedFileUpdatesItInPlace) {
@@ -189,7 +214,9 @@ TEST(ProgramSettings, SavingIntoAHandEditedFileUpdatesItInPlace) {
               "Count=0\r\n"
               "ListEncoding=auto\r\n"
               "OutputEncoding=cp932\r\n"
-              "Source=site\r\n");
+              "Source=site\r\n"
+              "Match=exact\r\n"
+              "MatchReport=0\r\n");
 }
 
 }  // namespace

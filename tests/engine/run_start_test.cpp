@@ -134,6 +134,48 @@ TEST(RunStart, OutputChecksProtectTheListAndTheProgramFiles) {
               Refusal(FailureCode::ProgramFileChosen));
 }
 
+TEST(RunStart, ReportChecksKeepItOffTheListTheOutputAndTheProgramFiles) {
+    TempDir dir;
+    const DataFolder folder(dir / "db");
+    std::filesystem::create_directory(folder.Root());
+    test::WriteBytes(folder.ReferenceDatabaseFile(), "db");
+    test::WriteBytes(dir / "list.csv", "a\r\n");
+    RunRequest request;
+    request.listPath = dir / "list.csv";
+    const struct {
+        const char* name;
+        std::filesystem::path report;
+        StartRefusal refusal;
+    } cases[] = {
+        {"the list", dir / "LIST.csv", Refusal(FailureCode::OutputIsList)},
+        {"the output", dir / "out.csv", Refusal(FailureCode::ReportIsOutput)},
+        {"the output by another path", dir / "." / "out.csv", Refusal(FailureCode::ReportIsOutput)},
+        {"a program file", folder.ReferenceDatabaseFile(), Refusal(FailureCode::ProgramFileChosen)},
+        {"its own file", dir / "report.csv", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        test::WriteBytes(dir / "out.csv", "earlier output");
+        test::WriteBytes(dir / "report.csv", "earlier report");
+        request.reportPath = c.report;
+        EXPECT_EQ(CheckOutput(dir / "out.csv", request, folder), c.refusal) << c.name;
+        // A refused report leaves every file as it was; an accepted one clears both for the run.
+        EXPECT_EQ(std::filesystem::exists(dir / "out.csv"), c.refusal.has_value()) << c.name;
+        EXPECT_EQ(std::filesystem::exists(dir / "report.csv"), c.refusal.has_value()) << c.name;
+    }
+    EXPECT_EQ(test::ReadBytes(dir / "list.csv"), "a\r\n");
+    EXPECT_EQ(test::ReadBytes(folder.ReferenceDatabaseFile()), "db");
+}
+
+TEST(RunStart, ReportGoesWhereTheRequestSays) {
+    RunRequest request;
+    EXPECT_EQ(ReportPathOf(request, "/d/out.csv"), std::filesystem::path());
+    request.reportBesideOutput = true;
+    EXPECT_EQ(ReportPathOf(request, "/d/out.csv"), std::filesystem::path(u8"/d/out_照合結果.csv"));
+    request.reportPath = "/e/mine.csv";
+    EXPECT_EQ(BuildRunSettings(request, "/d/out.csv", DataFolder("/db")).reportPath,
+              std::filesystem::path("/e/mine.csv"));
+}
+
 TEST(RunStart, SettingsComeFromTheRequest) {
     RunRequest request;
     request.listPath = "/l.csv";
@@ -143,6 +185,7 @@ TEST(RunStart, SettingsComeFromTheRequest) {
     request.columns = {2, 3, -1};
     request.waitSetting = "4";
     request.source = DataSource::Register;
+    request.match = MatchMode::Tolerant;
     const struct {
         std::optional<std::string> startRow;
         std::size_t expected;
@@ -160,6 +203,7 @@ TEST(RunStart, SettingsComeFromTheRequest) {
         EXPECT_EQ(settings.columns.nameColumn, 2);
         EXPECT_EQ(settings.waitSetting, "4");
         EXPECT_EQ(settings.source, DataSource::Register);
+        EXPECT_EQ(settings.match, MatchMode::Tolerant);
     }
 }
 
@@ -171,8 +215,7 @@ TEST(RunStart, RegisterRunNeedsARegisterItCanRead) {
     EXPECT_EQ(CheckDataSource(DataSource::Register, folder)->code, FailureCode::RegisterMissing);
     test::WriteBytes(folder.RegisterFile(), "not a database at all");
     ASSERT_TRUE(CheckDataSource(DataSource::Register, folder));
-    EXPECT_EQ(CheckDataSource(DataSource::Register, folder)->code,
-              FailureCode::RegisterUnreadable);
+    EXPECT_EQ(CheckDataSource(DataSource::Register, folder)->code, FailureCode::RegisterUnreadable);
 }
 
 }  // namespace

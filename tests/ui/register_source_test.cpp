@@ -101,6 +101,45 @@ class RegisterSourceTest : public QObject {
                 std::string::npos);
     }
 
+    void tolerantRunWritesItsReportBesideTheOutputAndCountsTheRows() {
+        WindowUnderTest ui;
+        ui.Show();
+        Import(ui, WriteDownloadData(ui.dir.Path(), 3));
+        QTRY_VERIFY_WITH_TIMEOUT(!Importing(ui), kImportTimeout);
+        auto* match = ui.Find<QComboBox>("cmbMatch");
+        QCOMPARE(match->currentText(), QString(velmora::messages::kExactMatch));
+        match->setCurrentIndex(match->findText(velmora::messages::kTolerantMatch));
+        QTest::mouseClick(ui.Find<QWidget>("chkReport"), Qt::LeftButton);
+
+        // The legal form abbreviated and a full-width digit: only the tolerant key finds it.
+        WriteBytes(ui.dir.Path() / "list.csv", Sjis("会社名,住所,番号\r\n"
+                                                    "(株)テスト１,東京都千代田区丸の内1-1,\r\n"
+                                                    ",,1234567890123\r\n"));
+        ui.Load(ui.dir.Path() / "list.csv");
+        ui.Associate(1, 0);
+        ui.Associate(2, 1);
+        ui.Associate(3, 2);
+        ui.dialogs.answers = {true, false};
+        ui.dialogs.saveNames.push_back(QPath(ui.dir.Path() / "out.csv"));
+        ui.Click("btnAction");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ui.window->State() == ControlState::Ready && !ui.window->WorkerExists(),
+            kImportTimeout);
+        const std::string number = velmora::test::CorporateNumberFrom(std::uint64_t{10001000001});
+        QCOMPARE(ReadBytes(ui.dir.Path() / "out_照合結果.csv"),
+                 Sjis("\"行番号\",\"照合結果\",\"候補数\",\"法人番号\",\"詳細\"\r\n"
+                      "\"2\",\"表記ゆれ一致\",\"1\",\"" +
+                      number +
+                      "\",\"全角半角、法人格の略記\"\r\n"
+                      "\"3\",\"番号不正\",\"0\",\"\",\"チェックデジット不一致\"\r\n"));
+        QCOMPARE(ui.Find<QLabel>("lblStatus")->text(),
+                 QString("照合結果 表記ゆれ一致 1件、番号不正 1件"));
+
+        ui.window->close();
+        const std::string ini = ReadBytes(ui.DataDir() / "vlm.ini");
+        QVERIFY(ini.find("Match=tolerant\r\nMatchReport=1\r\n") != std::string::npos);
+    }
+
     void cancelledImportLeavesTheRegisterAsItWas() {
         WindowUnderTest ui;
         ui.Show();

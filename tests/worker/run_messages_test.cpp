@@ -6,6 +6,17 @@ namespace velmora {
 namespace {
 
 // The one place the user's texts are checked: everything else compares codes.
+TEST(RunMessages, MatchSummaryCountsEveryResultOrOnlyThoseThatOccurred) {
+    MatchCounts counts;
+    counts.Add(MatchResult::Match);
+    counts.Add(MatchResult::Match);
+    counts.Add(MatchResult::BadNumber);
+    EXPECT_EQ(messages::MatchSummaryText(counts),
+              "照合結果 一致 2件、表記ゆれ一致 0件、候補複数 0件、該当なし 0件、番号不正 1件、"
+              "取得失敗 0件、対象外 0件");
+    EXPECT_EQ(messages::MatchSummaryText(counts, true), "照合結果 一致 2件、番号不正 1件");
+}
+
 TEST(RunMessages, EveryFailureHasItsText) {
     const struct {
         Failure failure;
@@ -29,6 +40,9 @@ TEST(RunMessages, EveryFailureHasItsText) {
          "企業名または住所項目の関連付けが未設定です。\n各列の関連付け設定を行ってください。"},
         {{FailureCode::OutputIsList, {}},
          "リストファイルと同じファイル名は指定できません。\n別のファイル名を指定してください。"},
+        {{FailureCode::ReportIsOutput, {}},
+         "照合結果ファイルに出力ファイルと同じファイル名は指定できません。\n"
+         "別のファイル名を指定してください。"},
         {{FailureCode::OutputInUse, {}},
          "選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。"},
         {{FailureCode::OutputNotRegularFile, {}},

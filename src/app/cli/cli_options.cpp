@@ -39,6 +39,10 @@ Options:
   --wait N               pause between site requests: 1 = 300 ms, 2-9 = seconds (default 1)
   --source site|register look rows up on the site (default) or in the local register
                          imported with 'velmora-cli import': no pauses, no network
+  --match exact|tolerant compare names as the site does (default), or also as people write
+                         them (width, old kanji, ヶ/ケ, (株) and ｶ), the legal form's place...):
+                         a row is filled only when one corporation alone fits
+  --report FILE          also write a line per row saying what was found ("照合結果")
   --start-row N          begin at line N of the file, title line counted
   --site URL             the site's base address (default https://www.houjin-bangou.nta.go.jp/)
   --data-dir DIR         folder of vlm.ini, vlm_data.db and the work file (default: db/ beside
@@ -126,6 +130,14 @@ ParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
              options.source = *source;
              return {};
          }},
+        {"--match",
+         [&](const std::string& v) -> std::string {
+             const auto match = ParseMatchMode(v);
+             if (!match) return "--match takes exact or tolerant: " + v;
+             options.match = *match;
+             return {};
+         }},
+        {"--report", text(options.reportPath)},
         {"--site", text(options.siteUrl)},
         {"--data-dir", text(options.dataDir)},
         {"--ca-file", text(options.caFile)},

@@ -7,6 +7,7 @@
 
 #include "text/list_file.h"
 #include "worker/output_list.h"
+#include "worker/row_match.h"
 #include "worker/row_record.h"
 #include "worker/site_work.h"
 
@@ -21,6 +22,9 @@ struct CliOptions {
     OutputEncoding outputEncoding = OutputEncoding::Cp932;
     std::string waitSetting = "1";
     DataSource source = DataSource::Site;
+    MatchMode match = MatchMode::Exact;
+    /** --report: the match report's file; none when empty. */
+    std::filesystem::path reportPath;
     /** Text of --start-row, checked as the start-row box is; empty when not given. */
     std::optional<std::string> startRow;
     std::string siteUrl;

@@ -34,6 +34,8 @@ RunRequest RequestOf(const CliOptions& options) {
     request.startRowText = options.startRow;
     request.waitSetting = options.waitSetting;
     request.source = options.source;
+    request.match = options.match;
+    request.reportPath = options.reportPath;
     return request;
 }
 
@@ -87,6 +89,7 @@ int RunCli(const std::vector<std::string>& arguments, const std::atomic<bool>& i
     worker.join();
 
     const RunOutcome& outcome = progress.Outcome();
+    if (outcome.handledRows > 0) PrintMessage(messages::MatchSummaryText(outcome.counts));
     switch (outcome.end) {
         case RunEnd::Failed:
         case RunEnd::SiteUnreachable:
