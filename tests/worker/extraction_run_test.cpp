@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "extraction_run_fixture.h"
 #include "support/fake_run.h"
 #include "support/test_files.h"
 #include "worker/run_messages.h"
@@ -17,33 +18,7 @@ std::string Line(const std::string& number, const std::string& name, const std::
     return FormatOutputLine({number, name, address, url});
 }
 
-class ExtractionRunTest : public ::testing::Test {
-  protected:
-    RunSettings Settings(const std::string& listBytes) {
-        test::WriteBytes(dir_ / "list.csv", listBytes);
-        RunSettings settings;
-        settings.listPath = dir_ / "list.csv";
-        settings.outputPath = dir_ / "out.csv";
-        settings.dataFolder = dir_.Path();
-        settings.columns = {0, 1, 2};
-        return settings;
-    }
-
-    RunOutcome Run(const RunSettings& settings) {
-        ExtractionRun run(settings, site_, host_, sleeper_);
-        run.Execute();
-        EXPECT_FALSE(run.IsRunning());
-        EXPECT_EQ(host_.finished.size(), 1u);
-        return host_.finished.empty() ? RunOutcome{} : host_.finished.back();
-    }
-
-    std::string Output() { return test::ReadBytes(dir_ / "out.csv"); }
-
-    TempDir dir_;
-    test::ScriptedSiteWork site_;
-    test::RecordingHost host_;
-    test::RecordingSleeper sleeper_;
-};
+using ExtractionRunTest = test::ExtractionRunFixture;
 
 TEST_F(ExtractionRunTest, WritesOneCleanedLinePerRowAndSkipsTheTitleLine) {
     auto settings =

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "extraction_run_fixture.h"
 #include "support/fake_run.h"
 #include "support/test_files.h"
 #include "worker/extraction_run.h"
@@ -93,33 +94,15 @@ TEST(MatchReport, WriterPutsTheHeaderAndEachLineInTheFile) {
     EXPECT_FALSE(nowhere.Open(dir / "missing" / "report.csv"));
 }
 
-class MatchReportRunTest : public ::testing::Test {
+class MatchReportRunTest : public test::ExtractionRunFixture {
   protected:
     RunSettings Settings(const std::string& listBytes) {
-        test::WriteBytes(dir_ / "list.csv", listBytes);
-        RunSettings settings;
-        settings.listPath = dir_ / "list.csv";
-        settings.outputPath = dir_ / "out.csv";
+        RunSettings settings = ExtractionRunFixture::Settings(listBytes);
         settings.reportPath = dir_ / "report.csv";
-        settings.dataFolder = dir_.Path();
-        settings.columns = {0, 1, 2};
         return settings;
     }
 
-    RunOutcome Run(const RunSettings& settings) {
-        ExtractionRun run(settings, site_, host_, sleeper_);
-        run.Execute();
-        EXPECT_EQ(host_.finished.size(), 1u);
-        return host_.finished.empty() ? RunOutcome{} : host_.finished.back();
-    }
-
-    std::string Output() { return test::ReadBytes(dir_ / "out.csv"); }
     std::string Report() { return test::ReadBytes(dir_ / "report.csv"); }
-
-    TempDir dir_;
-    test::ScriptedSiteWork site_;
-    test::RecordingHost host_;
-    test::RecordingSleeper sleeper_;
 };
 
 std::string Line(const std::string& number, const std::string& name, const std::string& address) {
