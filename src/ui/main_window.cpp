@@ -411,7 +411,7 @@ void TFrmMain::OnRunFinished(const RunOutcome& outcome, RunState endedIn) {
     setAcceptDrops(true);
     SetControlState(ControlState::Ready);
     // The whole count stays at hand in the tip; the line shows what occurred.
-    const bool counted = outcome.handledRows > 0;
+    const bool counted = outcome.counts.Total() > 0;
     lblStatus->setToolTip(
         counted ? QString::fromStdString(messages::MatchSummaryText(outcome.counts)) : QString());
     if (outcome.end == RunEnd::Stopped && !resume.empty()) {

@@ -47,6 +47,11 @@ struct MatchCounts {
 
     void Add(MatchResult result) { ++rows[static_cast<std::size_t>(result)]; }
     std::size_t Of(MatchResult result) const { return rows[static_cast<std::size_t>(result)]; }
+    std::size_t Total() const {
+        std::size_t total = 0;
+        for (const std::size_t count : rows) total += count;
+        return total;
+    }
 };
 
 }  // namespace velmora

@@ -8,6 +8,7 @@
 
 #include "site_run_fixture.h"
 #include "support/download_data.h"
+#include "support/match_summary.h"
 
 namespace velmora::test {
 namespace {
@@ -97,8 +98,14 @@ TEST_F(CliRegisterRunTest, GivesTheBytesOfASiteRunAndSendsNoRequest) {
     arguments.insert(arguments.end(), {"--source", "register"});
     const auto registerRun = Cli(arguments);
 
+    // Both judged each row alike: the two namesakes of one city are a choice, the Sapporo row,
+    // the hidden name and the unknown one are not found, 1000012345678 fails the check digit,
+    // and the last row has nothing to look up.
+    const std::string summary = MatchSummaryShown(
+        {.match = 5, .ambiguous = 1, .notFound = 3, .badNumber = 1, .nothingToLookUp = 1});
+    EXPECT_EQ(siteRun.err, summary);
     EXPECT_EQ(registerRun.exitCode, 0) << registerRun.err;
-    EXPECT_EQ(registerRun.err, "");
+    EXPECT_EQ(registerRun.err, summary);
     EXPECT_EQ(Output(), siteOutput);
     EXPECT_EQ(site_->Log().size(), requestsBefore);
     // Both found what there was to find: numbers of names and names of numbers, hidden ones

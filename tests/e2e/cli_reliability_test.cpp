@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "site_run_fixture.h"
+#include "support/match_summary.h"
 
 namespace velmora::test {
 namespace {
@@ -218,7 +219,7 @@ TEST_F(CliReliabilityTest, TwoRunsOnOneDataFolderKeepTheirOwnPages) {
         SCOPED_TRACE("run " + std::to_string(i));
         const auto result = runs[i].process->Wait(kRunLimit);
         EXPECT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.err, MatchSummaryShown({.match = lists[i].size()}));
         std::string expected = kOutputHeader;
         for (const auto& number : lists[i]) expected += LookedUp({"", "", number});
         EXPECT_EQ(ReadBytes(runs[i].output), Sjis(expected));
@@ -276,8 +277,12 @@ TEST_F(CliReliabilityTest, WorkFileThatCannotBeWrittenEndsTheRunWithTheRowsBefor
 
         EXPECT_EQ(result.exitCode, 1);
         const std::string resume = std::to_string(c.resumeLine);
+        // The run ends at the row whose page was lost: the rows before it are all it handled.
+        const std::string summary =
+            c.rowsKept > 0 ? MatchSummaryShown({.match = c.rowsKept}) : std::string();
         EXPECT_EQ(result.err,
-                  "作業ファイルを書き込めませんでした。データフォルダを確認してください。\n" +
+                  summary +
+                      "作業ファイルを書き込めませんでした。データフォルダを確認してください。\n" +
                       DataDir().string() + "\n" + resume + "行目から再開できます。 (--start-row " +
                       resume + ")\n");
         // The row whose page was lost is not written blank: it is left for the next run.
@@ -290,7 +295,7 @@ TEST_F(CliReliabilityTest, WorkFileThatCannotBeWrittenEndsTheRunWithTheRowsBefor
 // the run, and the rows they were for are left for the run that resumes.
 TEST_F(CliReliabilityTest, SiteThatAnswersWithoutServingEndsTheRunAsUnreachable) {
     struct Seen {
-        std::size_t rowsKept;
+        std::size_t rowsKept;  // a run that kept none has no summary line
         std::size_t resumeLine;
         std::size_t requests;  // logged site requests
         std::size_t posts;     // searches among them
@@ -353,7 +358,9 @@ TEST_F(CliReliabilityTest, SiteThatAnswersWithoutServingEndsTheRunAsUnreachable)
         const auto result = CliWithin(ColumnsFor(c.rows), kRunLimit);
 
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err, UnreachableShown(c.seen.resumeLine));
+        const std::string summary =
+            c.seen.rowsKept > 0 ? MatchSummaryShown({.match = c.seen.rowsKept}) : std::string();
+        EXPECT_EQ(result.err, summary + UnreachableShown(c.seen.resumeLine));
         EXPECT_EQ(Output(), Sjis(LookedUpOutput(c.rows, c.seen.rowsKept)));
         EXPECT_FALSE(test::HoldsWorkFile(DataDir()));
         for (const auto& entry : std::filesystem::directory_iterator(DataDir())) {
@@ -403,7 +410,9 @@ TEST_F(CliReliabilityTest, RequestThatFailsOnceDoesNotEndTheRun) {
         const auto result = CliWithin(kColumns, kRunLimit);
 
         EXPECT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(result.err, "");
+        const std::size_t failed = c.unansweredRow == 0 ? 0 : 1;
+        EXPECT_EQ(result.err,
+                  MatchSummaryShown({.match = kMixedRows.size() - failed, .failed = failed}));
         std::string expected = kOutputHeader;
         for (std::size_t row = 1; row <= kMixedRows.size(); ++row) {
             const ListRow& listRow = kMixedRows[row - 1];
@@ -469,7 +478,7 @@ TEST_F(CliReliabilityTest, InterruptLeavesOutTheRowUnderWayAndCompletesAnAnswere
         const auto result = cli.Wait(seconds(30));
 
         EXPECT_EQ(result.exitCode, 130);
-        EXPECT_EQ(result.err, Interrupted(c.resumeLine));
+        EXPECT_EQ(result.err, MatchSummaryShown({.match = c.rowsKept}) + Interrupted(c.resumeLine));
         EXPECT_EQ(Output(), Sjis(LookedUpOutput(c.rows, c.rowsKept)));
         EXPECT_FALSE(test::HoldsWorkFile(DataDir()));
     }
@@ -645,7 +654,7 @@ TEST_F(CliReliabilityTest, ListEncodingsGiveTheSameOutput) {
         const auto result = CliWithin(arguments, kRunLimit);
 
         EXPECT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.err, MatchSummaryShown({.match = rows.size()}));
         EXPECT_EQ(Output(), c.output);
         EXPECT_EQ(ReadBytes(ListPath()), c.bytes);
     }
@@ -688,15 +697,17 @@ TEST_F(CliReliabilityTest, ListRecordsAreReadWhole) {
         {"NUL byte inside a name",
          title + ",,4010001087461\r\n" + std::string("山田\0商事株式会社", 25) +
              ",大阪府大阪市北区梅田2-4-9,\r\n" + lastRow,
-         0, "",
+         0, MatchSummaryShown({.match = 3}),
          LookedUp(kNumberRows[0]) +
              OutputLine(osaka.number, "山田 商事株式会社", osaka.address, DetailUrl(osaka.number)) +
              LookedUp(kNumberRows[2])},
         // Excel's Alt+Enter: the break stays in the one quoted field and becomes a space.
         {"line break inside a quoted name",
-         title + "\"山田商事\r\n株式会社\",東京都千代田区千代田1-1,\r\n" + lastRow, 0, "",
+         title + "\"山田商事\r\n株式会社\",東京都千代田区千代田1-1,\r\n" + lastRow, 0,
+         MatchSummaryShown({.match = 2}),
          OutputLine(tokyo.number, "山田商事 株式会社", tokyo.address, DetailUrl(tokyo.number)) +
              LookedUp(kNumberRows[2])},
+        // The list is read whole before any row: a broken record leaves no row to sum up.
         {"quote never closed",
          title + ",,4010001087461\r\n\"山田商事株式会社,東京都千代田区千代田1-1,\r\n" + lastRow, 1,
          "リストファイルの3行目で始まる引用符（\"）が閉じられていません。\n", ""},

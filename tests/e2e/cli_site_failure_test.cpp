@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "site_run_fixture.h"
+#include "support/match_summary.h"
 
 namespace velmora::test {
 namespace {
@@ -61,6 +62,7 @@ TEST_F(CliSiteFailureTest, SiteThatDropsOffMidwayEndsTheRunWithTheRowsSoFar) {
         std::vector<std::string> columns;
         std::string list;    // name, address, number
         std::string output;  // after the header
+        std::size_t found;   // its lines; the rows left out are not summed up
         std::size_t resumeLine;
     } cases[] = {
         // Warm-up and two detail pages are served; three rows without an answer end the run,
@@ -75,6 +77,7 @@ TEST_F(CliSiteFailureTest, SiteThatDropsOffMidwayEndsTheRunWithTheRowsSoFar) {
                     "@4010001087461") +
              OutputLine("9120001135502", "山田商事株式会社", "大阪府大阪市北区梅田２丁目４－９",
                         "@9120001135502"),
+         2,
          4},
         // Warm-up, top page and search of the first row are served, then every request dropped.
         {"control endpoint",
@@ -88,6 +91,7 @@ TEST_F(CliSiteFailureTest, SiteThatDropsOffMidwayEndsTheRunWithTheRowsSoFar) {
          "株式会社琉球ブルー,沖縄県那覇市久茂地1丁目1-1,\r\n",
          OutputLine("9120001135502", "山田商事株式会社", "大阪府大阪市北区梅田2-4-9",
                     "@9120001135502"),
+         1,
          3},
     };
     for (const auto& c : cases) {
@@ -101,7 +105,9 @@ TEST_F(CliSiteFailureTest, SiteThatDropsOffMidwayEndsTheRunWithTheRowsSoFar) {
         const auto result = Cli(c.columns);
 
         EXPECT_EQ(result.exitCode, 1) << c.name;
-        EXPECT_EQ(result.err, UnreachableShown(c.resumeLine)) << c.name;
+        EXPECT_EQ(result.err,
+                  MatchSummaryShown({.match = c.found}) + UnreachableShown(c.resumeLine))
+            << c.name;
         // "@N" stands for the detail address of N on this run's site.
         std::string expected = c.output;
         for (std::size_t at = expected.find('@'); at != std::string::npos;
@@ -193,9 +199,12 @@ TEST_F(CliSiteFailureTest, InterruptStopsAfterTheCurrentRowWithTheOutputComplete
         const std::string output = Output();
         ExpectCompleteOutput(output, c.name);
         EXPECT_LT(DataLines(output), 4u);
-        // The rows written were looked up; the next run starts right after them.
-        const std::string resume = std::to_string(DataLines(output) + 2);
-        EXPECT_EQ(result.err, "抽出処理を中断しました。\n" + resume +
+        // The rows written were looked up and found; the next run starts right after them. A
+        // run stopped before its first row has nothing to sum up.
+        const std::size_t found = DataLines(output);
+        const std::string resume = std::to_string(found + 2);
+        EXPECT_EQ(result.err, (found > 0 ? MatchSummaryShown({.match = found}) : "") +
+                                  "抽出処理を中断しました。\n" + resume +
                                   "行目から再開できます。 (--start-row " + resume + ")\n");
         if (c.firstRowAnswered) {
             EXPECT_TRUE(output.starts_with(

@@ -9,6 +9,7 @@
 
 #include "site_run_fixture.h"
 #include "support/form_body.h"
+#include "support/match_summary.h"
 
 namespace velmora::test {
 namespace {
@@ -55,7 +56,8 @@ TEST_F(CliSiteLookupTest, NumberOnlyRowsTakeNameAndAddressFromTheDetailPage) {
         Cli({"--name-column", "0", "--address-column", "1", "--number-column", "2"});
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err, "");
+    // The two unknown numbers were asked for and not found; 1111111111111 fails the check digit.
+    EXPECT_EQ(result.err, MatchSummaryShown({.match = 4, .notFound = 2, .badNumber = 1}));
     EXPECT_EQ(Output(),
               Sjis(std::string(kOutputHeader) +
                    OutputLine("4010001087461", "山田商事株式会社", "東京都千代田区千代田１－１",

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "site_run_fixture.h"
+#include "support/match_summary.h"
 
 namespace velmora::test {
 namespace {
@@ -164,6 +165,7 @@ TEST_F(CliHttpsTest, TrustsTheTestCaOnlyWhenGivenIt) {
                         DetailUrl("4010001087461")) +
              OutputLine("9120001135502", "山田商事株式会社", "大阪府大阪市北区梅田2-4-9",
                         DetailUrl("9120001135502")));
+    const std::string bothFound = MatchSummaryShown({.match = 2});
     // The first row never reached the site: it is left for the next run.
     const std::string unreachable = Sjis(kOutputHeader);
 
@@ -176,8 +178,9 @@ TEST_F(CliHttpsTest, TrustsTheTestCaOnlyWhenGivenIt) {
         std::string output;
         bool served;
     } cases[] = {
-        {"option", {"--ca-file", CaFile()}, {{"VELMORA_CA_FILE", ""}}, 0, "", found, true},
-        {"environment", {}, {{"VELMORA_CA_FILE", CaFile()}}, 0, "", found, true},
+        {"option", {"--ca-file", CaFile()}, {{"VELMORA_CA_FILE", ""}}, 0, bothFound, found, true},
+        {"environment", {}, {{"VELMORA_CA_FILE", CaFile()}}, 0, bothFound, found, true},
+        // No row got past the warm-up: nothing to sum up.
         {"no CA", {}, {{"VELMORA_CA_FILE", ""}}, 1, UnreachableShown(2), unreachable, false},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/match_summary.h"
 #include "support/process.h"
 #include "support/raw_http_server.h"
 #include "support/test_files.h"
@@ -67,7 +68,11 @@ TEST_F(CliTest, RunWritesTheOutputListAndLeavesTheListAlone) {
     const auto result = Cli(args);
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err, "");  // no progress bar when stderr is not a terminal
+    // The stand-in's top page holds no token, so the search row's request fails and keeps its
+    // values; 9876543210987 fails the check digit; the last row has nothing to look up. The blank
+    // line is no row. No progress bar: stderr is not a terminal.
+    EXPECT_EQ(result.err, test::MatchSummaryShown(
+                              {.match = 1, .badNumber = 1, .failed = 1, .nothingToLookUp = 1}));
     EXPECT_EQ(test::ReadBytes(output_),
               kHeader +
                   Sjis("\"\",\"山田商事（株）\",\"東京都千代田区千代田1-1\",\"\"\r\n"

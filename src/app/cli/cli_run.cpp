@@ -89,7 +89,8 @@ int RunCli(const std::vector<std::string>& arguments, const std::atomic<bool>& i
     worker.join();
 
     const RunOutcome& outcome = progress.Outcome();
-    if (outcome.handledRows > 0) PrintMessage(messages::MatchSummaryText(outcome.counts));
+    // Rows the output left out are not counted: a run that kept none has nothing to sum up.
+    if (outcome.counts.Total() > 0) PrintMessage(messages::MatchSummaryText(outcome.counts));
     switch (outcome.end) {
         case RunEnd::Failed:
         case RunEnd::SiteUnreachable:
