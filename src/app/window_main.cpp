@@ -30,10 +30,14 @@ int main(int argc, char** argv) {
         }
         const auto taskbar = velmora::ui::CreateTaskbarProgress();
         velmora::ui::WindowEnvironment environment;
-        environment.dataDir = velmora::ProgramFolder() / "db";
+        environment.dataFolder =
+            velmora::LocateDataFolder(velmora::ProgramFolder(), velmora::ProcessEnvironment);
+        // An installed program's user may not have its folders yet; without them the window
+        // says the database is missing, as for a broken folder.
+        velmora::CreateUserFolders(environment.dataFolder);
         environment.siteBase =
             velmora::ReadProgramSettings(
-                velmora::ProfileFile::Load(velmora::DataFolder(environment.dataDir).SettingsFile()))
+                velmora::ProfileFile::Load(environment.dataFolder.SettingsFile()))
                 .siteBase;
         if (const char* caFile = std::getenv("VELMORA_CA_FILE")) environment.http.caFile = caFile;
         environment.dialogs = &dialogs;

@@ -86,7 +86,7 @@ RunSettings BuildRunSettings(const RunRequest& request, const std::filesystem::p
     RunSettings settings;
     settings.listPath = request.listPath;
     settings.outputPath = outputPath;
-    settings.dataFolder = folder.Root();
+    settings.dataFolder = folder.WorkFolder();
     settings.listEncoding = request.listEncoding;
     settings.outputEncoding = request.outputEncoding;
     settings.headerRow = request.headerRow;

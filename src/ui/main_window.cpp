@@ -39,7 +39,7 @@ constexpr int kFormHeight = 394;
 
 TFrmMain::TFrmMain(WindowEnvironment environment)
     : environment_(std::move(environment)),
-      session_(DataFolder(environment_.dataDir), environment_.siteBase, environment_.http) {
+      session_(environment_.dataFolder, environment_.siteBase, environment_.http) {
     run_ = new RunController(session_, this);
     connect(run_, &RunController::preparing, this, &TFrmMain::ShowPreparing);
     connect(run_, &RunController::progress, this, &TFrmMain::ShowProgress);

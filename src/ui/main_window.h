@@ -32,7 +32,7 @@ class UserDialogs;
 /** What differs between the installed program and a test: folders, the site, the dialogs. */
 struct WindowEnvironment {
     /** Holds vlm.ini, vlm_data.db and the runs' work files. */
-    std::filesystem::path dataDir;
+    DataFolder dataFolder;
     std::string siteBase;
     site::HttpOptions http;
     UserDialogs* dialogs = nullptr;

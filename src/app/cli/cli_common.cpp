@@ -29,12 +29,21 @@ std::variant<DataFolder, int> PrepareDataFolder(const std::filesystem::path& dat
         PrintMessage(messages::FailureText(*failure));
         return kExitFailed;
     }
-    const std::filesystem::path folder = dataDir.empty() ? ProgramFolder() / "db" : dataDir;
-    if (!std::filesystem::is_directory(folder)) {
-        PrintMessage(messages::FailureText({FailureCode::DataFolderMissing, folder.string()}));
+    if (!dataDir.empty()) {
+        if (!std::filesystem::is_directory(dataDir)) {
+            PrintMessage(messages::FailureText({FailureCode::DataFolderMissing, dataDir.string()}));
+            return kExitRefused;
+        }
+        return DataFolder(dataDir);
+    }
+    const DataFolder folder = LocateDataFolder(ProgramFolder(), ProcessEnvironment);
+    // An installed program's user may not have its folders yet.
+    if (!CreateUserFolders(folder) || !folder.Exists()) {
+        PrintMessage(
+            messages::FailureText({FailureCode::DataFolderMissing, folder.Root().string()}));
         return kExitRefused;
     }
-    return DataFolder(folder);
+    return folder;
 }
 
 }  // namespace velmora::cli

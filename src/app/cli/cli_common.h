@@ -38,7 +38,7 @@ std::optional<int> UsageExit(const Parsed& parsed) {
 
 /**
  * What every command checks first: the text conversions work and the data folder (`dataDir`, or
- * db/ beside the program when empty) exists. The folder, or the exit status to end with, the
+ * the program's own places when empty) exists. The folder, or the exit status to end with, the
  * reason already printed.
  */
 std::variant<DataFolder, int> PrepareDataFolder(const std::filesystem::path& dataDir);

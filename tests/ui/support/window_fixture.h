@@ -32,7 +32,7 @@ struct WindowUnderTest {
             std::filesystem::copy_file(VELMORA_REFERENCE_DB, DataDir() / "vlm_data.db");
         }
         ui::WindowEnvironment environment;
-        environment.dataDir = DataDir();
+        environment.dataFolder = DataFolder(DataDir());
         environment.siteBase = std::move(siteBase);
         environment.dialogs = &dialogs;
         environment.taskbar = &taskbar;
