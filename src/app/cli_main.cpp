@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/cli/cli_area.h"
+#include "app/cli/cli_common.h"
 #include "app/cli/cli_import.h"
 #include "app/cli/cli_run.h"
 
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.size() == 1 && arguments.front() == "--version") {
+        velmora::cli::PrintVersion();
+        return 0;
+    }
     if (!arguments.empty() && arguments.front() == "import") {
         arguments.erase(arguments.begin());
         return velmora::cli::RunImport(arguments, interrupted);

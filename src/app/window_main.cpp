@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string_view>
 
 #include "app/program_folder.h"
 #include "app/single_instance.h"
@@ -10,9 +12,14 @@
 #include "ui/extras/w7_taskbar.h"
 #include "ui/main_window.h"
 #include "ui/user_dialogs.h"
+#include "ui/window_widgets.h"
 #include "worker/run_messages.h"
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("velmora %s\n", VELMORA_VERSION);
+        return 0;
+    }
     // A second copy in the same desktop session ends at once, without a window.
     velmora::SingleInstanceGuard guard("Velmoralist_to_csv");
     if (!guard.Acquire()) return 1;
@@ -40,6 +47,12 @@ int main(int argc, char** argv) {
                 velmora::ProfileFile::Load(environment.dataFolder.SettingsFile()))
                 .siteBase;
         if (const char* caFile = std::getenv("VELMORA_CA_FILE")) environment.http.caFile = caFile;
+        // The first argument that is no option is a list to open; Qt has taken its own options.
+        for (const QString& argument : QApplication::arguments().mid(1)) {
+            if (argument.startsWith('-')) continue;
+            environment.listToOpen = velmora::ui::ToPath(argument);
+            break;
+        }
         environment.dialogs = &dialogs;
         environment.taskbar = taskbar.get();
         velmora::ui::TFrmMain window(environment);

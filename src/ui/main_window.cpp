@@ -166,6 +166,7 @@ void TFrmMain::StartUp() {
     association_ = {};
     sGrid->viewport()->update();
     LoadSettings();
+    if (!environment_.listToOpen.empty()) LoadListFile(environment_.listToOpen);
     emit startedUp();
 }
 

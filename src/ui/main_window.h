@@ -31,8 +31,10 @@ class UserDialogs;
 
 /** What differs between the installed program and a test: folders, the site, the dialogs. */
 struct WindowEnvironment {
-    /** Holds vlm.ini, vlm_data.db and the runs' work files. */
+    /** Where vlm.ini, vlm_data.db, the register and the runs' work files are. */
     DataFolder dataFolder;
+    /** A list named on the command line ("Open with"): loaded at start-up as a drop would be. */
+    std::filesystem::path listToOpen;
     std::string siteBase;
     site::HttpOptions http;
     UserDialogs* dialogs = nullptr;

@@ -137,8 +137,14 @@ TEST_F(CliImportTest, RefusalsExitWithTwoAndChangeNothing) {
         {"a name that tells no kind",
          {listFile.string()},
          "ファイル名から全件データか差分データかを判断できません。..."},
-        {"no files", {}, "velmora-cli: import needs the download files to read\n\nUsage:..."},
-        {"an unknown option", {"--force"}, "velmora-cli: unknown option for import: --force\n..."},
+        {"no files",
+         {},
+         "velmora-cli: import needs the download files to read\n"
+         "Try 'velmora-cli --help' for more information.\n"},
+        {"an unknown option",
+         {"--force"},
+         "velmora-cli: unknown option for import: --force\n"
+         "Try 'velmora-cli --help' for more information.\n"},
         {"status with files", {"--status", listFile.string()}, "velmora-cli: import --status..."},
     };
     for (const auto& c : cases) {

@@ -210,12 +210,25 @@ TEST_F(CliTest, UsageErrors) {
     for (const auto& c : cases) {
         const auto result = test::RunProgram(VELMORA_CLI, c.args, dir_.Path());
         EXPECT_EQ(result.exitCode, 2);
-        EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
-        EXPECT_NE(result.err.find("Usage: velmora-cli"), std::string::npos);
+        // One line says what is wrong, the next where to read more; nothing else.
+        const std::size_t firstLineEnd = result.err.find('\n');
+        ASSERT_NE(firstLineEnd, std::string::npos) << result.err;
+        EXPECT_TRUE(result.err.starts_with("velmora-cli: ")) << result.err;
+        EXPECT_NE(result.err.substr(0, firstLineEnd).find(c.error), std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.err.substr(firstLineEnd + 1),
+                  "Try 'velmora-cli --help' for more information.\n");
+        EXPECT_EQ(result.out, "");
     }
     const auto help = test::RunProgram(VELMORA_CLI, {"--help"}, dir_.Path());
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--name-column"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+
+    const auto version = test::RunProgram(VELMORA_CLI, {"--version"}, dir_.Path());
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "velmora-cli " VELMORA_VERSION "\n");
+    EXPECT_EQ(version.err, "");
 }
 
 }  // namespace

@@ -162,6 +162,23 @@ class ListLoadingTest : public QObject {
         QCOMPARE(ui.Find<QLineEdit>("txtFileName")->text(), QPath(ui.dir.Path() / "good.csv"));
     }
 
+    void listNamedOnTheCommandLineIsLoadedAtStart() {
+        WindowUnderTest ui;
+        WriteBytes(ui.dir.Path() / "一覧.csv", Sjis("会社名,住所\r\n山田商事,東京都\r\n"));
+        ui.OpenAtStart(ui.dir.Path() / "一覧.csv");
+        ui.Show();
+        QCOMPARE(ui.Find<QLineEdit>("txtFileName")->text(), QPath(ui.dir.Path() / "一覧.csv"));
+        QCOMPARE(ui.Find<ListGrid>("sGrid")->CellText(0, 2), QString("山田商事"));
+        QCOMPARE(ui.window->State(), ControlState::Ready);
+
+        // A list that cannot be read says so, as a drop of it would.
+        WindowUnderTest missing;
+        missing.OpenAtStart(missing.dir.Path() / "none.csv");
+        missing.Show();
+        QCOMPARE(missing.dialogs.Texts().back(), QString("選択したファイルを開けませんでした。"));
+        QCOMPARE(missing.window->State(), ControlState::NoList);
+    }
+
     void oneLineWithHeaderHasNothingToRun() {
         WindowUnderTest ui;
         ui.Show();

@@ -19,8 +19,12 @@ void PrintMessage(const std::string& message) {
 }
 
 void PrintUsageError(const std::string& error) {
-    std::fprintf(stderr, "velmora-cli: %s\n\n%s", error.c_str(), UsageText().c_str());
+    // The whole usage would bury the one line that says what is wrong.
+    std::fprintf(stderr, "velmora-cli: %s\nTry 'velmora-cli --help' for more information.\n",
+                 error.c_str());
 }
+
+void PrintVersion() { std::printf("velmora-cli %s\n", VELMORA_VERSION); }
 
 void PrintUsage() { std::fputs(UsageText().c_str(), stdout); }
 

@@ -13,8 +13,10 @@ namespace velmora::cli {
 /** A message of the shared table on stderr, its CR LF line breaks as a terminal's LF. */
 void PrintMessage(const std::string& message);
 
-/** A refused command line: the reason, then the usage, on stderr. */
+/** A refused command line: the reason and where help is, on stderr. */
 void PrintUsageError(const std::string& error);
+/** "velmora-cli 1.2.3" on stdout. */
+void PrintVersion();
 /** The usage, on stdout, as --help asks. */
 void PrintUsage();
 

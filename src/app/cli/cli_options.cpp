@@ -49,6 +49,7 @@ Options:
                          the program)
   --ca-file FILE         also trust this CA (a test site's own; or VELMORA_CA_FILE)
   -h, --help             this text
+  --version              the program's version
 
 A row with a name and an address is searched by name and area; a row with only
 a corporate number gets its name and address from the number's detail page.

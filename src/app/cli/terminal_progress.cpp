@@ -1,6 +1,7 @@
 #include "app/cli/terminal_progress.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "worker/run_messages.h"
@@ -18,6 +19,30 @@ std::string ProgressBar(std::uint64_t done, std::uint64_t total) {
     const std::uint64_t filled =
         total == 0 ? kBarWidth : std::min<std::uint64_t>(kBarWidth, done * kBarWidth / total);
     return std::string(filled, '#') + std::string(kBarWidth - filled, '-');
+}
+
+std::string DurationText(std::chrono::seconds duration) {
+    const long long total = std::max<long long>(0, duration.count());
+    char text[32];
+    if (total >= 3600) {
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60,
+                      total % 60);
+    } else {
+        std::snprintf(text, sizeof text, "%lld:%02lld", total / 60, total % 60);
+    }
+    return text;
+}
+
+std::string TimeText(std::chrono::steady_clock::duration elapsed, std::uint64_t done,
+                     std::uint64_t total) {
+    using std::chrono::duration_cast;
+    using std::chrono::seconds;
+    std::string text = "経過 " + DurationText(duration_cast<seconds>(elapsed));
+    if (done > 0 && done < total) {
+        const auto left = elapsed / done * (total - done);
+        text += " 残り " + DurationText(duration_cast<seconds>(left));
+    }
+    return text;
 }
 
 TerminalProgress::TerminalProgress(std::FILE* stream, bool isTerminal)
@@ -39,8 +64,10 @@ void TerminalProgress::ShowProgress(std::size_t handledRows, std::size_t totalRo
 }
 
 void TerminalProgress::Draw(std::size_t handledRows, std::size_t totalRows) {
-    std::fprintf(stream_, "\r[%s] %s\x1b[K", ProgressBar(handledRows, totalRows).c_str(),
-                 messages::ProgressStatusText(handledRows, totalRows).c_str());
+    std::fprintf(
+        stream_, "\r[%s] %s %s\x1b[K", ProgressBar(handledRows, totalRows).c_str(),
+        messages::ProgressStatusText(handledRows, totalRows).c_str(),
+        TimeText(std::chrono::steady_clock::now() - started_, handledRows, totalRows).c_str());
     std::fflush(stream_);
 }
 

@@ -15,6 +15,16 @@ namespace velmora::cli {
 /** The bar itself, "#####-----", filled by `done` of `total` (full when `total` is 0). */
 std::string ProgressBar(std::uint64_t done, std::uint64_t total);
 
+/** "0:07", "12:34", "1:02:03". */
+std::string DurationText(std::chrono::seconds duration);
+
+/**
+ * "経過 0:12 残り 0:36": the time since the run began and the time left at the pace so far; the
+ * time left only once a row is done and while some are left.
+ */
+std::string TimeText(std::chrono::steady_clock::duration elapsed, std::uint64_t done,
+                     std::uint64_t total);
+
 /**
  * The CLI's run host: a progress bar with the window's status text on a terminal, and a
  * hand-over of the run's end to the waiting main thread.
@@ -36,6 +46,7 @@ class TerminalProgress final : public RunHost {
 
     std::FILE* stream_;
     bool isTerminal_;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point lastDraw_{};
     bool drawn_ = false;
     std::mutex mutex_;

@@ -31,11 +31,16 @@ struct WindowUnderTest {
         if (withDatabase) {
             std::filesystem::copy_file(VELMORA_REFERENCE_DB, DataDir() / "vlm_data.db");
         }
-        ui::WindowEnvironment environment;
         environment.dataFolder = DataFolder(DataDir());
         environment.siteBase = std::move(siteBase);
         environment.dialogs = &dialogs;
         environment.taskbar = &taskbar;
+        window = std::make_unique<ui::TFrmMain>(environment);
+    }
+
+    /** A new window in place of the first, told to open `list` as `velmora LIST` does. */
+    void OpenAtStart(const std::filesystem::path& list) {
+        environment.listToOpen = list;
         window = std::make_unique<ui::TFrmMain>(environment);
     }
 
@@ -99,6 +104,7 @@ struct WindowUnderTest {
     TempDir dir;
     ScriptedDialogs dialogs;
     ui::TaskbarProgress taskbar;  // shows nothing, as on a desktop without the facility
+    ui::WindowEnvironment environment;
     std::unique_ptr<ui::TFrmMain> window;
 };
 
