@@ -1,6 +1,7 @@
 // Whole-process runs of velmora-cli against the local register: a list of corporate numbers and a
-// list of names with addresses, each of 100,000 rows, over a register of a generated full file.
-// Prints rows/s and the CLI's peak memory for each, and whether every row was found.
+// list of names with addresses, each of 100,000 rows, over a register of a generated full file; the
+// names once as the site compares them and once under the tolerant comparison. Prints rows/s and
+// the CLI's peak memory for each, and whether every row was found.
 //
 //   velmora_register_run_bench [--rows N] [--list-rows M]
 //
@@ -153,6 +154,9 @@ int Main(int argc, char** argv) {
     } runs[] = {
         {"number rows", "numbers.csv", {"--number-column", "0"}},
         {"name rows", "names.csv", {"--name-column", "0", "--address-column", "1"}},
+        {"tolerant name rows",
+         "names.csv",
+         {"--name-column", "0", "--address-column", "1", "--match", "tolerant"}},
     };
     for (const auto& run : runs) {
         std::vector<std::string> arguments{"--list",     (work / run.list).string(),

@@ -23,6 +23,24 @@ bool IsExponentForm(std::string_view text) {
     return pos > exponent && pos == text.size();
 }
 
+// The letter of a qualified invoice issuer number, in either width and case (code page 932).
+constexpr std::string_view kLatinT = "T";
+constexpr std::string_view kLatinSmallT = "t";
+constexpr std::string_view kWideT = "\x82\x73";
+constexpr std::string_view kWideSmallT = "\x82\x94";
+
+// The bytes of a separator people type between digit groups at the start of `text`, 0 for none:
+// hyphen, space, and their full-width forms with the dashes often typed for them.
+std::size_t SeparatorLength(std::string_view text) {
+    if (text.empty()) return 0;
+    if (text[0] == '-' || text[0] == ' ') return 1;
+    for (const std::string_view wide :
+         {"\x81\x40", "\x81\x7C", "\x81\x5B", "\x81\x5C", "\x81\x5D"}) {
+        if (text.starts_with(wide)) return wide.size();
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool IsValidCorporateNumber(std::string_view number) {
@@ -48,18 +66,21 @@ NumberReading ReadCorporateNumber(std::string_view cell, bool lenient) {
     std::string_view digits = cell;
     std::string joined;
     if (lenient) {
-        if (!digits.empty() && (digits.front() == 'T' || digits.front() == 't')) {
-            digits.remove_prefix(1);
+        for (const std::string_view prefix : {kLatinT, kLatinSmallT, kWideT, kWideSmallT}) {
+            if (digits.starts_with(prefix)) {
+                digits.remove_prefix(prefix.size());
+                break;
+            }
         }
         // Separators only between digits: "-1234..." or "1234-" stays what it is.
-        for (std::size_t i = 0; i < digits.size(); ++i) {
-            const char c = digits[i];
-            const bool separator = c == '-' || c == ' ';
-            if (separator && i > 0 && i + 1 < digits.size() && IsDigit(digits[i - 1]) &&
-                IsDigit(digits[i + 1])) {
+        for (std::size_t i = 0; i < digits.size();) {
+            const std::size_t length = SeparatorLength(digits.substr(i));
+            if (length > 0 && i > 0 && IsDigit(digits[i - 1]) && i + length < digits.size() &&
+                IsDigit(digits[i + length])) {
+                i += length;
                 continue;
             }
-            joined.push_back(c);
+            joined.push_back(digits[i++]);
         }
         digits = joined;
     }

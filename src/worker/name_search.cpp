@@ -82,9 +82,8 @@ CandidateChoice::CandidateChoice(MatchMode mode, const NameSearch& search)
 }
 
 bool CandidateChoice::Offered(std::string_view number) const {
-    const auto same = [number](const Fitted& fitted) { return fitted.number == number; };
-    return std::any_of(exact_.begin(), exact_.end(), same) ||
-           std::any_of(tolerant_.begin(), tolerant_.end(), same);
+    return std::any_of(fitted_.begin(), fitted_.end(),
+                       [number](const Fitted& fitted) { return fitted.number == number; });
 }
 
 void CandidateChoice::Offer(const Candidate& candidate) {
@@ -94,39 +93,37 @@ void CandidateChoice::Offer(const Candidate& candidate) {
         CandidateMatches(candidate.name, candidate.address, search_.searchName, search_.rowArea);
     if (mode_ == MatchMode::Exact) {
         if (exact) {
-            exact_.push_back({std::string(candidate.number),
-                              {},
-                              std::string(candidate.note),
-                              TolerantFit::Same,
-                              {}});
+            Fitted fitted;
+            fitted.number = candidate.number;
+            fitted.note = candidate.note;
+            fitted_.push_back(std::move(fitted));
         }
         return;
     }
     if (!search_.rowArea.empty() && !ContainsCp932(candidate.address, search_.rowArea)) return;
-    Fitted fitted{std::string(candidate.number),
-                  StreetKey(candidate.address, search_.rowArea, search_.rowCity),
-                  std::string(candidate.note),
-                  TolerantFit::Same,
-                  {}};
-    if (exact) {
-        exact_.push_back(std::move(fitted));
-        return;
+    Fitted fitted;
+    fitted.number = candidate.number;
+    fitted.street = StreetKey(candidate.address, search_.rowArea, search_.rowCity);
+    fitted.note = candidate.note;
+    if (!exact) {
+        MakeTolerantName(candidate.name, candidateName_);
+        fitted.fit = Fit(listName_, candidateName_);
+        if (fitted.fit == TolerantFit::None) return;
+        fitted.exact = false;
+        fitted.applied = listName_.applied;
+        fitted.applied.Add(candidateName_.applied);
     }
-    MakeTolerantName(candidate.name, candidateName_);
-    fitted.fit = Fit(listName_, candidateName_);
-    if (fitted.fit == TolerantFit::None) return;
-    fitted.applied = listName_.applied;
-    fitted.applied.Add(candidateName_.applied);
-    tolerant_.push_back(std::move(fitted));
+    fitted_.push_back(std::move(fitted));
 }
 
-const CandidateChoice::Fitted* CandidateChoice::ByStreet(const std::vector<Fitted>& fitted) const {
+const CandidateChoice::Fitted* CandidateChoice::ByStreet(
+    const std::vector<const Fitted*>& fitted) const {
     if (listStreet_.empty()) return nullptr;
     const Fitted* found = nullptr;
-    for (const Fitted& candidate : fitted) {
-        if (candidate.street != listStreet_) continue;
+    for (const Fitted* candidate : fitted) {
+        if (candidate->street != listStreet_) continue;
         if (found != nullptr) return nullptr;
-        found = &candidate;
+        found = candidate;
     }
     return found;
 }
@@ -134,57 +131,47 @@ const CandidateChoice::Fitted* CandidateChoice::ByStreet(const std::vector<Fitte
 RowMatch CandidateChoice::Decide() const {
     RowMatch match;
     match.result = MatchResult::NotFound;
-    const auto fill = [&match](MatchResult result, const Fitted& fitted) {
-        match.result = result;
-        match.number = fitted.number;
-    };
-
-    if (mode_ == MatchMode::Exact || !exact_.empty()) {
-        match.candidates = exact_.size();
-        if (exact_.empty()) return match;
-        if (exact_.size() == 1) {
-            fill(MatchResult::Match, exact_.front());
-        } else if (mode_ == MatchMode::Exact) {
-            // The site's scan takes the first; the report shows that it had a choice.
-            fill(MatchResult::Ambiguous, exact_.front());
-            AppendNote(match.detail, kFirstFilled);
-        } else if (const Fitted* single = ByStreet(exact_)) {
-            fill(MatchResult::Match, *single);
-            AppendNote(match.detail, kByStreet);
-        } else {
-            match.result = MatchResult::Ambiguous;
-            AppendNote(match.detail, kNotSingledOut);
-            return match;
-        }
-        for (const Fitted& fitted : exact_) {
-            if (fitted.number == match.number) AppendNote(match.detail, fitted.note);
-        }
+    if (mode_ == MatchMode::Exact) {
+        match.candidates = fitted_.size();
+        if (fitted_.empty()) return match;
+        // The site's scan takes the first; the report shows when it had a choice.
+        const Fitted& first = fitted_.front();
+        match.result = fitted_.size() == 1 ? MatchResult::Match : MatchResult::Ambiguous;
+        match.number = first.number;
+        if (fitted_.size() > 1) AppendNote(match.detail, kFirstFilled);
+        AppendNote(match.detail, first.note);
         return match;
     }
 
-    match.candidates = tolerant_.size();
-    if (tolerant_.empty()) return match;
-    const Fitted* chosen = nullptr;
-    if (tolerant_.size() == 1) {
-        chosen = &tolerant_.front();
-    } else {
-        // A name matched without its legal form, or with it at the other end, is taken only when
-        // no other corporation fits at all.
-        const bool weak = std::any_of(tolerant_.begin(), tolerant_.end(),
-                                      [](const Fitted& f) { return f.fit != TolerantFit::Same; });
-        chosen = weak ? nullptr : ByStreet(tolerant_);
-        if (chosen == nullptr) {
-            match.result = MatchResult::Ambiguous;
-            AppendNote(match.detail, kNotSingledOut);
-            return match;
+    // Names that fit in full (the exact comparison, or the tolerant key with the same legal form in
+    // the same place) count together: 高橋 in the list fits 高橋 and 髙橋 alike, and the street may
+    // tell them apart. A name that fits only without its legal form, or with it at the other end,
+    // is taken when none fits in full and no other fits that way either.
+    std::vector<const Fitted*> group;
+    for (const Fitted& fitted : fitted_) {
+        if (fitted.exact || fitted.fit == TolerantFit::Same) group.push_back(&fitted);
+    }
+    if (group.empty()) {
+        for (const Fitted& fitted : fitted_) group.push_back(&fitted);
+    }
+    match.candidates = group.size();
+    if (group.empty()) return match;
+    const bool full = group.front()->exact || group.front()->fit == TolerantFit::Same;
+    const Fitted* chosen = group.size() == 1 ? group.front() : full ? ByStreet(group) : nullptr;
+    if (chosen == nullptr) {
+        match.result = MatchResult::Ambiguous;
+        AppendNote(match.detail, kNotSingledOut);
+        return match;
+    }
+    match.result = chosen->exact ? MatchResult::Match : MatchResult::TolerantMatch;
+    match.number = chosen->number;
+    if (!chosen->exact) {
+        for (const NormalisationKind kind : chosen->applied.Kinds()) {
+            AppendNote(match.detail, NormalisationLabel(kind));
         }
+        AppendNote(match.detail, FitLabel(chosen->fit));
     }
-    fill(MatchResult::TolerantMatch, *chosen);
-    for (const NormalisationKind kind : chosen->applied.Kinds()) {
-        AppendNote(match.detail, NormalisationLabel(kind));
-    }
-    AppendNote(match.detail, FitLabel(chosen->fit));
-    if (tolerant_.size() > 1) AppendNote(match.detail, kByStreet);
+    if (group.size() > 1) AppendNote(match.detail, kByStreet);
     AppendNote(match.detail, chosen->note);
     return match;
 }

@@ -57,9 +57,10 @@ struct Candidate {
 /**
  * Picks the corporation a row names from the candidates its source offers, in the source's order.
  * Exact mode fills the first candidate the site's comparison accepts, as the site's scan does, and
- * only tells when there were more. Tolerant mode fills only a candidate that alone fits: the exact
- * comparison first, the tolerant key when it finds nothing; namesakes are told apart by the street
- * or left unfilled.
+ * only tells when there were more. Tolerant mode fills only a candidate that alone fits, exactly or
+ * under the tolerant key; a name that fits only without its legal form or with the legal form at
+ * the other end counts when no other fits. Namesakes are told apart by the street or left
+ * unfilled.
  */
 class CandidateChoice {
   public:
@@ -73,20 +74,20 @@ class CandidateChoice {
         std::string number;
         std::string street;
         std::string note;
+        bool exact = true;  // the site's comparison accepts it
         TolerantFit fit = TolerantFit::Same;
         NormalisationSet applied;
     };
     bool Offered(std::string_view number) const;
     /** The one candidate whose street is the row's; null when none or several. */
-    const Fitted* ByStreet(const std::vector<Fitted>& fitted) const;
+    const Fitted* ByStreet(const std::vector<const Fitted*>& fitted) const;
 
     MatchMode mode_;
     const NameSearch& search_;
     std::string listStreet_;
     TolerantName listName_;
     TolerantName candidateName_;
-    std::vector<Fitted> exact_;
-    std::vector<Fitted> tolerant_;
+    std::vector<Fitted> fitted_;  // in the order offered
 };
 
 }  // namespace velmora

@@ -44,6 +44,26 @@ TEST(CorporateNumber, ReadsListCellsStrictlyOrLenientlyAndSaysWhyOneIsUnusable) 
         {"4-010001-087461", true, None, "4010001087461", true},
         {"4010 0010 87461", true, None, "4010001087461", true},
         {"T9234-5678-9012-3", true, None, "9234567890123", true},
+        // The same in full width, as cleaning leaves them (the digits are half width by then).
+        {"\x82\x73"
+         "4010001087461",
+         true, None, "4010001087461", true},  // Ｔ
+        {"\x82\x94"
+         "4010001087461",
+         true, None, "4010001087461", true},  // ｔ
+        {"4010\x81\x40"
+         "0010\x81\x7C"
+         "87461",
+         true, None, "4010001087461", true},  // 　 －
+        {"4010\x81\x5B"
+         "001087461",
+         true, None, "4010001087461", true},  // ー
+        {"\x82\x73"
+         "4010001087461",
+         false, NotThirteenDigits,
+         "\x82\x73"
+         "4010001087461",
+         false},
         {"9234-567890123", false, NotThirteenDigits, "9234-567890123", false},
         {"9234 567890123", false, NotThirteenDigits, "9234 567890123", false},
         // Separators only count strictly between two digits.
