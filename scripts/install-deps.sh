@@ -12,7 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm-14
   fonts-ipafont-gothic xvfb xauth
-  dbus time
+  dbus time help2man
 )
 
 missing=()

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
 
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName("Velmoraソフト");
-    QGuiApplication::setDesktopFileName("velmora");  // the launcher entry that shows progress
+    QGuiApplication::setDesktopFileName("jp.velmora.Velmora");  // the menu entry: icon, progress
     try {
         velmora::ui::QtUserDialogs dialogs;
         if (const auto failure = velmora::CheckTextConversions()) {

@@ -18,9 +18,9 @@ std::optional<int> ParseNonNegative(const std::string& text) {
 
 std::string UsageText() {
     return R"(Usage: velmora-cli --list LIST.csv --output OUT.csv [options]
-       velmora-cli import [--data-dir DIR] FILE...
-       velmora-cli import --status [--data-dir DIR]
-       velmora-cli area [--data-dir DIR] < ADDRESSES
+   or: velmora-cli import [--data-dir DIR] FILE...
+   or: velmora-cli import --status [--data-dir DIR]
+   or: velmora-cli area [--data-dir DIR] < ADDRESSES
 
 Looks up every row of a company list (CSV, Shift-JIS or with a UTF-8/UTF-16 BOM) on the Corporate Number
 Publication Site and writes OUT.csv with the columns
@@ -35,18 +35,21 @@ Options:
   --name-column N        0-based column of the company name   (as 【000】 in the window)
   --address-column N     0-based column of the address
   --number-column N      0-based column of the corporate number
-  --header | --no-header the list's first line holds titles (default: --header)
+  --header, --no-header
+                         the list's first line holds titles (default: --header)
   --wait N               pause between site requests: 1 = 300 ms, 2-9 = seconds (default 1)
-  --source site|register look rows up on the site (default) or in the local register
+  --source site|register
+                         look rows up on the site (default) or in the local register
                          imported with 'velmora-cli import': no pauses, no network
-  --match exact|tolerant compare names as the site does (default), or also as people write
+  --match exact|tolerant
+                         compare names as the site does (default), or also as people write
                          them (width, old kanji, ヶ/ケ, (株) and ｶ), the legal form's place...):
                          a row is filled only when one corporation alone fits
   --report FILE          also write a line per row saying what was found ("照合結果")
   --start-row N          begin at line N of the file, title line counted
   --site URL             the site's base address (default https://www.houjin-bangou.nta.go.jp/)
-  --data-dir DIR         folder of vlm.ini, vlm_data.db and the work file (default: db/ beside
-                         the program)
+  --data-dir DIR         folder of vlm.ini, vlm_data.db, the register and the work files
+                         (default: db/ beside the program; installed: the XDG folders)
   --ca-file FILE         also trust this CA (a test site's own; or VELMORA_CA_FILE)
   -h, --help             this text
   --version              the program's version

@@ -158,7 +158,7 @@ class W7TaskbarTest : public QObject {
         QVERIFY(progress_->InitializeTaskbarAPI());
         QVERIFY(progress_->SetTaskbarProgressState(state));
         QTRY_COMPARE(recorder_->updates.size(), 1);
-        QCOMPARE(recorder_->updates[0].appUri, QString("application://velmora.desktop"));
+        QCOMPARE(recorder_->updates[0].appUri, QString("application://jp.velmora.Velmora.desktop"));
         QCOMPARE(recorder_->updates[0].properties, (QVariantMap{{"progress-visible", visible}}));
     }
 

@@ -10,7 +10,7 @@ namespace velmora::ui {
 
 inline constexpr char kLauncherEntryInterface[] = "com.canonical.Unity.LauncherEntry";
 inline constexpr char kLauncherEntryPath[] = "/com/canonical/unity/launcherentry/velmora";
-inline constexpr char kLauncherEntryAppUri[] = "application://velmora.desktop";
+inline constexpr char kLauncherEntryAppUri[] = "application://jp.velmora.Velmora.desktop";
 
 /**
  * Taskbar progress through the launcher-entry signal on the session bus, which KDE Plasma and
