@@ -850,6 +850,14 @@ void MakeTolerantName(std::string_view cp932Name, TolerantName& into) {
         }
     }
 
+    // A name ends in a word, never in a hyphen: one right after kana at its end (センタ-株式会社)
+    // is a long vowel mark typed another way, as between two kana.
+    if (end - begin >= 2 && IsDash(codes[end - 1]) && codes[end - 1] != kLongVowelMark &&
+        IsKana(codes[end - 2])) {
+        codes[end - 1] = kLongVowelMark;
+        kinds[end - 1] = Only(NormalisationKind::Dash);
+    }
+
     into.key.clear();
     for (std::size_t i = begin; i < end; ++i) {
         AppendCode(codes[i], into.key);

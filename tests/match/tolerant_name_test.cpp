@@ -65,7 +65,7 @@ const PairCase kPairs[] = {
     {"株式会社 山田", "株式会社山田", TolerantFit::Same, "S"},
     {"ヤマダ・ホールディングス", "ヤマダホールディングス", TolerantFit::Same, "S"},
     {"ﾔﾏﾀﾞ･ﾎｰﾙﾃﾞｨﾝｸﾞｽ", "ヤマダホールディングス", TolerantFit::Same, "WS"},
-    // Dashes between kana or digits; elsewhere each stays what it is
+    // Dashes between kana or digits; elsewhere, but at a name's end, each stays what it is
     {"デ－タ", "データ", TolerantFit::Same, "D"},
     {"デ-タ", "データ", TolerantFit::Same, "D"},
     {"デ―タ", "データ", TolerantFit::Same, "D"},
@@ -75,7 +75,12 @@ const PairCase kPairs[] = {
     {"１ー２工房", "1-2工房", TolerantFit::Same, "WD"},
     {"A-B", "A―B", TolerantFit::None, ""},
     {"山田―商店", "山田ー商店", TolerantFit::None, ""},
-    {"データ－", "データー", TolerantFit::None, "W"},
+    // A hyphen that ends a name after kana is a long vowel mark, before a legal form too
+    {"データ－", "データー", TolerantFit::Same, "D"},
+    {"センタ-株式会社", "センター株式会社", TolerantFit::Same, "D"},
+    {"株式会社センタ－", "株式会社センター", TolerantFit::Same, "D"},
+    {"センタ-2", "センター2", TolerantFit::None, ""},
+    {"山田-", "山田ー", TolerantFit::None, ""},
     // ヶ and ヵ between kanji
     {"霞ヶ浦開発", "霞ケ浦開発", TolerantFit::Same, "K"},
     {"三ヵ所", "三カ所", TolerantFit::Same, "K"},

@@ -522,17 +522,10 @@ class LookalikeBuilder {
         w = Word();
         OnlyTolerant("dash", "a long vowel mark between digits", "株式会社" + w + FullWidth("24-7"),
                      "株式会社" + w + "24ー7", "長音・ダッシュ");
-        // A long vowel that ends a word before a kanji: the rule only reads a dash between two
-        // kana as one. A careful reader sees センター.
-        const Place here = Here();
-        const Street street = NextStreet();
+        // A long vowel that ends a word before the legal form, typed as a hyphen.
         w = Word();
-        const std::string number = Corporation(w + "センター株式会社", here, street.registered);
-        Row("dash", "long vowel before a kanji typed as a hyphen", w + "センタ－株式会社",
-            Address(here, street.written), number,
-            Deliberately(Empty(kResultNotFound, 0),
-                         "a dash is read as a long vowel only between two kana"),
-            ExactMisses(), false);
+        OnlyTolerant("dash", "long vowel before the legal form typed as a hyphen",
+                     w + "センター株式会社", w + "センタ－株式会社", "長音・ダッシュ");
     }
 
     void AddLegalFormAbbreviations() {
