@@ -38,5 +38,14 @@ TEST(WindowInstance, SecondCopyInTheSameSessionEndsWithOne) {
     EXPECT_NE(third.Wait().exitCode, 1);
 }
 
+// The version needs no display and takes no single-instance lock.
+TEST(WindowInstance, VersionIsPrintedWithoutAWindow) {
+    test::TempDir dir;
+    const auto result = test::RunProgram(VELMORA_WINDOW, {"--version"}, dir.Path());
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "velmora " VELMORA_VERSION "\n");
+    EXPECT_EQ(result.err, "");
+}
+
 }  // namespace
 }  // namespace velmora
