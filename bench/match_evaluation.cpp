@@ -9,9 +9,6 @@
 // R rounds of every designed case (default 40, about 3,400 list rows; at most 90); N generated
 // corporations around them (default 100,000).
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -24,15 +21,17 @@
 #include <string>
 #include <vector>
 
+#include "cli_child.h"
 #include "register/register_import.h"
 #include "support/download_data.h"
 #include "support/lookalike_data.h"
 #include "text/encoding.h"
 
-extern char** environ;
-
 namespace velmora {
 namespace {
+
+using bench::ChildRun;
+using bench::RunCli;
 
 using test::ExpectedMatch;
 using test::LookalikeRow;
@@ -93,29 +92,6 @@ test::DownloadRow Generated(std::uint64_t i, std::mt19937_64& random) {
         row.closeDate = "2020-03-31";
     }
     return row;
-}
-
-struct ChildRun {
-    int exitCode = -1;
-    double seconds = 0;
-};
-
-ChildRun RunCli(const std::vector<std::string>& arguments) {
-    std::fflush(stdout);
-    std::vector<std::string> all{VELMORA_CLI};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& argument : all) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return {};
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ChildRun run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
 }
 
 std::string ReadFile(const std::filesystem::path& path) {

@@ -7,9 +7,6 @@
 //
 // N (the register's corporations) defaults to 5,000,000, the national file; M to 100,000.
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -20,14 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "cli_child.h"
 #include "register/register_import.h"
 #include "support/download_data.h"
 #include "text/encoding.h"
 
-extern char** environ;
-
 namespace velmora {
 namespace {
+
+using bench::ChildRun;
+using bench::RunCli;
 
 struct Area {
     const char* prefecture;
@@ -46,35 +45,6 @@ constexpr Area kAreas[] = {
 std::string NameOf(std::uint64_t i) { return "株式会社ベンチ商事" + std::to_string(i); }
 const Area& AreaOf(std::uint64_t i) { return kAreas[i % std::size(kAreas)]; }
 std::string StreetOf(std::uint64_t i) { return "本町" + std::to_string(i % 9 + 1) + "丁目１－１"; }
-
-struct ChildRun {
-    int exitCode = -1;
-    double seconds = 0;
-    double peakMiB = 0;
-};
-
-// The CLI's own peak: measured by /usr/bin/time, since a child's maximum resident size also
-// counts what the parent held when it forked.
-ChildRun RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& work) {
-    const std::string peakFile = (work / "peak.txt").string();
-    std::vector<std::string> all{"/usr/bin/time", "-f", "%M", "-o", peakFile, VELMORA_CLI};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& argument : all) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return {};
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ChildRun run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    double peakKiB = 0;
-    std::ifstream(peakFile) >> peakKiB;
-    run.peakMiB = peakKiB / 1024.0;
-    return run;
-}
 
 std::size_t FoundRows(const std::filesystem::path& output) {
     std::ifstream in(output, std::ios::binary);
@@ -164,7 +134,7 @@ int Main(int argc, char** argv) {
                                            "--data-dir", data.string(),
                                            "--source",   "register"};
         arguments.insert(arguments.end(), run.columns.begin(), run.columns.end());
-        const ChildRun result = RunCli(arguments, work);
+        const ChildRun result = RunCli(arguments, work / "peak.txt");
         std::printf("%s: %.2f s, %.0f rows/s, peak %.1f MiB, found %zu of %llu, exit %d\n",
                     run.what, result.seconds, static_cast<double>(listRows) / result.seconds,
                     result.peakMiB, FoundRows(work / "out.csv"),

@@ -8,18 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 compiler=x86_64-w64-mingw32-g++-posix
-packages=(g++-mingw-w64-x86-64-posix qt6-base-dev pkg-config)
-
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+source scripts/apt_packages.sh
+install_missing_packages g++-mingw-w64-x86-64-posix qt6-base-dev pkg-config >/dev/null
 
 # Found rather than listed, so that a new Windows file is checked without anyone remembering to.
 mapfile -t files < <(

@@ -8,17 +8,8 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
-packages=(dpkg-dev fakeroot help2man lintian desktop-file-utils appstream)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -q
-  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+source scripts/apt_packages.sh
+install_missing_packages dpkg-dev fakeroot help2man lintian desktop-file-utils appstream
 
 # help2man is looked for at configure time: a tree configured before it was there gets it now.
 cmake --preset default
