@@ -62,12 +62,29 @@ std::string StreetKey(std::string_view cp932Address, std::string_view area, std:
         }
         return marks;
     }();
-    std::string key = NormalisedText(street);
-    for (const std::string& mark : kMarks) key = ReplaceAllCp932(key, mark, "-");
+    const std::string key = NormalisedText(street);
+    // One pass, character by character: a mark becomes "-", and a run of them one "-".
     std::string joined;
-    for (const char c : key) {
-        if (c == '-' && (joined.empty() || joined.back() == '-')) continue;
-        joined.push_back(c);
+    const auto dash = [&joined] {
+        if (!joined.empty() && joined.back() != '-') joined.push_back('-');
+    };
+    for (std::size_t pos = 0; pos < key.size();) {
+        const std::string_view rest = std::string_view(key).substr(pos);
+        const auto mark = std::find_if(kMarks.begin(), kMarks.end(), [rest](const std::string& m) {
+            return rest.starts_with(m);
+        });
+        if (mark != kMarks.end()) {
+            dash();
+            pos += mark->size();
+            continue;
+        }
+        const std::size_t length = CharLengthAt(key, pos);
+        if (length == 1 && key[pos] == '-') {
+            dash();
+        } else {
+            joined.append(key, pos, length);
+        }
+        pos += length;
     }
     if (!joined.empty() && joined.back() == '-') joined.pop_back();
     return joined;
