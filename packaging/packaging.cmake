@@ -33,6 +33,16 @@ if(VELMORA_GUI)
   # rsvg-convert -w 256 -h 256 velmora.svg -o velmora.png (librsvg2-bin) after changing the SVG.
   install(FILES ${velmora_packaging_dir}/velmora.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+  # The window's page is written by hand: it has no --help for help2man to read.
+  add_custom_command(
+    OUTPUT ${velmora_packaging_out}/velmora.1.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${velmora_packaging_dir}/velmora.1 velmora.1
+    COMMAND ${VELMORA_GZIP} -9nf velmora.1
+    DEPENDS ${velmora_packaging_dir}/velmora.1
+    WORKING_DIRECTORY ${velmora_packaging_out}
+    VERBATIM)
+  add_custom_target(velmora_window_man_page ALL DEPENDS ${velmora_packaging_out}/velmora.1.gz)
+  install(FILES ${velmora_packaging_out}/velmora.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 # A native package must carry a changelog in Debian's format; this one names the version only.

@@ -31,6 +31,7 @@ if(CHECK STREQUAL "files")
       share/applications/jp.velmora.Velmora.desktop
       share/icons/hicolor/256x256/apps/velmora.png
       share/icons/hicolor/scalable/apps/velmora.svg
+      share/man/man1/velmora.1.gz
       share/metainfo/jp.velmora.Velmora.metainfo.xml)
   endif()
   if(MAN_PAGE)
