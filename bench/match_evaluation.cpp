@@ -26,6 +26,7 @@
 #include "support/download_data.h"
 #include "support/lookalike_data.h"
 #include "text/encoding.h"
+#include "timed_import.h"
 
 namespace velmora {
 namespace {
@@ -247,15 +248,7 @@ int Main(int argc, char** argv) {
         }
         writer.Finish();
     }
-    std::atomic<bool> stop{false};
-    const auto importStart = std::chrono::steady_clock::now();
-    const auto imported = reg::ImportDownloadFiles(
-        {data / "corporations.db", data / "corporations.lock"}, {full}, nullptr, stop);
-    std::printf(
-        "import: %.1f s (%s)\n",
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - importStart).count(),
-        imported.end == reg::ImportOutcome::End::Completed ? "completed" : "FAILED");
-    std::filesystem::remove(full);
+    if (!bench::ImportTimed(data, full)) return 1;
     std::ofstream(work / "list.csv", std::ios::binary)
         << Utf8ToCp932(test::LookalikeListCsv(set.rows));
 

@@ -21,6 +21,7 @@
 #include "register/register_import.h"
 #include "support/download_data.h"
 #include "text/encoding.h"
+#include "timed_import.h"
 
 namespace velmora {
 namespace {
@@ -94,15 +95,7 @@ int Main(int argc, char** argv) {
         }
         writer.Finish();
     }
-    std::atomic<bool> stop{false};
-    const auto importStart = std::chrono::steady_clock::now();
-    const auto imported = reg::ImportDownloadFiles(
-        {data / "corporations.db", data / "corporations.lock"}, {full}, nullptr, stop);
-    std::printf(
-        "import: %.1f s (%s)\n",
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - importStart).count(),
-        imported.end == reg::ImportOutcome::End::Completed ? "completed" : "FAILED");
-    std::filesystem::remove(full);
+    if (!bench::ImportTimed(data, full)) return 1;
 
     // Rows picked at random over the whole register, so lookups do not ride one cache line.
     std::mt19937_64 random(20261130);
