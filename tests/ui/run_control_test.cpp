@@ -279,7 +279,8 @@ class RunControlTest : public QObject {
         run.ui.window->close();
         QCOMPARE(run.ui.dialogs.Texts().back(), QString("抽出処理の実行中ですが終了しますか？"));
         QTRY_VERIFY_WITH_TIMEOUT(!run.ui.window->isVisible(), 5000);
-        QVERIFY(!run.ui.window->WorkerExists());
+        // The window may go while the worker still leaves its last step; it goes right after.
+        QTRY_VERIFY_WITH_TIMEOUT(!run.ui.window->WorkerExists(), 5000);
         QVERIFY(std::filesystem::exists(run.ui.DataDir() / "vlm.ini"));
     }
 
