@@ -1,5 +1,4 @@
 #include <atomic>
-#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -8,23 +7,11 @@
 #include "app/cli/cli_common.h"
 #include "app/cli/cli_import.h"
 #include "app/cli/cli_run.h"
-
-namespace {
-
-std::atomic<bool> interrupted{false};
-
-void OnInterrupt(int) { interrupted = true; }
-
-}  // namespace
+#include "app/console.h"
 
 int main(int argc, char** argv) {
-    // The run polls this flag; further Ctrl-C presses must not cut the output mid-line.
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
-#ifdef SIGXFSZ
-    // Beyond a file size limit a write should fail with a message, not kill the program.
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
+    static std::atomic<bool> interrupted{false};
+    velmora::PrepareConsole(interrupted);
     std::vector<std::string> arguments(argv + 1, argv + argc);
     if (arguments.size() == 1 && arguments.front() == "--version") {
         velmora::cli::PrintVersion();
