@@ -27,7 +27,7 @@ std::string_view FieldAt(const std::vector<std::string_view>& fields, int column
     return fields[static_cast<std::size_t>(column)];
 }
 
-const std::string kNumberRewritten = "番号の表記を補正";
+constexpr std::string_view kNumberRewritten = "番号の表記を補正";
 
 std::string_view NumberProblemNote(const NumberReading& reading) {
     switch (reading.problem) {
@@ -109,8 +109,10 @@ bool ExtractionRun::RunSiteWork(SiteWorkResult& result) {
         result = siteWork_.ReadDetailPage(row_, *this);
         if (reading.rewritten && result.match.result == MatchResult::Match) {
             result.match.result = MatchResult::TolerantMatch;
-            result.match.detail.insert(
-                0, result.match.detail.empty() ? kNumberRewritten : kNumberRewritten + "、");
+            // What made the number readable comes first, then what the lookup says.
+            std::string detail(kNumberRewritten);
+            AppendNote(detail, result.match.detail);
+            result.match.detail = std::move(detail);
         }
         return true;
     }

@@ -13,12 +13,6 @@ constexpr std::string_view kByStreet = "住所で特定";
 constexpr std::string_view kFirstFilled = "先頭の候補を出力";
 constexpr std::string_view kNotSingledOut = "特定できず";
 
-void AppendNote(std::string& detail, std::string_view note) {
-    if (note.empty()) return;
-    if (!detail.empty()) detail += "、";
-    detail += note;
-}
-
 std::string_view WithoutPrefix(std::string_view text, std::string_view prefix) {
     if (!prefix.empty() && text.substr(0, prefix.size()) == prefix)
         text.remove_prefix(prefix.size());

@@ -17,6 +17,12 @@ std::string_view MatchModeName(MatchMode mode) {
     return mode == MatchMode::Tolerant ? "tolerant" : "exact";
 }
 
+void AppendNote(std::string& detail, std::string_view note) {
+    if (note.empty()) return;
+    if (!detail.empty()) detail += "、";
+    detail += note;
+}
+
 std::string_view MatchResultLabel(MatchResult result) {
     switch (result) {
         case MatchResult::Match:

@@ -41,6 +41,9 @@ struct RowMatch {
     std::string detail;
 };
 
+/** Adds `note` to a report's 詳細, after what is there, the two joined by "、". */
+void AppendNote(std::string& detail, std::string_view note);
+
 /** How many rows ended in each result. */
 struct MatchCounts {
     std::array<std::size_t, kMatchResultCount> rows{};
