@@ -1,66 +1,15 @@
 #include "text/encoding.h"
 
-#include <iconv.h>
+#include "text/code_page_converter.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
 namespace velmora {
 
-// One iconv conversion; opening iconv is far dearer than a conversion, so handles are kept.
-class IconvConverter {
-  public:
-    IconvConverter(const char* to, const char* from) : handle_(iconv_open(to, from)) {
-        if (handle_ == reinterpret_cast<iconv_t>(-1)) {
-            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
-        }
-    }
-    ~IconvConverter() { iconv_close(handle_); }
-    IconvConverter(const IconvConverter&) = delete;
-    IconvConverter& operator=(const IconvConverter&) = delete;
-
-    void Reset() { iconv(handle_, nullptr, nullptr, nullptr, nullptr); }
-
-    // Appends the conversion of `input` to `output`. `skipLength` tells how many input bytes an
-    // unconvertible character covers. A character cut off at the end is one bad character, unless
-    // `moreFollows`: then it is left over, and the result is how many bytes were left.
-    template <typename SkipLength>
-    std::size_t Append(std::string_view input, std::string& output, std::string_view replacement,
-                       SkipLength skipLength, bool moreFollows) {
-        char buffer[4096];
-        char* in = const_cast<char*>(input.data());
-        std::size_t inLeft = input.size();
-        while (inLeft > 0) {
-            char* out = buffer;
-            std::size_t outLeft = sizeof buffer;
-            const std::size_t result = iconv(handle_, &in, &inLeft, &out, &outLeft);
-            output.append(buffer, out - buffer);
-            if (result != static_cast<std::size_t>(-1)) continue;
-            if (errno == E2BIG) continue;
-            if (errno == EINVAL) {
-                if (moreFollows) return inLeft;
-                output.append(replacement);
-                break;
-            }
-            output.append(replacement);
-            const std::size_t skip = std::min(inLeft, skipLength(std::string_view(in, inLeft)));
-            in += skip;
-            inLeft -= skip;
-            Reset();
-        }
-        return 0;
-    }
-
-  private:
-    iconv_t handle_;
-};
-
 namespace {
-
-std::size_t OneByte(std::string_view) { return 1; }
 
 // A character that code page 932 lacks is skipped whole; a broken sequence one byte at a time.
 std::size_t Utf8CharLength(std::string_view rest) {
@@ -95,19 +44,33 @@ std::size_t Utf16CharLength(std::string_view rest, bool bigEndian) {
     return 2;
 }
 
-const char* IconvName(UnicodeForm form) {
+TextForm FormOf(UnicodeForm form) {
     switch (form) {
         case UnicodeForm::Utf16Le:
-            return "UTF-16LE";
+            return TextForm::Utf16Le;
         case UnicodeForm::Utf16Be:
-            return "UTF-16BE";
+            return TextForm::Utf16Be;
         case UnicodeForm::Utf8:
             break;
     }
-    return "UTF-8";
+    return TextForm::Utf8;
 }
 
 }  // namespace
+
+std::size_t BadCharacterLength(TextForm from, std::string_view rest) {
+    switch (from) {
+        case TextForm::Utf8:
+            return Utf8CharLength(rest);
+        case TextForm::Utf16Le:
+            return Utf16CharLength(rest, false);
+        case TextForm::Utf16Be:
+            return Utf16CharLength(rest, true);
+        case TextForm::Cp932:
+            break;
+    }
+    return 1;
+}
 
 MaybeFailure CheckTextConversions() {
     try {
@@ -127,22 +90,22 @@ std::string Cp932ToUtf8(std::string_view cp932) {
 }
 
 void AppendCp932AsUtf8(std::string_view cp932, std::string& utf8) {
-    thread_local IconvConverter converter("UTF-8", "CP932");
+    thread_local CodePageConverter converter(TextForm::Utf8, TextForm::Cp932);
     converter.Reset();
-    converter.Append(cp932, utf8, "\xEF\xBF\xBD", OneByte, false);
+    converter.Append(cp932, utf8, "\xEF\xBF\xBD", false);
 }
 
 std::string Utf8ToCp932(std::string_view utf8) {
-    thread_local IconvConverter converter("CP932", "UTF-8");
+    thread_local CodePageConverter converter(TextForm::Cp932, TextForm::Utf8);
     converter.Reset();
     std::string cp932;
     cp932.reserve(utf8.size() + 4);
-    converter.Append(utf8, cp932, "?", Utf8CharLength, false);
+    converter.Append(utf8, cp932, "?", false);
     return cp932;
 }
 
 UnicodeToCp932Stream::UnicodeToCp932Stream(UnicodeForm form)
-    : converter_(std::make_unique<IconvConverter>("CP932", IconvName(form))), form_(form) {}
+    : converter_(std::make_unique<CodePageConverter>(TextForm::Cp932, FormOf(form))) {}
 
 UnicodeToCp932Stream::~UnicodeToCp932Stream() = default;
 
@@ -153,11 +116,7 @@ void UnicodeToCp932Stream::Convert(std::string_view block, std::string& cp932) {
         joined_.append(block);
         input = joined_;
     }
-    const bool bigEndian = form_ == UnicodeForm::Utf16Be;
-    const auto skipLength = [&](std::string_view rest) {
-        return form_ == UnicodeForm::Utf8 ? Utf8CharLength(rest) : Utf16CharLength(rest, bigEndian);
-    };
-    const std::size_t left = converter_->Append(input, cp932, "?", skipLength, true);
+    const std::size_t left = converter_->Append(input, cp932, "?", true);
     // `input` may be `joined_`, never `carried_`, so the cut-off tail can be copied straight over.
     carried_.assign(input.substr(input.size() - left));
 }

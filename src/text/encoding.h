@@ -11,7 +11,7 @@ namespace velmora {
 /** Whether this system converts code page 932; the program cannot work without it. */
 MaybeFailure CheckTextConversions();
 
-class IconvConverter;
+class CodePageConverter;
 
 /**
  * Code page 932 bytes to UTF-8. Bytes that do not form a character become U+FFFD; never fails.
@@ -54,8 +54,7 @@ class UnicodeToCp932Stream {
     void Finish(std::string& cp932);
 
   private:
-    std::unique_ptr<IconvConverter> converter_;
-    UnicodeForm form_;
+    std::unique_ptr<CodePageConverter> converter_;
     std::string carried_;  // the start of a character cut off at the end of the last block
     std::string joined_;   // carried bytes followed by the next block
 };

@@ -1,7 +1,10 @@
 #include "text/encoding.h"
 
+#include "text/cp932_differences.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,12 +50,6 @@ TEST(Encoding, InvalidOrUnmappableUtf8BecomesQuestionMark) {
     for (const auto& c : cases) EXPECT_EQ(Utf8ToCp932(c.input), c.expected);
 }
 
-TEST(Encoding, LongTextsConvertWhole) {
-    std::string utf8;
-    for (int i = 0; i < 5000; ++i) utf8 += "漢字";
-    EXPECT_EQ(Cp932ToUtf8(Utf8ToCp932(utf8)), utf8);
-}
-
 std::string Utf16(std::u16string_view text, UnicodeForm form) {
     std::string bytes;
     for (const char16_t unit : text) {
@@ -61,6 +58,110 @@ std::string Utf16(std::u16string_view text, UnicodeForm form) {
         bytes += form == UnicodeForm::Utf16Be ? std::string{high, low} : std::string{low, high};
     }
     return bytes;
+}
+
+TEST(Encoding, BrokenUtf8IsReadAsGlibcReadsIt) {
+    const struct {
+        std::string input;
+        std::string expected;
+    } cases[] = {
+        {"\xC0\x80x", "??x"},         // overlong NUL
+        {"\xE0\x80\x80x", "?x"},      // overlong, three bytes skipped as one character
+        {"\xED\xA0\x80x", "?x"},      // a surrogate written as UTF-8
+        {"\xF4\x90\x80\x80x", "?x"},  // past U+10FFFF
+        {"\xE6\x41", "?A"},           // lead byte, then no continuation
+        {"\x80\xBFx", "??x"},         // continuation bytes alone
+        {"a\xF0\x9F\x98", "a?"},      // four-byte character cut off
+        {std::string("\xE6\xA0\x00", 3),
+         std::string("??\0", 3)},  // the cut lead and its one follower
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utf8ToCp932(c.input), c.expected) << c.input;
+}
+
+std::string Utf8Of(char32_t codePoint) {
+    std::string utf8;
+    if (codePoint < 0x80) {
+        utf8 += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        utf8 += static_cast<char>(0xC0 | codePoint >> 6);
+        utf8 += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        utf8 += static_cast<char>(0xE0 | codePoint >> 12);
+        utf8 += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
+        utf8 += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        utf8 += static_cast<char>(0xF0 | codePoint >> 18);
+        utf8 += static_cast<char>(0x80 | (codePoint >> 12 & 0x3F));
+        utf8 += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
+        utf8 += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+    return utf8;
+}
+
+// Where Linux's and Windows' tables disagree, both convert alike, in both directions and from
+// every Unicode form.
+TEST(Encoding, ConvertsAlikeWhereSystemTablesDiffer) {
+    for (const Cp932Difference& difference : kCp932Differences) {
+        const std::string expected =
+            "a" + (difference.cp932.empty() ? std::string("?") : std::string(difference.cp932)) +
+            "b";
+        const std::string utf8 = "a" + Utf8Of(difference.codePoint) + "b";
+        EXPECT_EQ(Utf8ToCp932(utf8), expected)
+            << std::hex << static_cast<std::uint32_t>(difference.codePoint);
+        std::u16string utf16 = u"a";
+        utf16 += static_cast<char16_t>(difference.codePoint);
+        utf16 += u"b";
+        for (const UnicodeForm form : {UnicodeForm::Utf16Le, UnicodeForm::Utf16Be}) {
+            UnicodeToCp932Stream stream(form);
+            std::string cp932;
+            stream.Convert(Utf16(utf16, form), cp932);
+            stream.Finish(cp932);
+            EXPECT_EQ(cp932, expected)
+                << std::hex << static_cast<std::uint32_t>(difference.codePoint);
+        }
+        // What the table writes reads back as the character glibc gives for those bytes.
+        if (!difference.cp932.empty()) {
+            EXPECT_EQ(Utf8ToCp932(Cp932ToUtf8(difference.cp932)), difference.cp932);
+        }
+    }
+    for (const unsigned char byte : kCp932BytesOfNoCharacter) {
+        const std::string cp932 = std::string("a") + static_cast<char>(byte) + "b";
+        EXPECT_EQ(Cp932ToUtf8(cp932), "a" + kReplacement + "b") << std::hex << int{byte};
+    }
+}
+
+std::uint64_t Fnv1a(std::uint64_t hash, std::string_view bytes) {
+    for (const char byte : bytes) {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= 0x100000001B3ull;
+    }
+    return hash;
+}
+
+// The whole table in one figure: every byte and byte pair read, every character of the Basic
+// Multilingual Plane written. Linux and Windows must give the same figure; it was taken on Linux.
+TEST(Encoding, WholeTableIsTheSameOnEverySystem) {
+    std::uint64_t read = 0xCBF29CE484222325ull;
+    for (int first = 0; first < 0x100; ++first) {
+        read = Fnv1a(read, Cp932ToUtf8(std::string(1, static_cast<char>(first))));
+        for (int second = 0x40; second < 0x100 && first >= 0x80; ++second) {
+            const char pair[] = {static_cast<char>(first), static_cast<char>(second)};
+            read = Fnv1a(read, Cp932ToUtf8(std::string_view(pair, 2)));
+        }
+    }
+    std::uint64_t written = 0xCBF29CE484222325ull;
+    for (char32_t codePoint = 0; codePoint < 0x10000; ++codePoint) {
+        if (codePoint >= 0xD800 && codePoint <= 0xDFFF) continue;
+        written = Fnv1a(written, Utf8ToCp932(Utf8Of(codePoint)) + "|");
+    }
+    EXPECT_EQ(read, 0x83dcb07588facc4ull);
+    EXPECT_EQ(written, 0x8f43ed11b629da41ull);
+}
+
+TEST(Encoding, LongTextsConvertWhole) {
+    std::string utf8;
+    for (int i = 0; i < 5000; ++i) utf8 += "漢字";
+    EXPECT_EQ(Cp932ToUtf8(Utf8ToCp932(utf8)), utf8);
 }
 
 std::string ConvertInParts(UnicodeForm form, const std::vector<std::string_view>& parts) {
