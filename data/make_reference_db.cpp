@@ -196,8 +196,10 @@ void InsertCities(sqlite3* db, const CsvFile& file) {
 
 void WriteDatabase(const fs::path& path, const CsvFile& areas, const CsvFile& cities) {
     sqlite3* raw = nullptr;
-    const int opened =
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // SQLite takes UTF-8 names on every system.
+    const std::u8string name = path.u8string();
+    const int opened = sqlite3_open_v2(reinterpret_cast<const char*>(name.c_str()), &raw,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Database db(raw);
     if (opened != SQLITE_OK) {
         throw BuildError(path.string() + ": " + (raw ? sqlite3_errmsg(raw) : "cannot open"));

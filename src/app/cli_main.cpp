@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
     static std::atomic<bool> interrupted{false};
     velmora::PrepareConsole(interrupted);
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::vector<std::string> arguments = velmora::CommandLineArguments(argc, argv);
     if (arguments.size() == 1 && arguments.front() == "--version") {
         velmora::cli::PrintVersion();
         return 0;

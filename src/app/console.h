@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -11,5 +13,8 @@ namespace velmora {
  * leaves a whole output. `interrupted` must outlive the program's run.
  */
 void PrepareConsole(std::atomic<bool>& interrupted);
+
+/** The program's arguments after its name, in UTF-8 whatever the system's code page. */
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 }  // namespace velmora

@@ -1,10 +1,9 @@
 #include "engine/data_folder.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 
+#include "text/system_files.h"
 #include "worker/work_file.h"
 
 namespace velmora {
@@ -15,11 +14,6 @@ std::string LowerAscii(std::string text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return text;
-}
-
-bool IsWritableFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    return std::filesystem::is_directory(folder, error) && ::access(folder.c_str(), W_OK) == 0;
 }
 
 // $name/velmora when $name is an absolute path, else ~/fallback/velmora.
@@ -48,7 +42,7 @@ bool DataFolder::HoldsProgramFile(const std::filesystem::path& path) const {
     // A file may not exist yet, or any more: its folder and name tell.
     const std::filesystem::path folder =
         path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    const std::string name = LowerAscii(path.filename().string());
+    const std::string name = LowerAscii(PathText(path.filename()));
     const auto in = [&](const std::filesystem::path& place) {
         return std::filesystem::equivalent(folder, place, error);
     };

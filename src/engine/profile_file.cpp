@@ -1,17 +1,18 @@
 #include "engine/profile_file.h"
 
+#include "engine/profile_parse_options.h"
+
 #include <ini.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include "text/system_files.h"
 
 namespace velmora {
 namespace {
 
 constexpr int kNameAttempts = 16;
-// Far above any settings line; inih reads a longer one as several lines.
-constexpr int kLongestLine = 1 << 20;
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -21,21 +22,6 @@ bool SameName(std::string_view a, std::string_view b) {
         if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
     }
     return true;
-}
-
-// Debian's inih takes its parse options at run time, as globals. Set once, before any parse,
-// so that concurrent loads only read them.
-void ReadLikeTheProfileFunctions() {
-    static const bool configured = [] {
-        ini_allow_multiline = false;        // an indented line is a key of its own
-        ini_allow_inline_comments = false;  // "a ; b" is the value, not "a"
-        ini_allow_no_value = true;          // a line without '=' is kept, not dropped
-        ini_use_stack = false;
-        ini_allow_realloc = true;
-        ini_max_line = kLongestLine;
-        return true;
-    }();
-    (void)configured;
 }
 
 std::string RandomHex() {
@@ -54,8 +40,8 @@ std::FILE* CreateBeside(const std::filesystem::path& target, std::filesystem::pa
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::filesystem::path candidate = target;
         candidate += ".new-" + RandomHex();
-        // "x": fails rather than write into a file that is already there.
-        if (std::FILE* file = std::fopen(candidate.c_str(), "wbx")) {
+        // Fails rather than write into a file that is already there.
+        if (std::FILE* file = CreateNewFile(candidate)) {
             created = std::move(candidate);
             return file;
         }
@@ -67,9 +53,9 @@ std::FILE* CreateBeside(const std::filesystem::path& target, std::filesystem::pa
 }  // namespace
 
 ProfileFile ProfileFile::Load(const std::filesystem::path& path) {
-    ReadLikeTheProfileFunctions();
+    SetProfileParseOptions();
     ProfileFile profile;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenStream(path, "rb");
     if (file == nullptr) {
         profile.readFailed_ = errno != ENOENT && errno != ENOTDIR;
         return profile;
@@ -178,7 +164,7 @@ bool ProfileFile::Save(const std::filesystem::path& path) const {
     bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     written = std::fclose(file) == 0 && written;
     if (written && replacing) fs::permissions(temporary, old.permissions(), error);
-    if (written && !error) fs::rename(temporary, target, error);
+    if (written && !error) MoveIntoPlace(temporary, target, error);
     if (!written || error) {
         std::error_code ignored;
         fs::remove(temporary, ignored);

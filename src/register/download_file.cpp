@@ -1,8 +1,5 @@
 #include "register/download_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -15,6 +12,7 @@
 #include "match/corporate_number.h"
 #include "text/cp932_text.h"
 #include "text/encoding.h"
+#include "text/system_files.h"
 
 namespace velmora::reg {
 namespace {
@@ -33,19 +31,14 @@ class Source {
 class FileSource final : public Source {
   public:
     explicit FileSource(int fd) : fd_(fd) {}
-    ~FileSource() override { ::close(fd_); }
+    ~FileSource() override { CloseFile(fd_); }
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
 
     std::int64_t Read(char* buffer, std::size_t size) override {
-        for (;;) {
-            const ssize_t got = ::read(fd_, buffer, size);
-            if (got >= 0) return got;
-            if (errno != EINTR) {
-                error_ = errno;
-                return -1;
-            }
-        }
+        const std::int64_t got = ReadFromFile(fd_, buffer, size);
+        if (got < 0) error_ = errno;
+        return got;
     }
 
     Failure Error(const std::string& path) const override {
@@ -56,6 +49,11 @@ class FileSource final : public Source {
     int fd_;
     int error_ = 0;
 };
+
+// A zip names its entries with "/" between folders, in whatever encoding it was made in.
+std::string_view ZipEntryFileName(std::string_view name) {
+    return name.substr(name.find_last_of('/') + 1);
+}
 
 std::string ZipErrorText(int code) {
     zip_error_t error;
@@ -554,41 +552,36 @@ ReadStep DownloadReader::State::Next(DownloadRecord& record) {
 }
 
 std::variant<DownloadReader, Failure> DownloadReader::Open(const std::filesystem::path& path) {
-    const std::string pathText = path.string();
+    const std::string pathText = PathText(path);
     const auto unreadable = [&](int error) {
         return velmora::Failure{FailureCode::DownloadFileUnreadable,
                                 pathText + "\n" + std::strerror(error)};
     };
-    // Without O_NONBLOCK, opening a FIFO would wait for a writer before it could be refused.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return unreadable(errno);
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
-        return unreadable(error);
-    }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FileKind fileKind = FileKind::Unopened;
+    int openError = 0;
+    std::uint64_t size = 0;
+    const int fd = OpenFileForReading(path, fileKind, openError, &size);
+    if (fileKind == FileKind::Folder) return unreadable(EISDIR);
+    if (fileKind == FileKind::Other) return unreadable(EINVAL);
+    if (fd < 0) return unreadable(openError);
 
     auto state = std::make_unique<State>();
     state->path = pathText;
-    state->kind = DownloadKindOfName(path.filename().string());
+    state->kind = DownloadKindOfName(PathText(path.filename()));
 
     char signature[4] = {};
-    const ssize_t got = ::pread(fd, signature, sizeof signature, 0);
+    const std::int64_t got = ReadFromFileAt(fd, signature, sizeof signature, 0);
     const std::string_view head(signature, got > 0 ? static_cast<std::size_t>(got) : 0);
     if (head != "PK\x03\x04" && head != "PK\x05\x06") {
-        posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
         state->source = std::make_unique<FileSource>(fd);
-        state->totalBytes = static_cast<std::uint64_t>(info.st_size);
+        state->totalBytes = size;
         return DownloadReader(std::move(state));
     }
 
     int error = 0;
     zip_t* archive = zip_fdopen(fd, ZIP_CHECKCONS, &error);
     if (archive == nullptr) {
-        ::close(fd);
+        CloseFile(fd);
         return velmora::Failure{FailureCode::DownloadZipBroken,
                                 pathText + "\n" + ZipErrorText(error)};
     }
@@ -620,7 +613,7 @@ std::variant<DownloadReader, Failure> DownloadReader::Open(const std::filesystem
     state->checkSize = (csvStat.valid & ZIP_STAT_SIZE) != 0;
     state->totalBytes = state->checkSize ? csvStat.size : 0;
     if (state->kind == DownloadKind::Unknown) {
-        state->kind = DownloadKindOfName(std::filesystem::path(csvStat.name).filename().string());
+        state->kind = DownloadKindOfName(std::string(ZipEntryFileName(csvStat.name)));
     }
     return DownloadReader(std::move(state));
 }

@@ -1,11 +1,8 @@
 #include "register/register_import.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <ctime>
@@ -22,6 +19,7 @@
 #include "register/register_store.h"
 #include "register/sqlite_handle.h"
 #include "text/encoding.h"
+#include "text/system_files.h"
 
 namespace velmora::reg {
 
@@ -41,22 +39,28 @@ constexpr const char* kBuildPragmas =
 std::string SystemText(int error) { return std::strerror(error); }
 
 Failure WriteFailure(const std::filesystem::path& path, const std::string& why) {
-    return {FailureCode::RegisterWriteFailed, path.string() + "\n" + why};
+    return {FailureCode::RegisterWriteFailed, PathText(path) + "\n" + why};
 }
 
 std::string UtcNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
+    using namespace std::chrono;
+    const auto now = floor<seconds>(system_clock::now());
+    const auto day = floor<days>(now);
+    const year_month_day date(day);
+    const hh_mm_ss time(now - day);
     char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
+                  static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
     return text;
 }
 
 // Temporary registers are named after the register, so a later import can find those of a killed
 // one.
 std::string TemporaryPrefix(const std::filesystem::path& registerFile) {
-    return registerFile.filename().string() + ".import-";
+    return PathText(registerFile.filename()) + ".import-";
 }
 
 std::filesystem::path FolderOf(const std::filesystem::path& file) {
@@ -68,18 +72,10 @@ void RemoveTemporaryLeftovers(const std::filesystem::path& registerFile) {
     const std::string prefix = TemporaryPrefix(registerFile);
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(FolderOf(registerFile), error)) {
-        if (entry.path().filename().string().starts_with(prefix)) {
+        if (PathText(entry.path().filename()).starts_with(prefix)) {
             std::filesystem::remove(entry.path(), error);
         }
     }
-}
-
-int SyncPath(const std::filesystem::path& path, int flags) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0) return errno;
-    const int result = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return result;
 }
 
 /** The register in the making: a file beside the register, removed unless it replaced it. */
@@ -94,9 +90,8 @@ class TemporaryRegister {
             std::filesystem::path path =
                 FolderOf(registerFile) / (TemporaryPrefix(registerFile) + suffix);
             // Exclusive: never a file some other program made under that name.
-            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-            if (fd >= 0) {
-                ::close(fd);
+            if (std::FILE* file = CreateNewFile(path)) {
+                std::fclose(file);
                 return TemporaryRegister(std::move(path));
             }
             if (errno != EEXIST || attempt == 100) {
@@ -112,22 +107,22 @@ class TemporaryRegister {
         std::error_code ignored;
         std::filesystem::remove(path_, ignored);
         // SQLite keeps no journal here (journal_mode OFF); one left by a failed pragma goes too.
-        std::filesystem::remove(std::filesystem::path(path_.string() + "-journal"), ignored);
+        std::filesystem::remove(std::filesystem::path(path_) += "-journal", ignored);
     }
 
     const std::filesystem::path& Path() const { return path_; }
 
     /** Puts the complete file in the register's place: synced, renamed, the folder synced. */
     MaybeFailure ReplaceRegister(const std::filesystem::path& registerFile) {
-        if (const int error = SyncPath(path_, O_RDONLY)) {
+        if (const int error = SyncToDisk(path_, false)) {
             return WriteFailure(registerFile, SystemText(error));
         }
-        if (::rename(path_.c_str(), registerFile.c_str()) != 0) {
-            return WriteFailure(registerFile, SystemText(errno));
-        }
+        std::error_code renameError;
+        MoveIntoPlace(path_, registerFile, renameError);
+        if (renameError) return WriteFailure(registerFile, renameError.message());
         path_.clear();
         // The rename is done; a folder that cannot be synced only loses durability, not data.
-        SyncPath(FolderOf(registerFile), O_RDONLY | O_DIRECTORY);
+        SyncToDisk(FolderOf(registerFile), true);
         return std::nullopt;
     }
 
@@ -341,10 +336,10 @@ MaybeFailure Import::PlanFiles(const std::vector<std::filesystem::path>& files) 
         auto& reader = std::get<DownloadReader>(opened);
         const DownloadKind kind = reader.Kind();
         if (kind == DownloadKind::Unknown) {
-            return Failure{FailureCode::DownloadFileKindUnknown, path.string()};
+            return Failure{FailureCode::DownloadFileKindUnknown, PathText(path)};
         }
         if (kind == DownloadKind::Full && diffSeen) {
-            return Failure{FailureCode::DownloadFullAfterDiff, path.string()};
+            return Failure{FailureCode::DownloadFullAfterDiff, PathText(path)};
         }
         diffSeen = diffSeen || kind == DownloadKind::Diff;
         DownloadRecord first;
@@ -364,7 +359,8 @@ MaybeFailure Import::PlanFiles(const std::vector<std::filesystem::path>& files) 
 }
 
 MaybeFailure Import::OpenTemporary(const std::filesystem::path& path) {
-    if (connection_.Open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX) != SQLITE_OK) {
+    if (connection_.Open(PathText(path), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX) !=
+        SQLITE_OK) {
         return DatabaseFailure();
     }
     if (auto failure = Execute(kBuildPragmas)) return failure;
@@ -379,8 +375,7 @@ MaybeFailure Import::CopyRegister(const std::filesystem::path& temporary) {
     // An import never writes the register in place, so a copy of the file is a consistent one, and
     // the system copies it several times faster than SQLite's page by page backup.
     std::error_code error;
-    std::filesystem::copy_file(paths_.registerFile, temporary,
-                               std::filesystem::copy_options::overwrite_existing, error);
+    CopyFileOver(paths_.registerFile, temporary, error);
     if (Stopped()) return StopHere();
     if (error) return WriteFailure(paths_.registerFile, error.message());
     return std::nullopt;
@@ -525,7 +520,7 @@ MaybeFailure Import::WriteMeta() {
         for (const auto& name : previous_.files) addFile(name);
         if (previous_.dataDate > outcome_.dataDate) outcome_.dataDate = previous_.dataDate;
     }
-    for (const auto& file : plan_) addFile(file.path.filename().string());
+    for (const auto& file : plan_) addFile(PathText(file.path.filename()));
     const std::string rows = std::to_string(outcome_.registerRows);
     const std::string importedAt = UtcNow();
     const std::pair<const char*, const std::string*> values[] = {
@@ -627,13 +622,11 @@ ImportOutcome ImportDownloadFiles(const RegisterPaths& paths,
 }
 
 std::variant<ImportLock, Failure> ImportLock::Acquire(const std::filesystem::path& lockFile) {
-    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return WriteFailure(lockFile, SystemText(errno));
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(fd);
+    int error = 0;
+    const int fd = LockFileExclusively(lockFile, error);
+    if (fd < 0) {
         if (error == EWOULDBLOCK) {
-            return Failure{FailureCode::RegisterImportBusy, lockFile.parent_path().string()};
+            return Failure{FailureCode::RegisterImportBusy, PathText(lockFile.parent_path())};
         }
         return WriteFailure(lockFile, SystemText(error));
     }
@@ -646,7 +639,7 @@ ImportLock& ImportLock::operator=(ImportLock&& other) noexcept {
 }
 
 ImportLock::~ImportLock() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) CloseFile(fd_);
 }
 
 }  // namespace velmora::reg

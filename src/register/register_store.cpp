@@ -5,6 +5,7 @@
 
 #include "register/register_statements.h"
 #include "register/sqlite_handle.h"
+#include "text/system_files.h"
 
 namespace velmora::reg {
 
@@ -13,7 +14,7 @@ namespace statements = register_statements;
 namespace {
 
 Failure Unreadable(const std::filesystem::path& path, const std::string& why) {
-    return {FailureCode::RegisterUnreadable, path.string() + "\n" + why};
+    return {FailureCode::RegisterUnreadable, PathText(path) + "\n" + why};
 }
 
 // Exactly 13 ASCII digits, as an integer; anything else is no corporate number.
@@ -98,7 +99,7 @@ Register::~Register() = default;
 std::variant<Register, Failure> Register::Open(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
-        return Failure{FailureCode::RegisterMissing, path.string()};
+        return Failure{FailureCode::RegisterMissing, PathText(path)};
     }
     auto state = std::make_unique<State>();
     state->path = path;
@@ -107,7 +108,7 @@ std::variant<Register, Failure> Register::Open(const std::filesystem::path& path
     // thread at a time, so without SQLite's mutexes. An import never writes this file, it puts a
     // new one in its place: the shared lock can be kept, which spares every lookup the locking and
     // the look for a journal.
-    if (connection.Open(path.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX) != SQLITE_OK ||
+    if (connection.Open(PathText(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX) != SQLITE_OK ||
         connection.Execute("PRAGMA locking_mode = EXCLUSIVE") != SQLITE_OK) {
         return Unreadable(path, connection.ErrorText());
     }
@@ -124,7 +125,7 @@ std::variant<Register, Failure> Register::Open(const std::filesystem::path& path
     if (!read("layout", layout)) return Unreadable(path, connection.ErrorText());
     if (layout.empty()) return Unreadable(path, "no layout");
     if (layout != statements::kLayout) {
-        return Failure{FailureCode::RegisterOtherLayout, path.string()};
+        return Failure{FailureCode::RegisterOtherLayout, PathText(path)};
     }
     RegisterStatus& status = state->status;
     status.layout = layout;

@@ -1,6 +1,5 @@
 #include "site/http_session.h"
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <cstdio>
@@ -9,7 +8,9 @@
 #include <system_error>
 #include <vector>
 
+#include "site/ip_address.h"
 #include "site/site_constants.h"
+#include "text/system_files.h"
 
 namespace velmora::site {
 namespace {
@@ -56,7 +57,7 @@ struct BodyFile {
 
     bool Open() {
         if (file == nullptr && !writeFailed) {
-            file = std::fopen(path->c_str(), "wb");
+            file = OpenStream(*path, "wb");
             writeFailed = file == nullptr;
         }
         return file != nullptr;
@@ -92,16 +93,6 @@ int CheckStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 void InitialiseCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool IsIpAddress(const std::string& host) {
-    unsigned char buffer[sizeof(in6_addr)];
-    std::string bare = host;
-    if (bare.size() > 2 && bare.front() == '[' && bare.back() == ']') {
-        bare = bare.substr(1, bare.size() - 2);
-    }
-    return inet_pton(AF_INET, bare.c_str(), buffer) == 1 ||
-           inet_pton(AF_INET6, bare.c_str(), buffer) == 1;
 }
 
 }  // namespace

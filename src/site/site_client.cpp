@@ -6,6 +6,7 @@
 #include "site/page_lines.h"
 #include "site/search_page.h"
 #include "site/site_constants.h"
+#include "text/system_files.h"
 #include "worker/name_search.h"
 
 namespace velmora::site {
@@ -56,7 +57,7 @@ SiteWorkResult SiteClient::Judge(HttpOutcome outcome, const RunControl& control)
             return {Status::Stopped, {}};
         case HttpOutcome::WriteFailed:
             return {Status::Failed, Failure{FailureCode::WorkFileFailed,
-                                            control.WorkFilePath().parent_path().string()}};
+                                            PathText(control.WorkFilePath().parent_path())}};
         case HttpOutcome::ErrorStatus:
         case HttpOutcome::Broken:
         case HttpOutcome::NoAnswer:

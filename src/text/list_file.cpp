@@ -1,9 +1,5 @@
 #include "text/list_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -13,6 +9,7 @@
 
 #include "text/cp932_text.h"
 #include "text/encoding.h"
+#include "text/system_files.h"
 
 namespace velmora {
 namespace {
@@ -210,24 +207,16 @@ class ListRecordScanner {
 };
 
 ErrorKind ListRecordScanner::Open(const std::filesystem::path& path, ListEncoding encoding) {
-    // Without O_NONBLOCK, opening a FIFO would wait for a writer before we could refuse it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    FileKind fileKind = FileKind::Unopened;
+    int error = 0;
+    const int fd = OpenFileForReading(path, fileKind, error);
+    // A run reads the list twice (count, then rows), which a pipe cannot give.
+    if (fileKind == FileKind::Other) return ErrorKind::NotRegularFile;
     if (fd < 0) return ErrorKind::Unreadable;
-    struct stat info {};
-    ErrorKind kind = ErrorKind::None;
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        kind = ErrorKind::Unreadable;
-    } else if (!S_ISREG(info.st_mode)) {
-        kind = ErrorKind::NotRegularFile;  // a run reads the list twice: count, then rows
-    } else {
-        const int flags = fcntl(fd, F_GETFL);
-        if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-        file_ = fdopen(fd, "rb");
-        if (file_ == nullptr) kind = ErrorKind::Unreadable;
-    }
-    if (kind != ErrorKind::None) {
-        ::close(fd);
-        return kind;
+    file_ = fdopen(fd, "rb");
+    if (file_ == nullptr) {
+        CloseFile(fd);
+        return ErrorKind::Unreadable;
     }
     encoding_ = encoding;
     raw_.resize(kReadBlock);

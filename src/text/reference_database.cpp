@@ -13,6 +13,7 @@
 
 #include "text/encoding.h"
 #include "text/reference_statements.h"
+#include "text/system_files.h"
 
 namespace velmora {
 namespace {
@@ -41,7 +42,7 @@ std::string AnswerText(sqlite3_stmt* row, int column) {
 }
 
 Failure DatabaseFailure(const std::filesystem::path& path, const std::string& library) {
-    return {FailureCode::DatabaseFailed, path.string() + "\n" + library};
+    return {FailureCode::DatabaseFailed, PathText(path) + "\n" + library};
 }
 
 // Runs `sql` to its end, handing each row to `take`; the library's words when it fails.
@@ -127,7 +128,8 @@ struct ReferenceDatabase::Tables {
 void ReferenceDatabase::Tables::Read(const std::filesystem::path& path) {
     sqlite3* connection = nullptr;
     // Read only, and never created: a missing file is an error, not an empty database.
-    if (sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(PathText(path).c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
         const std::string detail = connection != nullptr ? sqlite3_errmsg(connection) : "";
         sqlite3_close(connection);
         if (!areasRead) areasFailure = DatabaseFailure(path, detail);

@@ -7,6 +7,7 @@
 #include "text/cp932_text.h"
 #include "text/list_file.h"
 #include "text/row_cleaning.h"
+#include "text/system_files.h"
 #include "worker/run_messages.h"
 
 namespace velmora {
@@ -143,16 +144,16 @@ RunOutcome ExtractionRun::ProcessList() {
         return outcome;
     };
     if (!workFile_.Create(settings_.dataFolder)) {
-        return fail({FailureCode::WorkFileFailed, settings_.dataFolder.string()});
+        return fail({FailureCode::WorkFileFailed, PathText(settings_.dataFolder)});
     }
 
     if (!output_.Open(settings_.outputPath, settings_.outputEncoding)) {
-        return fail({FailureCode::OutputNotCreated, settings_.outputPath.string()});
+        return fail({FailureCode::OutputNotCreated, PathText(settings_.outputPath)});
     }
     reporting_ = !settings_.reportPath.empty();
     if (reporting_ && !report_.Open(settings_.reportPath)) {
         output_.Close();
-        return fail({FailureCode::OutputNotCreated, settings_.reportPath.string()});
+        return fail({FailureCode::OutputNotCreated, PathText(settings_.reportPath)});
     }
 
     // The whole list is read once before any row: a list that cannot be read to its end is
@@ -235,9 +236,9 @@ RunOutcome ExtractionRun::ProcessList() {
     // Rows held back after a failed request that the run's end did not condemn keep their values.
     written = WriteHeldRows() && written;
     if (!output_.Close() || !written) {
-        fail({FailureCode::OutputWriteFailed, settings_.outputPath.string()});
+        fail({FailureCode::OutputWriteFailed, PathText(settings_.outputPath)});
     } else if (reporting_ && !report_.Close()) {
-        fail({FailureCode::OutputWriteFailed, settings_.reportPath.string()});
+        fail({FailureCode::OutputWriteFailed, PathText(settings_.reportPath)});
     }
     outcome.counts = counts_;
     return outcome;

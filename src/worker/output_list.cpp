@@ -1,6 +1,7 @@
 #include "worker/output_list.h"
 
 #include "text/encoding.h"
+#include "text/system_files.h"
 
 namespace velmora {
 namespace {
@@ -72,7 +73,7 @@ bool OutputList::Open(const std::filesystem::path& path, OutputEncoding encoding
     written_ = 0;
     path_ = path;
     encoding_ = encoding;
-    file_ = std::fopen(path.c_str(), "wb");
+    file_ = OpenStream(path, "wb");
     if (file_ == nullptr) return false;
     // Our own buffer decides what reaches the file: whole lines only.
     std::setvbuf(file_, nullptr, _IONBF, 0);

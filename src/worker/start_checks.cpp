@@ -7,6 +7,7 @@
 
 #include "text/cp932_text.h"
 #include "text/list_file.h"
+#include "text/system_files.h"
 
 namespace velmora {
 namespace {
@@ -92,7 +93,7 @@ StartRefusal CheckAssociation(const ColumnAssociation& columns) {
 
 StartRefusal CheckOutputPath(const std::filesystem::path& outputPath,
                              const std::filesystem::path& listPath) {
-    if (LowerAscii(outputPath.string()) == LowerAscii(listPath.string())) {
+    if (LowerAscii(PathText(outputPath)) == LowerAscii(PathText(listPath))) {
         return Failure{FailureCode::OutputIsList, {}};
     }
     // Another spelling of the same file (./list.csv, a link) would truncate the list.

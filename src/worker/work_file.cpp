@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include "text/system_files.h"
 
 namespace velmora {
 namespace {
@@ -29,8 +30,8 @@ bool WorkFile::Create(const std::filesystem::path& folder) {
     Remove();
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::filesystem::path candidate = folder / ("tmp-" + RandomHex() + ".dat");
-        // "x": fails rather than open a file that is already there.
-        if (std::FILE* file = std::fopen(candidate.c_str(), "wbx")) {
+        // Fails rather than open a file that is already there.
+        if (std::FILE* file = CreateNewFile(candidate)) {
             const bool closed = std::fclose(file) == 0;
             path_ = candidate;
             if (!closed) Remove();

@@ -7,6 +7,7 @@
 
 #include "register/register_statements.h"
 #include "register_fixture.h"
+#include "text/system_files.h"
 
 namespace velmora::reg {
 namespace {
@@ -334,7 +335,7 @@ TEST_F(RegisterImportTest, RegisterRefusesWhatIsNotACurrentRegister) {
     const auto otherLayout = dir_ / "other_layout.db";
     test::WriteBytes(otherLayout, good);
     sqlite3* connection = nullptr;
-    ASSERT_EQ(sqlite3_open(otherLayout.c_str(), &connection), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(PathText(otherLayout).c_str(), &connection), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(connection, "UPDATE meta SET value = '0' WHERE key = 'layout'", nullptr,
                            nullptr, nullptr),
               SQLITE_OK);
@@ -379,9 +380,9 @@ TEST_F(RegisterImportTest, RegisterRefusesWhatIsNotACurrentRegister) {
 TEST_F(RegisterImportTest, LookupsSearchAnIndex) {
     ImportOrFail({Write("13_tokyo_all_20261130.csv", {Corporation(1, "一")})});
     sqlite3* connection = nullptr;
-    ASSERT_EQ(
-        sqlite3_open_v2(paths_.registerFile.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr),
-        SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(PathText(paths_.registerFile).c_str(), &connection,
+                              SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
     namespace statements = register_statements;
     const struct {
         const char* sql;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "text/encoding.h"
+#include "text/system_files.h"
 
 // Makes corporate number download files (基本3情報ダウンロード) for tests and benchmarks. No test
 // framework here: a benchmark writes its national file with it too.
@@ -161,7 +162,7 @@ inline void WriteZip(const std::filesystem::path& path,
                      const std::vector<std::pair<std::string, std::string>>& entries,
                      zip_int32_t method = ZIP_CM_DEFLATE) {
     int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = zip_open(PathText(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (archive == nullptr) throw std::runtime_error("cannot create " + path.string());
     for (const auto& [name, bytes] : entries) {
         zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
@@ -228,9 +229,9 @@ class DownloadFileWriter {
         finished_ = true;
         if (options_.zipEntry.empty()) return;
         int error = 0;
-        zip_t* archive = zip_open(path_.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        zip_t* archive = zip_open(PathText(path_).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
         if (archive == nullptr) throw std::runtime_error("cannot create " + path_.string());
-        zip_source_t* source = zip_source_file(archive, csvPath_.c_str(), 0, 0);
+        zip_source_t* source = zip_source_file(archive, PathText(csvPath_).c_str(), 0, 0);
         const zip_int64_t index =
             source == nullptr
                 ? -1

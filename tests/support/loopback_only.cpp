@@ -5,12 +5,20 @@
 
 namespace {
 
+void SetVariable(const char* name, const char* value) {
+#ifdef _WIN32
+    _putenv_s(name, value);
+#else
+    setenv(name, value, 1);
+#endif
+}
+
 const bool kLoopbackOnly = [] {
     for (const char* name :
          {"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"}) {
-        setenv(name, "http://127.0.0.1:9", 1);
+        SetVariable(name, "http://127.0.0.1:9");
     }
-    for (const char* name : {"no_proxy", "NO_PROXY"}) setenv(name, "127.0.0.1,localhost", 1);
+    for (const char* name : {"no_proxy", "NO_PROXY"}) SetVariable(name, "127.0.0.1,localhost");
     return true;
 }();
 

@@ -18,6 +18,7 @@
 #include "text/encoding.h"
 #include "text/reference_database.h"
 #include "text/row_cleaning.h"
+#include "text/system_files.h"
 #include "worker/name_search.h"
 #include "worker/run_messages.h"
 
@@ -42,9 +43,9 @@ AreaParse ParseAreaOptions(const std::vector<std::string>& arguments) {
             options.showHelp = true;
         } else if (argument == "--data-dir") {
             if (i + 1 >= arguments.size()) return {std::nullopt, "--data-dir needs a value"};
-            options.dataDir = arguments[++i];
+            options.dataDir = PathFromText(arguments[++i]);
         } else if (argument.starts_with("--data-dir=")) {
-            options.dataDir = argument.substr(std::string_view("--data-dir=").size());
+            options.dataDir = PathFromText(argument.substr(std::string_view("--data-dir=").size()));
         } else if (argument.starts_with("-") && argument != "-") {
             return {std::nullopt, "unknown option for area: " + argument};
         } else {

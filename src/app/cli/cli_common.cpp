@@ -6,6 +6,7 @@
 #include "app/cli/cli_run.h"
 #include "app/program_folder.h"
 #include "text/encoding.h"
+#include "text/system_files.h"
 #include "worker/run_messages.h"
 
 namespace velmora::cli {
@@ -35,7 +36,8 @@ std::variant<DataFolder, int> PrepareDataFolder(const std::filesystem::path& dat
     }
     if (!dataDir.empty()) {
         if (!std::filesystem::is_directory(dataDir)) {
-            PrintMessage(messages::FailureText({FailureCode::DataFolderMissing, dataDir.string()}));
+            PrintMessage(
+                messages::FailureText({FailureCode::DataFolderMissing, PathText(dataDir)}));
             return kExitRefused;
         }
         return DataFolder(dataDir);
@@ -44,7 +46,7 @@ std::variant<DataFolder, int> PrepareDataFolder(const std::filesystem::path& dat
     // An installed program's user may not have its folders yet.
     if (!CreateUserFolders(folder) || !folder.Exists()) {
         PrintMessage(
-            messages::FailureText({FailureCode::DataFolderMissing, folder.Root().string()}));
+            messages::FailureText({FailureCode::DataFolderMissing, PathText(folder.Root())}));
         return kExitRefused;
     }
     return folder;

@@ -1,7 +1,5 @@
 #include "app/cli/cli_import.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +14,7 @@
 #include "register/register_import.h"
 #include "register/register_store.h"
 #include "text/encoding.h"
+#include "text/system_files.h"
 #include "worker/run_messages.h"
 
 namespace velmora::cli {
@@ -39,7 +38,7 @@ ImportParse ParseImportOptions(const std::vector<std::string>& arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (optionsEnded || !argument.starts_with("-") || argument == "-") {
-            options.files.emplace_back(argument);
+            options.files.push_back(PathFromText(argument));
         } else if (argument == "--") {
             optionsEnded = true;
         } else if (argument == "-h" || argument == "--help") {
@@ -48,9 +47,9 @@ ImportParse ParseImportOptions(const std::vector<std::string>& arguments) {
             options.status = true;
         } else if (argument == "--data-dir") {
             if (i + 1 >= arguments.size()) return {std::nullopt, "--data-dir needs a value"};
-            options.dataDir = arguments[++i];
+            options.dataDir = PathFromText(arguments[++i]);
         } else if (argument.starts_with("--data-dir=")) {
-            options.dataDir = argument.substr(std::string_view("--data-dir=").size());
+            options.dataDir = PathFromText(argument.substr(std::string_view("--data-dir=").size()));
         } else {
             return {std::nullopt, "unknown option for import: " + argument};
         }
@@ -133,7 +132,7 @@ int RunImport(const std::vector<std::string>& arguments, const std::atomic<bool>
     }
 
     const auto start = std::chrono::steady_clock::now();
-    ImportBar bar(stderr, isatty(fileno(stderr)) == 1);
+    ImportBar bar(stderr, IsTerminal(stderr));
     const reg::ImportOutcome outcome = reg::ImportDownloadFiles(
         {folder.RegisterFile(), folder.RegisterLockFile()}, options.files,
         [&bar](const reg::ImportProgress& progress) { bar.Show(progress); }, interrupted);

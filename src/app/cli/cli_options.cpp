@@ -1,8 +1,10 @@
 #include "app/cli/cli_options.h"
+#include "text/system_files.h"
 
 #include <charconv>
 #include <functional>
 #include <map>
+#include <type_traits>
 
 namespace velmora::cli {
 namespace {
@@ -95,7 +97,11 @@ ParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
     };
     const auto text = [](auto& target) {
         return [&target](const std::string& value) -> std::string {
-            target = value;
+            if constexpr (std::is_same_v<std::decay_t<decltype(target)>, std::filesystem::path>) {
+                target = PathFromText(value);  // arguments are UTF-8 on every system
+            } else {
+                target = value;
+            }
             return {};
         };
     };

@@ -1,7 +1,5 @@
 #include "app/cli/cli_run.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <thread>
 
@@ -13,6 +11,7 @@
 #include "engine/run_start.h"
 #include "site/site_constants.h"
 #include "text/encoding.h"
+#include "text/system_files.h"
 #include "worker/run_messages.h"
 
 namespace velmora::cli {
@@ -70,7 +69,7 @@ int RunCli(const std::vector<std::string>& arguments, const std::atomic<bool>& i
     ProgramSession session(
         folder, options.siteUrl.empty() ? std::string(site::kDefaultSiteBase) : options.siteUrl,
         httpOptions);
-    TerminalProgress progress(stderr, isatty(fileno(stderr)) == 1);
+    TerminalProgress progress(stderr, IsTerminal(stderr));
     const std::unique_ptr<EngineRun> run =
         session.CreateRun(BuildRunSettings(request, options.outputPath, folder), progress);
     bool stopSent = false;

@@ -20,4 +20,8 @@ void PrepareConsole(std::atomic<bool>& interrupted) {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 }  // namespace velmora
