@@ -12,11 +12,12 @@ source scripts/apt_packages.sh
 install_missing_packages g++-mingw-w64-x86-64-posix qt6-base-dev pkg-config >/dev/null
 
 # Found rather than listed, so that a new Windows file is checked without anyone remembering to.
+# The core's and the CLI's are left to scripts/test-windows.sh, which builds and runs them.
 mapfile -t files < <(
   {
     find src -path '*/platform/win/*' -name '*.cpp'
     grep -rlE --include='*.cpp' '_WIN32|Q_OS_WIN|<windows\.h>' src
-  } | sort -u
+  } | grep -vE '^src/(text|match|register|worker|site|engine)/|^src/app/platform/' | sort -u
 )
 if [ ${#files[@]} -eq 0 ]; then
   echo "check-windows: no Windows-only source found under src/; has the layout changed?" >&2
