@@ -76,45 +76,42 @@ windows_sqlite() {
   windows_prefixes+=("$prefix")
 }
 
-# Runs CMake's configure, build and install for the tree $1 into $2, with the options that follow.
-windows_cmake_install() {
-  local tree=$1 prefix=$2
+# Builds Debian's source package $2 with CMake into the cache folder $1 (named by its version),
+# with the options that follow, unless a complete build is there.
+windows_cmake_library() {
+  local prefix=$windows_cache/$1-$windows_recipe package=$2
   shift 2
-  rm -rf "$prefix" "$prefix.build"
-  cmake -S "$tree" -B "$prefix.build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >/dev/null
-  cmake --build "$prefix.build" >/dev/null
-  cmake --install "$prefix.build" >/dev/null
-  rm -rf "$prefix.build"
-  touch "$prefix/.complete"
+  if [ ! -f "$prefix/.complete" ]; then
+    echo "Building $package for Windows" >&2
+    local tree
+    tree=$(windows_source "$package")
+    rm -rf "$prefix" "$prefix.build"
+    cmake -S "$tree" -B "$prefix.build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >/dev/null
+    cmake --build "$prefix.build" >/dev/null
+    cmake --install "$prefix.build" >/dev/null
+    rm -rf "$prefix.build"
+    touch "$prefix/.complete"
+  fi
+  windows_prefixes+=("$prefix")
 }
 
 # Static, http and https only, through Windows' own TLS (Schannel) and certificate store.
 windows_curl() {
-  local prefix=$windows_cache/curl-7.88.1-$windows_recipe
-  if [ ! -f "$prefix/.complete" ]; then
-    echo "Building curl for Windows" >&2
-    windows_cmake_install "$(windows_source curl)" "$prefix" \
-      -DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DHTTP_ONLY=ON \
-      -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_USE_LIBSSH2=OFF -DUSE_LIBIDN2=OFF \
-      -DUSE_NGHTTP2=OFF -DCURL_ZLIB=OFF -DCURL_DISABLE_LDAP=ON -DCURL_CA_BUNDLE=none \
-      -DCURL_CA_PATH=none -DENABLE_MANUAL=OFF
-  fi
-  windows_prefixes+=("$prefix")
+  windows_cmake_library curl-7.88.1 curl \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DHTTP_ONLY=ON \
+    -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_USE_LIBSSH2=OFF -DUSE_LIBIDN2=OFF \
+    -DUSE_NGHTTP2=OFF -DCURL_ZLIB=OFF -DCURL_DISABLE_LDAP=ON -DCURL_CA_BUNDLE=none \
+    -DCURL_CA_PATH=none -DENABLE_MANUAL=OFF
 }
 
 # A DLL beside zlib1.dll (Debian's mingw-w64 zlib), with no encryption or other compressions.
 windows_libzip() {
-  local prefix=$windows_cache/libzip-1.7.3-$windows_recipe
-  if [ ! -f "$prefix/.complete" ]; then
-    echo "Building libzip for Windows" >&2
-    windows_cmake_install "$(windows_source libzip)" "$prefix" \
-      -DBUILD_SHARED_LIBS=ON -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_GNUTLS=OFF \
-      -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF \
-      -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF \
-      -DBUILD_DOC=OFF
-  fi
-  windows_prefixes+=("$prefix")
+  windows_cmake_library libzip-1.7.3 libzip \
+    -DBUILD_SHARED_LIBS=ON -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_GNUTLS=OFF \
+    -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF \
+    -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF \
+    -DBUILD_DOC=OFF
 }
 
 # inih for Windows from the copy inside Debian's ucx source package (Debian's own libinih
@@ -162,21 +159,13 @@ windows_deps_core() {
 # Qt for the window: shared, Widgets with the windows platform and style plugins, built with
 # this machine's own Qt tools (moc, rcc, uic), which are the same version.
 windows_deps_qt() {
-  local prefix=$windows_cache/qt-6.4.2-$windows_recipe
-  if [ ! -f "$prefix/.complete" ]; then
-    echo "Building Qt for Windows (about 20 minutes on two cores)" >&2
-    install_missing_packages qt6-base-dev qt6-base-dev-tools
-    local tree
-    tree=$(windows_source qt6-base)
-    # 6.4.2 calls an OpenGL-only function without its guard when OpenGL is off.
-    sed -i 's/^\(\s*\)if (testFlag(OpenGLSurface) \&\& isSoftwareGl())$/\1if (QT_CONFIG(opengl) \&\& testFlag(OpenGLSurface) \&\& isSoftwareGl())/' \
-      "$tree/src/plugins/platforms/windows/qwindowswindow.cpp"
-    windows_cmake_install "$tree" "$prefix" \
-      -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-      -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
-      -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF \
-      -DINPUT_opengl=no -DFEATURE_printsupport=OFF -DFEATURE_testlib=OFF -DFEATURE_xml=OFF \
-      -DFEATURE_concurrent=OFF -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF
-  fi
-  windows_prefixes+=("$prefix")
+  install_missing_packages qt6-base-dev qt6-base-dev-tools
+  [ -f "$windows_cache/qt-6.4.2-$windows_recipe/.complete" ] ||
+    echo "Qt's first build takes about 20 minutes on two cores" >&2
+  windows_cmake_library qt-6.4.2 qt6-base \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF \
+    -DINPUT_opengl=no -DFEATURE_printsupport=OFF -DFEATURE_testlib=OFF -DFEATURE_xml=OFF \
+    -DFEATURE_concurrent=OFF -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF
 }

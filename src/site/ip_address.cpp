@@ -1,7 +1,7 @@
 #include "site/ip_address.h"
 
-#include <winsock2.h>
-#include <ws2tcpip.h>
+// The operating system's own header, from the platform folder CMake puts on the include path.
+#include "address_functions.h"
 
 namespace velmora::site {
 
