@@ -30,6 +30,7 @@ add_custom_target(velmora_runtime_dlls ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${velmora_runtime_dlls} ${CMAKE_BINARY_DIR}
   COMMENT "Copying the runtime DLLs beside the programs")
 install(FILES ${velmora_runtime_dlls} DESTINATION .)
+install(FILES ${CMAKE_BINARY_DIR}/db/vlm_data.db DESTINATION db)
 foreach(plugin IN LISTS velmora_qt_plugins)
   get_filename_component(folder ${plugin} DIRECTORY)
   add_custom_command(TARGET velmora_runtime_dlls POST_BUILD

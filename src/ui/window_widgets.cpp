@@ -1,11 +1,11 @@
 #include "ui/window_widgets.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QStringList>
 
 #include "text/encoding.h"
+#include "text/system_files.h"
 
 namespace velmora::ui {
 
@@ -42,10 +42,10 @@ QString WithCsvExtension(QString chosen) {
     return chosen;
 }
 
-std::filesystem::path ToPath(const QString& text) {
-    return std::filesystem::path(QFile::encodeName(text).toStdString());
-}
+std::filesystem::path ToPath(const QString& text) { return PathFromText(text.toStdString()); }
 
-QString FromPath(const std::filesystem::path& path) { return QFile::decodeName(path.c_str()); }
+QString FromPath(const std::filesystem::path& path) {
+    return QString::fromStdString(PathText(path));
+}
 
 }  // namespace velmora::ui
