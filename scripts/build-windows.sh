@@ -3,7 +3,7 @@
 # build/windows/velmora-<version>-win64.zip: velmora.exe, velmora-cli.exe, the Qt and MinGW
 # DLLs with Qt's windows platform and style plugins, db/vlm_data.db, a README and the licences.
 # The Windows libraries (SQLite, curl, libzip, inih, Qt) are built from Debian's source packages
-# into ~/.cache/velmora/windows and reused; Qt's first build takes about 20 minutes on two cores.
+# into ~/.cache/velmora/windows and reused; Qt's first build takes about 15 minutes on two cores.
 # Installs what is missing (needs root or sudo for that); run from anywhere.
 set -euo pipefail
 cd "$(dirname "$0")/.."

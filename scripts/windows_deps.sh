@@ -161,7 +161,7 @@ windows_deps_core() {
 windows_deps_qt() {
   install_missing_packages qt6-base-dev qt6-base-dev-tools
   [ -f "$windows_cache/qt-6.4.2-$windows_recipe/.complete" ] ||
-    echo "Qt's first build takes about 20 minutes on two cores" >&2
+    echo "Qt's first build takes about 15 minutes on two cores" >&2
   windows_cmake_library qt-6.4.2 qt6-base \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
