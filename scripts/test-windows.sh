@@ -78,6 +78,35 @@ compare() {
 
 start_site
 compare http "http://127.0.0.1:$port/"
+
+# Ctrl-C (Wine turns SIGINT into the console's CTRL_C_EVENT) stops a run after its current row:
+# a whole output, the start of the Linux one, and the line to resume from.
+(cd build/windows-cross-core && exec ../../cmake/wine-run.sh ./velmora-cli.exe \
+  --list "$work/取引先一覧.csv" --output "$work/stopped-出力.csv" --name-column 0 \
+  --address-column 1 --number-column 2 --wait 3 --site "http://127.0.0.1:$port/") \
+  2>"$work/stopped.err" &
+cli_pid=$!
+for _ in $(seq 300); do
+  [ "$(cat "$work/stopped-出力.csv" 2>/dev/null | grep -c '' || true)" -ge 2 ] && break
+  sleep 0.1
+done
+pkill -INT -f "velmora-cli.exe --list $work/" || true
+set +e
+wait "$cli_pid"
+status=$?
+set -e
+lines=$(grep -c '' "$work/stopped-出力.csv")
+total=$(grep -c '' "$work/linux-出力.csv")
+if [ "$status" -eq 130 ] && [ "$lines" -lt "$total" ] && grep -q -- '--start-row' "$work/stopped.err" &&
+  cmp -s "$work/stopped-出力.csv" <(head -n "$lines" "$work/linux-出力.csv"); then
+  echo "test-windows: Ctrl-C: velmora-cli.exe stopped after a whole row ($lines of $total lines)"
+else
+  echo "test-windows: Ctrl-C did not stop velmora-cli.exe after a whole row" \
+    "(status $status, $lines of $total lines)" >&2
+  cat "$work/stopped.err" >&2
+  failed=1
+fi
+
 start_site --cert "$work/cert/server.crt" --key "$work/cert/server.key"
 # Schannel matches a certificate to a host name, not to an address.
 compare https "https://localhost:$port/" --ca-file "$work/cert/ca.crt"
