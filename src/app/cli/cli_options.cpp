@@ -1,10 +1,10 @@
 #include "app/cli/cli_options.h"
-#include "text/system_files.h"
 
 #include <charconv>
 #include <functional>
 #include <map>
-#include <type_traits>
+
+#include "text/system_files.h"
 
 namespace velmora::cli {
 namespace {
@@ -97,17 +97,20 @@ ParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
     };
     const auto text = [](auto& target) {
         return [&target](const std::string& value) -> std::string {
-            if constexpr (std::is_same_v<std::decay_t<decltype(target)>, std::filesystem::path>) {
-                target = PathFromText(value);  // arguments are UTF-8 on every system
-            } else {
-                target = value;
-            }
+            target = value;
+            return {};
+        };
+    };
+    // Arguments are UTF-8 on every system; a path takes them as such.
+    const auto path = [](std::filesystem::path& target) {
+        return [&target](const std::string& value) -> std::string {
+            target = PathFromText(value);
             return {};
         };
     };
     const std::map<std::string, std::function<std::string(const std::string&)>> valued{
-        {"--list", text(options.listPath)},
-        {"--output", text(options.outputPath)},
+        {"--list", path(options.listPath)},
+        {"--output", path(options.outputPath)},
         {"--name-column", column(options.columns.nameColumn)},
         {"--address-column", column(options.columns.addressColumn)},
         {"--number-column", column(options.columns.numberColumn)},
@@ -147,9 +150,9 @@ ParseResult ParseCliOptions(const std::vector<std::string>& arguments) {
              options.match = *match;
              return {};
          }},
-        {"--report", text(options.reportPath)},
+        {"--report", path(options.reportPath)},
         {"--site", text(options.siteUrl)},
-        {"--data-dir", text(options.dataDir)},
+        {"--data-dir", path(options.dataDir)},
         {"--ca-file", text(options.caFile)},
     };
 

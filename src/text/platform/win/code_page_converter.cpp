@@ -86,7 +86,17 @@ bool IsByteOfNoCharacter(unsigned char byte) {
                      byte) != std::end(kCp932BytesOfNoCharacter);
 }
 
+// The bytes of the character at `i` that Win32 may convert: 0 for a byte of no character or a
+// lead byte cut off at the end, which this side decides.
+std::size_t Win32CharacterLength(std::string_view input, std::size_t i) {
+    const auto byte = static_cast<unsigned char>(input[i]);
+    const std::size_t length = IsCp932LeadByte(byte) ? 2 : 1;
+    if (IsByteOfNoCharacter(byte) || i + length > input.size()) return 0;
+    return length;
+}
+
 const Cp932Difference* DifferenceFor(char32_t codePoint) {
+    if (codePoint < 0x80) return nullptr;  // most of every text; no difference there
     for (const Cp932Difference& difference : kCp932Differences) {
         if (difference.codePoint == codePoint) return &difference;
     }
@@ -157,17 +167,15 @@ std::size_t Cp932ToUtf8(std::string_view input, std::string& output, std::string
         // The longest run of characters that Win32 may convert on its own.
         std::size_t end = i;
         while (end < input.size()) {
-            const auto byte = static_cast<unsigned char>(input[end]);
-            const std::size_t length = IsCp932LeadByte(byte) ? 2 : 1;
-            if (IsByteOfNoCharacter(byte) || end + length > input.size()) break;
+            const std::size_t length = Win32CharacterLength(input, end);
+            if (length == 0) break;
             end += length;
         }
         if (end > i && !Cp932ToUtf16(input.substr(i, end - i), wide)) {
             // One character at a time; a bad one costs a single byte, as in glibc.
             while (i < end) {
-                const auto byte = static_cast<unsigned char>(input[i]);
-                const std::size_t length = IsCp932LeadByte(byte) ? 2 : 1;
-                if (IsByteOfNoCharacter(byte) || i + length > input.size()) break;
+                const std::size_t length = Win32CharacterLength(input, i);
+                if (length == 0) break;
                 if (Cp932ToUtf16(input.substr(i, length), wide)) {
                     i += length;
                 } else {
@@ -178,7 +186,7 @@ std::size_t Cp932ToUtf8(std::string_view input, std::string& output, std::string
             }
             continue;
         }
-        i = std::max(i, end);
+        i = end;
         if (i == input.size()) break;
         const auto byte = static_cast<unsigned char>(input[i]);
         flush();
