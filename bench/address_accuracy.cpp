@@ -16,12 +16,12 @@
 #include <string_view>
 #include <vector>
 
+#include "area/area_resolution.h"
+#include "area/reference_database.h"
 #include "support/generated_addresses.h"
-#include "text/area_resolution.h"
 #include "text/cp932_text.h"
 #include "text/encoding.h"
 #include "text/half_width.h"
-#include "text/reference_database.h"
 
 namespace velmora {
 namespace {

@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "area/area_resolution.h"
+#include "area/reference_database.h"
 #include "support/generated_addresses.h"
-#include "text/area_resolution.h"
 #include "text/encoding.h"
-#include "text/reference_database.h"
 
 namespace velmora {
 namespace {

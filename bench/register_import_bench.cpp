@@ -23,7 +23,7 @@
 #include <tuple>
 #include <vector>
 
-#include "match/name_key.h"
+#include "matching/name_key.h"
 #include "register/register_import.h"
 #include "register/register_store.h"
 #include "support/download_data.h"

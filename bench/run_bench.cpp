@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "list/list_file.h"
+#include "list/output_list.h"
+#include "list/row_cleaning.h"
+#include "lookup/extraction_run.h"
 #include "text/encoding.h"
-#include "text/list_file.h"
-#include "text/row_cleaning.h"
-#include "worker/extraction_run.h"
-#include "worker/output_list.h"
 
 namespace velmora {
 namespace {
@@ -60,7 +60,7 @@ void BM_RunWithoutSite(benchmark::State& state) {
     settings.dataFolder = dir;
     settings.headerRow = false;
     settings.columns = {0, -1, -1};  // name only: every row is cleaned and written, none searched
-    NoSiteWork site;
+    NoLookupSource site;
     NullHost host;
     StopAwareSleeper sleeper;
     for (auto _ : state) {

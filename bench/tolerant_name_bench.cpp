@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "match/tolerant_name.h"
+#include "matching/tolerant_name.h"
 #include "text/encoding.h"
 
 namespace velmora {

@@ -1,6 +1,6 @@
 # What `cmake --install` puts under the prefix, and the Debian package cpack makes of it
 # (scripts/package.sh). The build tree runs in place without any of this. The binaries' own
-# install rules stay beside their targets in src/app.
+# install rules stay beside their targets in src/cli and src/gui.
 
 # The Windows build is a folder that runs in place, with no package of this kind.
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")

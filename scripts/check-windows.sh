@@ -17,7 +17,7 @@ mapfile -t files < <(
   {
     find src -path '*/platform/win/*' -name '*.cpp'
     grep -rlE --include='*.cpp' '_WIN32|Q_OS_WIN|<windows\.h>' src
-  } | grep -vE '^src/(text|match|register|worker|site|engine)/|^src/app/platform/' | sort -u
+  } | grep -vE '^src/(common|platform|text|list|area|matching|texts|lookup|site|register|engine|cli)/' | sort -u
 )
 if [ ${#files[@]} -eq 0 ]; then
   echo "check-windows: no Windows-only source found under src/; has the layout changed?" >&2
@@ -39,8 +39,8 @@ flags=(
 failed=()
 for file in "${files[@]}"; do
   extra=()
-  # The definitions of the file's own CMake target (src/ui/extras/CMakeLists.txt).
-  case $file in src/ui/extras/*) extra=(-DNOMINMAX) ;; esac
+  # The definitions of the file's own CMake target (src/gui/CMakeLists.txt).
+  case $file in src/gui/*) extra=(-DNOMINMAX) ;; esac
   if ! output=$("$compiler" "${flags[@]}" "${extra[@]}" "$file" 2>&1); then
     failed+=("$file")
     echo "check-windows: $file does not compile for Windows:" >&2

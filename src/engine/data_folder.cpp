@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "text/system_files.h"
-#include "worker/work_file.h"
+#include "lookup/work_file.h"
+#include "platform/system_files.h"
 
 namespace velmora {
 namespace {

@@ -1,13 +1,13 @@
 #include "engine/profile_file.h"
 
-#include "engine/profile_parse_options.h"
+#include "platform/profile_parse_options.h"
 
 #include <ini.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <random>
-#include "text/system_files.h"
+#include "platform/system_files.h"
 
 namespace velmora {
 namespace {

@@ -3,20 +3,20 @@
 #include <memory>
 #include <string>
 
+#include "area/reference_database.h"
+#include "common/stop_signal.h"
 #include "engine/data_folder.h"
+#include "lookup/extraction_run.h"
+#include "lookup/lookup_source.h"
+#include "lookup/run_host.h"
 #include "site/http_session.h"
-#include "text/reference_database.h"
-#include "worker/extraction_run.h"
-#include "worker/run_host.h"
-#include "worker/site_work.h"
-#include "worker/stop_signal.h"
 
 namespace velmora {
 
 /** One run with its data source: `Execute` on a worker thread, a stop from any thread. */
 class EngineRun {
   public:
-    EngineRun(RunSettings settings, std::unique_ptr<SiteWork> source, RunHost& host);
+    EngineRun(RunSettings settings, std::unique_ptr<LookupSource> source, RunHost& host);
 
     void Execute() { run_.Execute(); }
     void RequestStop() { run_.RequestStop(); }
@@ -25,7 +25,7 @@ class EngineRun {
     bool IsRunning() const { return run_.IsRunning(); }
 
   private:
-    std::unique_ptr<SiteWork> source_;
+    std::unique_ptr<LookupSource> source_;
     StopAwareSleeper sleeper_;
     ExtractionRun run_;
 };

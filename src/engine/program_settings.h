@@ -3,10 +3,10 @@
 #include <string>
 
 #include "engine/profile_file.h"
-#include "text/list_file.h"
-#include "worker/output_list.h"
-#include "worker/row_match.h"
-#include "worker/site_work.h"
+#include "list/list_file.h"
+#include "list/output_list.h"
+#include "lookup/lookup_source.h"
+#include "matching/row_match.h"
 
 namespace velmora {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "matching/match_report.h"
 #include "register/register_store.h"
-#include "worker/match_report.h"
 
 namespace velmora {
 

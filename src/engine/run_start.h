@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/data_folder.h"
-#include "text/list_file.h"
-#include "worker/extraction_run.h"
-#include "worker/output_list.h"
-#include "worker/row_record.h"
-#include "worker/start_checks.h"
+#include "list/list_file.h"
+#include "list/output_list.h"
+#include "list/row_record.h"
+#include "lookup/extraction_run.h"
+#include "lookup/start_checks.h"
 
 namespace velmora {
 

@@ -9,10 +9,10 @@
 #include <optional>
 #include <vector>
 
-#include "match/corporate_number.h"
+#include "matching/corporate_number.h"
+#include "platform/system_files.h"
 #include "text/cp932_text.h"
 #include "text/encoding.h"
-#include "text/system_files.h"
 
 namespace velmora::reg {
 namespace {

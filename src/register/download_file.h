@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-#include "text/failure.h"
+#include "common/failure.h"
 
 // Reading the National Tax Agency's corporate number download files (基本3情報ダウンロード).
 namespace velmora::reg {

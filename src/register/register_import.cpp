@@ -12,14 +12,14 @@
 #include <random>
 #include <thread>
 
-#include "match/name_key.h"
-#include "match/tolerant_name.h"
+#include "matching/name_key.h"
+#include "matching/tolerant_name.h"
+#include "platform/system_files.h"
 #include "register/download_file.h"
 #include "register/register_statements.h"
 #include "register/register_store.h"
 #include "register/sqlite_handle.h"
 #include "text/encoding.h"
-#include "text/system_files.h"
 
 namespace velmora::reg {
 

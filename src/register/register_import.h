@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "text/failure.h"
+#include "common/failure.h"
 
 namespace velmora::reg {
 

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <cstdio>
 
+#include "platform/system_files.h"
 #include "register/register_statements.h"
 #include "register/sqlite_handle.h"
-#include "text/system_files.h"
 
 namespace velmora::reg {
 

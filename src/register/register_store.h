@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "text/failure.h"
+#include "common/failure.h"
 
 // The local register: one SQLite file of the agency's corporations, built by RegisterImport and
 // read here.

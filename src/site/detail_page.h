@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "list/row_record.h"
 #include "site/http_session.h"
-#include "worker/row_record.h"
 
 namespace velmora::site {
 

@@ -8,9 +8,9 @@
 #include <system_error>
 #include <vector>
 
-#include "site/ip_address.h"
+#include "platform/ip_address.h"
+#include "platform/system_files.h"
 #include "site/site_constants.h"
-#include "text/system_files.h"
 
 namespace velmora::site {
 namespace {

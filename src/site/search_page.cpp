@@ -2,10 +2,10 @@
 
 #include <string_view>
 
+#include "matching/candidate_choice.h"
 #include "site/page_lines.h"
 #include "text/cp932_text.h"
 #include "text/encoding.h"
-#include "worker/name_search.h"
 
 namespace velmora::site {
 namespace {

@@ -2,19 +2,19 @@
 
 #include <curl/curl.h>
 
+#include "matching/candidate_choice.h"
+#include "platform/system_files.h"
 #include "site/detail_page.h"
 #include "site/page_lines.h"
 #include "site/search_page.h"
 #include "site/site_constants.h"
-#include "text/system_files.h"
-#include "worker/name_search.h"
 
 namespace velmora::site {
 namespace {
 
 constexpr int kFailuresMeaningUnreachable = 3;
 
-using Status = SiteWorkResult::Status;
+using Status = LookupResult::Status;
 
 }  // namespace
 
@@ -41,14 +41,14 @@ HttpReply SiteClient::Fetch(const std::function<HttpReply()>& request, RunContro
     return request();
 }
 
-SiteWorkResult SiteClient::CountFailure() {
+LookupResult SiteClient::CountFailure() {
     ++failuresInARow_;
     return {failuresInARow_ >= kFailuresMeaningUnreachable ? Status::SiteUnreachable
                                                            : Status::RequestFailed,
             {}};
 }
 
-SiteWorkResult SiteClient::Judge(HttpOutcome outcome, const RunControl& control) {
+LookupResult SiteClient::Judge(HttpOutcome outcome, const RunControl& control) {
     switch (outcome) {
         case HttpOutcome::Answered:
             failuresInARow_ = 0;
@@ -67,7 +67,7 @@ SiteWorkResult SiteClient::Judge(HttpOutcome outcome, const RunControl& control)
     return CountFailure();
 }
 
-SiteWorkResult SiteClient::EnsureSession(RunControl& control) {
+LookupResult SiteClient::EnsureSession(RunControl& control) {
     if (!cookieText_.empty() || warmUpTried_) return {};
     warmUpTried_ = true;
     std::string cookieText;
@@ -92,9 +92,9 @@ SiteWorkResult SiteClient::EnsureSession(RunControl& control) {
     }
 }
 
-SiteWorkResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
+LookupResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
     const auto databaseFailed = [](MaybeFailure failure) {
-        return SiteWorkResult{Status::Failed, std::move(failure)};
+        return LookupResult{Status::Failed, std::move(failure)};
     };
     NameSearch search;
     if (auto failure = PrepareNameSearch(row, area_, search)) return databaseFailed(failure);
@@ -124,7 +124,7 @@ SiteWorkResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
         control);
     if (results.outcome == HttpOutcome::Stopped) return {Status::Stopped, {}};
     control.WaitAfterRequest();
-    const SiteWorkResult judged = Judge(results.outcome, control);
+    const LookupResult judged = Judge(results.outcome, control);
     if (judged.status != Status::Done) return judged;
     // The answer is here: a stop from now on still lets the row be read from it.
     CandidateChoice choice(control.NameMatching(), search);
@@ -135,7 +135,7 @@ SiteWorkResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
             return true;
         },
         nullptr);
-    SiteWorkResult found;
+    LookupResult found;
     found.match = choice.Decide();
     if (!found.match.number.empty()) {
         row.corporateNumber = found.match.number;
@@ -144,7 +144,7 @@ SiteWorkResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
     return found;
 }
 
-SiteWorkResult SiteClient::ReadDetailPage(RowRecord& row, RunControl& control) {
+LookupResult SiteClient::ReadDetailPage(RowRecord& row, RunControl& control) {
     if (auto session = EnsureSession(control); session.status != Status::Done) return session;
     const std::filesystem::path& page = control.WorkFilePath();
     const StopCheck stopRequested = [&control] { return control.StopRequested(); };
@@ -153,11 +153,11 @@ SiteWorkResult SiteClient::ReadDetailPage(RowRecord& row, RunControl& control) {
         [&] { return http_.HttpGetToFile(detailUrl, page, cookieText_, stopRequested); }, control);
     if (reply.outcome == HttpOutcome::Stopped) return {Status::Stopped, {}};
     control.WaitAfterRequest();
-    const SiteWorkResult judged = Judge(reply.outcome, control);
+    const LookupResult judged = Judge(reply.outcome, control);
     if (judged.status != Status::Done) return judged;
     const bool named = ScanDetailPage(LoadPageLines(page), row, nullptr);
     if (!row.companyName.empty()) row.sourceUrl = detailUrl;
-    SiteWorkResult found;
+    LookupResult found;
     found.match = named ? RowMatch{MatchResult::Match, 1, row.corporateNumber, {}}
                         : RowMatch{MatchResult::NotFound, 0, {}, {}};
     return found;

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "area/area_resolution.h"
+#include "lookup/lookup_source.h"
 #include "site/http_session.h"
-#include "text/area_resolution.h"
-#include "worker/site_work.h"
 
 namespace velmora::site {
 
@@ -23,24 +23,24 @@ inline constexpr std::chrono::seconds kLongestRetryWait{60};
  * large, or a top page without the form token; three failures in a row mean the site cannot
  * serve, and the run ends.
  */
-class SiteClient final : public SiteWork {
+class SiteClient final : public LookupSource {
   public:
     SiteClient(HttpSession& http, std::string& cookieText, ReferenceDatabase& database);
 
     /** The host has already warmed the session up for this run. */
     void SkipWarmUp() { warmUpTried_ = true; }
 
-    SiteWorkResult SearchByName(RowRecord& row, RunControl& control) override;
-    SiteWorkResult ReadDetailPage(RowRecord& row, RunControl& control) override;
+    LookupResult SearchByName(RowRecord& row, RunControl& control) override;
+    LookupResult ReadDetailPage(RowRecord& row, RunControl& control) override;
 
   private:
     /** `Done` once the session has its cookie; the warm-up's failure ends the run. */
-    SiteWorkResult EnsureSession(RunControl& control);
+    LookupResult EnsureSession(RunControl& control);
     /** One request; a 429 or 503 with a short Retry-After is waited out and tried once more. */
     HttpReply Fetch(const std::function<HttpReply()>& request, RunControl& control);
     /** What a request's outcome means for the row; counts failures in a row. */
-    SiteWorkResult Judge(HttpOutcome outcome, const RunControl& control);
-    SiteWorkResult CountFailure();
+    LookupResult Judge(HttpOutcome outcome, const RunControl& control);
+    LookupResult CountFailure();
 
     HttpSession& http_;
     std::string& cookieText_;

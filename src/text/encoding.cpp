@@ -1,6 +1,6 @@
 #include "text/encoding.h"
 
-#include "text/code_page_converter.h"
+#include "platform/code_page_converter.h"
 
 #include <algorithm>
 #include <cstdint>

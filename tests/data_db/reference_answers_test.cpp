@@ -19,13 +19,13 @@
 #include <utility>
 #include <vector>
 
+#include "area/area_resolution.h"
+#include "area/reference_database.h"
 #include "support/generated_addresses.h"
 #include "support/process.h"
 #include "support/test_files.h"
-#include "text/area_resolution.h"
 #include "text/encoding.h"
 #include "text/half_width.h"
-#include "text/reference_database.h"
 
 namespace velmora {
 namespace {

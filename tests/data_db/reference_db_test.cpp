@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "area/reference_database.h"
+#include "area/reference_statements.h"
 #include "support/test_files.h"
-#include "text/reference_database.h"
-#include "text/reference_statements.h"
 
 namespace velmora {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "area/reference_database.h"
 #include "support/process.h"
 #include "support/test_files.h"
-#include "text/reference_database.h"
 
 namespace velmora {
 namespace {

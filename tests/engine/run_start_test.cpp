@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/test_files.h"
-#include "worker/run_messages.h"
+#include "texts/run_messages.h"
 
 namespace velmora {
 namespace {

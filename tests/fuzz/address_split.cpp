@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string_view>
 
+#include "area/area_resolution.h"
+#include "area/reference_database.h"
 #include "fuzz_support.h"
-#include "text/area_resolution.h"
-#include "text/reference_database.h"
 
 using velmora::fuzz::Require;
 

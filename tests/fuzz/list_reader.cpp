@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "text/list_file.h"
+#include "list/list_file.h"
 
 using velmora::fuzz::Require;
 

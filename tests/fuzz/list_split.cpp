@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "text/list_file.h"
+#include "list/list_file.h"
 
 using velmora::fuzz::Require;
 

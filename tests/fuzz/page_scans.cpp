@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "list/row_record.h"
 #include "site/detail_page.h"
 #include "site/page_lines.h"
 #include "site/search_page.h"
 #include "text/encoding.h"
-#include "worker/row_record.h"
 
 using velmora::fuzz::Require;
 

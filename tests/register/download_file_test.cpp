@@ -4,7 +4,7 @@
 
 #include <tuple>
 
-#include "match/corporate_number.h"
+#include "matching/corporate_number.h"
 #include "support/download_data.h"
 #include "support/test_files.h"
 

@@ -5,9 +5,9 @@
 
 #include <regex>
 
+#include "platform/system_files.h"
 #include "register/register_statements.h"
 #include "register_fixture.h"
-#include "text/system_files.h"
 
 namespace velmora::reg {
 namespace {

@@ -23,7 +23,7 @@
 namespace velmora::site {
 namespace {
 
-using Status = SiteWorkResult::Status;
+using Status = LookupResult::Status;
 using test::SiteSimProcess;
 using test::Sjis;
 using namespace std::chrono_literals;
@@ -72,7 +72,7 @@ RowRecord OsakaSearchRow() {
 
 enum class Lookup { Detail, Search };
 
-SiteWorkResult LookUp(SiteClient& client, Lookup lookup, RowRecord& row, RunControl& control) {
+LookupResult LookUp(SiteClient& client, Lookup lookup, RowRecord& row, RunControl& control) {
     return lookup == Lookup::Detail ? client.ReadDetailPage(row, control)
                                     : client.SearchByName(row, control);
 }

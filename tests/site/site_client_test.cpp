@@ -61,7 +61,7 @@ TEST(SiteClient, DetailLookupWarmsUpOnceThenFillsTheRow) {
     CountingControl control;
 
     RowRecord row{"1234567890123", "", "", ""};
-    EXPECT_EQ(client.ReadDetailPage(row, control).status, SiteWorkResult::Status::Done);
+    EXPECT_EQ(client.ReadDetailPage(row, control).status, LookupResult::Status::Done);
     EXPECT_EQ(row.companyName, Sjis("株式会社テスト"));
     EXPECT_EQ(row.address, Sjis("東京都千代田区霞が関3-1-1"));
     EXPECT_EQ(row.sourceUrl, server.Base() + "henkorireki-johoto.html?selHouzinNo=1234567890123");
@@ -96,14 +96,14 @@ TEST(SiteClient, FailedRequestKeepsTheListValuesNotThePreviousPage) {
     RowRecord first{"1", "", "", ""};
     client.ReadDetailPage(first, control);
     RowRecord second{"2", "list name", "list address", ""};
-    EXPECT_EQ(client.ReadDetailPage(second, control).status, SiteWorkResult::Status::RequestFailed);
+    EXPECT_EQ(client.ReadDetailPage(second, control).status, LookupResult::Status::RequestFailed);
     EXPECT_EQ(second.companyName, "list name");
     EXPECT_EQ(second.address, "list address");
     EXPECT_EQ(second.sourceUrl, "");
 }
 
 TEST(SiteClient, ThreeFailedRequestsInARowMeanTheSiteCannotServe) {
-    using Status = SiteWorkResult::Status;
+    using Status = LookupResult::Status;
     const std::string cut =
         "HTTP/1.1 200 OK\r\nContent-Length: 900\r\nConnection: close\r\n\r\n<html>";
     const struct {
@@ -157,14 +157,14 @@ TEST(SiteClient, SiteThatNeverAnswersEndsTheRun) {
     SiteClient coldClient(http, noCookie, database_);
     RowRecord row{"1", "", "", ""};
     EXPECT_EQ(coldClient.ReadDetailPage(row, control).status,
-              SiteWorkResult::Status::SiteUnreachable);
+              LookupResult::Status::SiteUnreachable);
 
     // With a cookie, three requests in a row without an answer.
     std::string cookie = "s=1";
     SiteClient client(http, cookie, database_);
-    EXPECT_EQ(client.ReadDetailPage(row, control).status, SiteWorkResult::Status::RequestFailed);
-    EXPECT_EQ(client.ReadDetailPage(row, control).status, SiteWorkResult::Status::RequestFailed);
-    EXPECT_EQ(client.ReadDetailPage(row, control).status, SiteWorkResult::Status::SiteUnreachable);
+    EXPECT_EQ(client.ReadDetailPage(row, control).status, LookupResult::Status::RequestFailed);
+    EXPECT_EQ(client.ReadDetailPage(row, control).status, LookupResult::Status::RequestFailed);
+    EXPECT_EQ(client.ReadDetailPage(row, control).status, LookupResult::Status::SiteUnreachable);
 }
 
 TEST(SiteClient, WarmUpThatGetsAnErrorPageEndsTheRun) {
@@ -176,7 +176,7 @@ TEST(SiteClient, WarmUpThatGetsAnErrorPageEndsTheRun) {
     SiteClient client(http, noCookie, database_);
     CountingControl control;
     RowRecord row{"1", "", "", ""};
-    EXPECT_EQ(client.ReadDetailPage(row, control).status, SiteWorkResult::Status::SiteUnreachable);
+    EXPECT_EQ(client.ReadDetailPage(row, control).status, LookupResult::Status::SiteUnreachable);
     EXPECT_EQ(server.Requests().size(), 1u);
 }
 
@@ -185,14 +185,14 @@ TEST(SiteClient, ShortRetryAfterIsWaitedOutAndTriedOnceMore) {
         const char* name;
         const char* status;
         int failures;  // answers before the page
-        SiteWorkResult::Status expected;
+        LookupResult::Status expected;
         std::size_t requests;
     } cases[] = {
-        {"maintenance, then served", "503 Service Unavailable", 1, SiteWorkResult::Status::Done, 2},
-        {"too many requests, then served", "429 Too Many Requests", 1, SiteWorkResult::Status::Done,
+        {"maintenance, then served", "503 Service Unavailable", 1, LookupResult::Status::Done, 2},
+        {"too many requests, then served", "429 Too Many Requests", 1, LookupResult::Status::Done,
          2},
         {"still busy on the second try", "503 Service Unavailable", 2,
-         SiteWorkResult::Status::RequestFailed, 2},
+         LookupResult::Status::RequestFailed, 2},
     };
     for (const auto& c : cases) {
         RawHttpServer server([&](const std::string&, std::size_t index) {
@@ -213,7 +213,7 @@ TEST(SiteClient, ShortRetryAfterIsWaitedOutAndTriedOnceMore) {
         EXPECT_EQ(control.fixedPauses,
                   std::vector<std::chrono::milliseconds>{std::chrono::seconds(2)})
             << c.name;
-        EXPECT_EQ(row.companyName.empty(), c.expected != SiteWorkResult::Status::Done) << c.name;
+        EXPECT_EQ(row.companyName.empty(), c.expected != LookupResult::Status::Done) << c.name;
     }
 }
 
@@ -225,7 +225,7 @@ TEST(SiteClient, StopAfterTheAnswerStillReadsThePage) {
     CountingControl& control = on.control;
     control.stopInPause = true;  // Ctrl-C during the pause after the answer
     RowRecord row{"1", "", "", ""};
-    EXPECT_EQ(client.ReadDetailPage(row, control).status, SiteWorkResult::Status::Done);
+    EXPECT_EQ(client.ReadDetailPage(row, control).status, LookupResult::Status::Done);
     EXPECT_EQ(row.companyName, Sjis("株式会社テスト"));
 }
 
@@ -237,7 +237,7 @@ TEST(SiteClient, StopBeforeTheAnswerLeavesTheRowUnlookedUp) {
     CountingControl& control = on.control;
     control.stop = true;
     RowRecord row{"1", "", "", ""};
-    EXPECT_EQ(client.ReadDetailPage(row, control).status, SiteWorkResult::Status::Stopped);
+    EXPECT_EQ(client.ReadDetailPage(row, control).status, LookupResult::Status::Stopped);
     EXPECT_EQ(row.companyName, "");
 }
 
@@ -249,8 +249,8 @@ TEST(SiteClient, PageThatCannotBeWrittenEndsTheRunNamingTheFolder) {
     CountingControl& control = on.control;
     control.workFile = control.dir / "gone" / "tmp-1.dat";
     RowRecord row{"1", "", "", ""};
-    const SiteWorkResult result = client.ReadDetailPage(row, control);
-    EXPECT_EQ(result.status, SiteWorkResult::Status::Failed);
+    const LookupResult result = client.ReadDetailPage(row, control);
+    EXPECT_EQ(result.status, LookupResult::Status::Failed);
     EXPECT_EQ(result.failure,
               (Failure{FailureCode::WorkFileFailed, (control.dir / "gone").string()}));
 }
@@ -289,7 +289,7 @@ TEST(SiteClient, SearchPostsTheTokenNameAndCodesAndTakesTheMatchingRow) {
     CountingControl control;
 
     RowRecord row{"", Sjis("山田商事（株）"), Sjis("東京都千代田区千代田1-1"), ""};
-    EXPECT_EQ(client.SearchByName(row, control).status, SiteWorkResult::Status::Done);
+    EXPECT_EQ(client.SearchByName(row, control).status, LookupResult::Status::Done);
     EXPECT_EQ(row.corporateNumber, "7010001000001");
     EXPECT_EQ(row.sourceUrl, server.Base() + "henkorireki-johoto.html?selHouzinNo=7010001000001");
     EXPECT_EQ(row.companyName, Sjis("山田商事（株）"));  // the list's name stays
@@ -311,17 +311,16 @@ TEST(SiteClient, TopPageWithoutTokenIsAFailedRequestAndSendsNoForm) {
     std::string cookieText = "s=1";
     SiteClient client(http, cookieText, database_);
     CountingControl control;
-    std::vector<SiteWorkResult::Status> statuses;
+    std::vector<LookupResult::Status> statuses;
     for (int i = 0; i < 3; ++i) {
         RowRecord row{"123", Sjis("山田商事"), Sjis("東京都千代田区千代田1-1"), ""};
         statuses.push_back(client.SearchByName(row, control).status);
         EXPECT_EQ(row.corporateNumber, "123");
         EXPECT_EQ(row.sourceUrl, "");
     }
-    EXPECT_EQ(statuses,
-              (std::vector<SiteWorkResult::Status>{SiteWorkResult::Status::RequestFailed,
-                                                   SiteWorkResult::Status::RequestFailed,
-                                                   SiteWorkResult::Status::SiteUnreachable}));
+    EXPECT_EQ(statuses, (std::vector<LookupResult::Status>{LookupResult::Status::RequestFailed,
+                                                           LookupResult::Status::RequestFailed,
+                                                           LookupResult::Status::SiteUnreachable}));
     EXPECT_EQ(server.Requests().size(), 3u);  // top pages only
 }
 
@@ -334,8 +333,8 @@ TEST(SiteClient, SearchReportsAnUnusableDatabase) {
     ReferenceDatabase missing(dir / "vlm_data.db");
     SiteClient client(http, cookieText, missing);
     RowRecord row{"", Sjis("山田商事"), Sjis("東京都千代田区千代田1-1"), ""};
-    const SiteWorkResult result = client.SearchByName(row, control);
-    EXPECT_EQ(result.status, SiteWorkResult::Status::Failed);
+    const LookupResult result = client.SearchByName(row, control);
+    EXPECT_EQ(result.status, LookupResult::Status::Failed);
     ASSERT_TRUE(result.failure.has_value());
     EXPECT_EQ(result.failure->code, FailureCode::DatabaseFailed);
     EXPECT_TRUE(result.failure->detail.starts_with((dir / "vlm_data.db").string()));

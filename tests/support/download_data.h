@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/system_files.h"
 #include "text/encoding.h"
-#include "text/system_files.h"
 
 // Makes corporate number download files (基本3情報ダウンロード) for tests and benchmarks. No test
 // framework here: a benchmark writes its national file with it too.

@@ -5,9 +5,9 @@
 #include <mutex>
 #include <vector>
 
-#include "worker/run_host.h"
-#include "worker/site_work.h"
-#include "worker/stop_signal.h"
+#include "common/stop_signal.h"
+#include "lookup/lookup_source.h"
+#include "lookup/run_host.h"
 
 namespace velmora::test {
 
@@ -45,17 +45,17 @@ class RecordingSleeper final : public Sleeper {
 };
 
 /** Site work that runs a test's functions and remembers which lookup each row got. */
-class ScriptedSiteWork final : public SiteWork {
+class ScriptedSource final : public LookupSource {
   public:
-    using Step = std::function<SiteWorkResult(RowRecord&, RunControl&)>;
+    using Step = std::function<LookupResult(RowRecord&, RunControl&)>;
 
-    SiteWorkResult SearchByName(RowRecord& row, RunControl& control) override {
+    LookupResult SearchByName(RowRecord& row, RunControl& control) override {
         calls.push_back("search:" + row.companyName);
-        return search ? search(row, control) : SiteWorkResult{};
+        return search ? search(row, control) : LookupResult{};
     }
-    SiteWorkResult ReadDetailPage(RowRecord& row, RunControl& control) override {
+    LookupResult ReadDetailPage(RowRecord& row, RunControl& control) override {
         calls.push_back("detail:" + row.corporateNumber);
-        return detail ? detail(row, control) : SiteWorkResult{};
+        return detail ? detail(row, control) : LookupResult{};
     }
 
     std::vector<std::string> calls;

@@ -1,6 +1,6 @@
 #include "text/encoding.h"
 
-#include "text/cp932_differences.h"
+#include "platform/cp932_differences.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <variant>
 
+#include "common/failure.h"
 #include "register/download_file.h"
-#include "text/failure.h"
 
 namespace velmora::site_sim {
 

@@ -1,0 +1,324 @@
+#include "area/reference_database.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "area/reference_statements.h"
+#include "platform/system_files.h"
+#include "text/encoding.h"
+
+namespace velmora {
+namespace {
+
+// What LIKE and the NOCASE collation ignore: the case of Latin letters, byte by byte. No byte of
+// a longer UTF-8 character falls in that range.
+std::string FoldAsciiCase(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return folded;
+}
+
+// A text column with every byte it holds; empty for NULL.
+std::string ColumnText(sqlite3_stmt* row, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+    if (text == nullptr) return {};
+    return {text, static_cast<std::size_t>(sqlite3_column_bytes(row, column))};
+}
+
+// A text column as the lookups answered it: read as a C string, in code page 932.
+std::string AnswerText(sqlite3_stmt* row, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+    return Utf8ToCp932(text != nullptr ? text : "");
+}
+
+Failure DatabaseFailure(const std::filesystem::path& path, const std::string& library) {
+    return {FailureCode::DatabaseFailed, PathText(path) + "\n" + library};
+}
+
+// Runs `sql` to its end, handing each row to `take`; the library's words when it fails.
+template <typename Take>
+std::optional<std::string> ReadRows(sqlite3* connection, const char* sql, Take take) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(connection, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        const std::string detail = sqlite3_errmsg(connection);
+        sqlite3_finalize(statement);
+        return detail;
+    }
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) take(statement);
+    std::optional<std::string> detail;
+    if (step != SQLITE_DONE) detail = sqlite3_errmsg(connection);
+    sqlite3_finalize(statement);
+    return detail;
+}
+
+}  // namespace
+
+struct ReferenceDatabase::Tables {
+    struct Area {
+        sqlite3_int64 key = 0;
+        std::string name;  // UTF-8, as stored
+        std::string cp932Name;
+        std::string code;  // two digits
+    };
+    struct City {
+        sqlite3_int64 rowId = 0;
+        sqlite3_int64 areaKey = 0;
+        std::size_t area = 0;  // in `areas`
+        std::string name;      // UTF-8, as stored
+        std::string foldedName;
+        std::string cp932Name;
+        std::string cp932Code;
+    };
+
+    // The prefecture a lookup keeps to: any for an empty name, else the one of that name, if any.
+    struct AreaFilter {
+        bool any = false;
+        std::optional<std::size_t> area;
+        bool Admits(const City& city) const { return any || area == city.area; }
+    };
+
+    void Read(const std::filesystem::path& path);
+    void ReadAreas(sqlite3* connection, const std::filesystem::path& path);
+    void ReadCities(sqlite3* connection, const std::filesystem::path& path);
+    void IndexCities();
+
+    std::optional<std::size_t> AreaNamed(std::string_view name) const {
+        const auto found = areaByName.find(name);
+        if (found == areaByName.end()) return std::nullopt;
+        return found->second;
+    }
+    AreaFilter FilterOf(std::string_view areaName) const {
+        if (areaName.empty()) return {true, std::nullopt};
+        return {false, AreaNamed(areaName)};
+    }
+    const std::vector<std::size_t>* CitiesNamed(std::string_view name) const {
+        const auto found = citiesByName.find(name);
+        return found == citiesByName.end() ? nullptr : &found->second;
+    }
+
+    bool areasRead = false;
+    bool citiesRead = false;
+    MaybeFailure areasFailure;
+    MaybeFailure citiesFailure;
+
+    std::vector<Area> areas;
+    std::unordered_map<std::string_view, std::size_t> areaByName;
+    std::unordered_map<sqlite3_int64, std::size_t> areaByKey;
+
+    std::vector<City> cities;
+    std::unordered_map<std::string_view, std::vector<std::size_t>> citiesByName;
+    std::vector<bool> nameLengths;  // the byte lengths names have; never empty once indexed
+    // The orders SQLite walked for the prefix search: its NOCASE index (name without Latin case,
+    // then row id) once the prefix holds a character, else the (CityName, AreaKey) index.
+    std::vector<std::size_t> byFoldedName;
+    std::vector<std::size_t> byName;
+};
+
+void ReferenceDatabase::Tables::Read(const std::filesystem::path& path) {
+    sqlite3* connection = nullptr;
+    // Read only, and never created: a missing file is an error, not an empty database.
+    if (sqlite3_open_v2(PathText(path).c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        const std::string detail = connection != nullptr ? sqlite3_errmsg(connection) : "";
+        sqlite3_close(connection);
+        if (!areasRead) areasFailure = DatabaseFailure(path, detail);
+        if (!citiesRead) citiesFailure = DatabaseFailure(path, detail);
+        return;
+    }
+    if (!areasRead) ReadAreas(connection, path);
+    if (!citiesRead) ReadCities(connection, path);
+    sqlite3_close(connection);
+    if (areasRead && citiesRead) IndexCities();
+}
+
+void ReferenceDatabase::Tables::ReadAreas(sqlite3* connection, const std::filesystem::path& path) {
+    std::vector<Area> read;
+    const auto error =
+        ReadRows(connection, reference_statements::kAreas, [&read](sqlite3_stmt* row) {
+            Area area;
+            area.key = sqlite3_column_int64(row, 0);
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+            char code[16];
+            std::snprintf(code, sizeof code, "%02d", std::atoi(key != nullptr ? key : ""));
+            area.code = code;
+            area.name = ColumnText(row, 1);
+            area.cp932Name = AnswerText(row, 1);
+            read.push_back(std::move(area));
+        });
+    if (error) {
+        areasFailure = DatabaseFailure(path, *error);
+        return;
+    }
+    areas = std::move(read);
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        areaByName.emplace(areas[i].name, i);
+        areaByKey.emplace(areas[i].key, i);
+    }
+    areasRead = true;
+    areasFailure.reset();
+}
+
+void ReferenceDatabase::Tables::ReadCities(sqlite3* connection, const std::filesystem::path& path) {
+    std::vector<City> read;
+    const auto error =
+        ReadRows(connection, reference_statements::kCities, [&read](sqlite3_stmt* row) {
+            City city;
+            city.rowId = sqlite3_column_int64(row, 0);
+            city.name = ColumnText(row, 1);
+            city.foldedName = FoldAsciiCase(city.name);
+            city.cp932Name = AnswerText(row, 1);
+            city.cp932Code = AnswerText(row, 2);
+            city.areaKey = sqlite3_column_int64(row, 3);
+            read.push_back(std::move(city));
+        });
+    if (error) {
+        citiesFailure = DatabaseFailure(path, *error);
+        return;
+    }
+    cities = std::move(read);
+    citiesRead = true;
+    citiesFailure.reset();
+}
+
+void ReferenceDatabase::Tables::IndexCities() {
+    // The join kept each municipality to a prefecture; this keeps it to one that was read.
+    std::erase_if(cities, [this](const City& city) { return !areaByKey.contains(city.areaKey); });
+    nameLengths.assign(1, false);
+    for (std::size_t i = 0; i < cities.size(); ++i) {
+        City& city = cities[i];
+        city.area = areaByKey.at(city.areaKey);
+        citiesByName[city.name].push_back(i);
+        if (nameLengths.size() <= city.name.size()) nameLengths.resize(city.name.size() + 1);
+        nameLengths[city.name.size()] = true;
+        byFoldedName.push_back(i);
+        byName.push_back(i);
+    }
+    std::sort(byFoldedName.begin(), byFoldedName.end(), [this](std::size_t a, std::size_t b) {
+        return std::tie(cities[a].foldedName, cities[a].rowId) <
+               std::tie(cities[b].foldedName, cities[b].rowId);
+    });
+    std::sort(byName.begin(), byName.end(), [this](std::size_t a, std::size_t b) {
+        return std::tie(cities[a].name, cities[a].areaKey, cities[a].rowId) <
+               std::tie(cities[b].name, cities[b].areaKey, cities[b].rowId);
+    });
+}
+
+ReferenceDatabase::ReferenceDatabase(std::filesystem::path path)
+    : path_(std::move(path)), tables_(std::make_unique<Tables>()) {}
+
+ReferenceDatabase::~ReferenceDatabase() = default;
+
+MaybeFailure ReferenceDatabase::Ready(Reads reads) {
+    Tables& tables = *tables_;
+    if (!tables.areasRead || !tables.citiesRead) tables.Read(path_);
+    const MaybeFailure& areas = tables.areasFailure;
+    const MaybeFailure& cities = tables.citiesFailure;
+    switch (reads) {
+        case Reads::Areas:
+            return areas;
+        case Reads::AreasAndCities:
+            return areas ? areas : cities;
+        case Reads::CitiesAndAreas:
+            break;
+    }
+    return cities ? cities : areas;
+}
+
+MaybeFailure ReferenceDatabase::Load() { return Ready(Reads::AreasAndCities); }
+
+ReferenceDatabase::Answer ReferenceDatabase::AreaNameOfCityPrefix(const std::string& cityPrefix) {
+    if (auto failure = Ready(Reads::AreasAndCities)) return {{}, std::move(failure)};
+    const Tables& tables = *tables_;
+    const std::string utf8 = Cp932ToUtf8(cityPrefix);
+    // LIKE reads its pattern only up to a NUL, so one cuts off the closing %: a name then has to
+    // match the prefix whole.
+    const std::size_t nul = utf8.find('\0');
+    const bool whole = nul != std::string::npos;
+    const std::string prefix = FoldAsciiCase(std::string_view(utf8).substr(0, nul));
+    const auto areaOf = [&tables](std::size_t city) -> Answer {
+        return {tables.areas[tables.cities[city].area].cp932Name, std::nullopt};
+    };
+    if (prefix.empty()) {
+        // Nothing before the wildcard: SQLite walked its (CityName, AreaKey) index instead.
+        for (const std::size_t city : tables.byName) {
+            if (!whole || tables.cities[city].name.empty()) return areaOf(city);
+        }
+        return {};
+    }
+    // The names the prefix begins stand together, and one equal to it comes first.
+    const auto first =
+        std::lower_bound(tables.byFoldedName.begin(), tables.byFoldedName.end(), prefix,
+                         [&tables](std::size_t city, const std::string& text) {
+                             return tables.cities[city].foldedName < text;
+                         });
+    if (first == tables.byFoldedName.end()) return {};
+    const std::string& name = tables.cities[*first].foldedName;
+    if (!name.starts_with(prefix) || (whole && name.size() != prefix.size())) return {};
+    return areaOf(*first);
+}
+
+ReferenceDatabase::Answer ReferenceDatabase::AreaCode(const std::string& areaName) {
+    if (auto failure = Ready(Reads::Areas)) return {{}, std::move(failure)};
+    const auto area = tables_->AreaNamed(Cp932ToUtf8(areaName));
+    if (!area) return {};
+    return {tables_->areas[*area].code, std::nullopt};
+}
+
+ReferenceDatabase::Answer ReferenceDatabase::CityCode(const std::string& areaName,
+                                                      const std::string& cityName) {
+    if (auto failure = Ready(Reads::CitiesAndAreas)) return {{}, std::move(failure)};
+    const Tables& tables = *tables_;
+    // The prefecture is required here: an empty name is no prefecture's.
+    const Tables::AreaFilter area{false, tables.AreaNamed(Cp932ToUtf8(areaName))};
+    if (const auto* named = tables.CitiesNamed(Cp932ToUtf8(cityName))) {
+        for (const std::size_t city : *named) {
+            if (area.Admits(tables.cities[city])) return {tables.cities[city].cp932Code, {}};
+        }
+    }
+    return {};
+}
+
+ReferenceDatabase::Answer ReferenceDatabase::KnownCity(const std::string& areaName,
+                                                       const std::string& cityName) {
+    if (auto failure = Ready(Reads::CitiesAndAreas)) return {{}, std::move(failure)};
+    const Tables& tables = *tables_;
+    const Tables::AreaFilter area = tables.FilterOf(Cp932ToUtf8(areaName));
+    if (const auto* named = tables.CitiesNamed(Cp932ToUtf8(cityName))) {
+        for (const std::size_t city : *named) {
+            if (area.Admits(tables.cities[city])) return {tables.cities[city].cp932Name, {}};
+        }
+    }
+    return {};
+}
+
+ReferenceDatabase::Answer ReferenceDatabase::LongestCityAtStart(const std::string& areaName,
+                                                                const std::string& text) {
+    if (auto failure = Ready(Reads::CitiesAndAreas)) return {{}, std::move(failure)};
+    const Tables& tables = *tables_;
+    const Tables::AreaFilter area = tables.FilterOf(Cp932ToUtf8(areaName));
+    const std::string utf8 = Cp932ToUtf8(text);
+    const std::string_view start = utf8;
+    for (std::size_t length = std::min(start.size(), tables.nameLengths.size() - 1); length > 0;
+         --length) {
+        if (!tables.nameLengths[length]) continue;
+        const auto* named = tables.CitiesNamed(start.substr(0, length));
+        if (named == nullptr) continue;
+        for (const std::size_t city : *named) {
+            if (area.Admits(tables.cities[city])) return {tables.cities[city].cp932Name, {}};
+        }
+    }
+    return {};
+}
+
+}  // namespace velmora

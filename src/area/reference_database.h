@@ -1,0 +1,66 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "common/failure.h"
+
+namespace velmora {
+
+/**
+ * The reference database of prefectures and municipalities, read only. Names go in and come out as
+ * code page 932; in between they are compared as the UTF-8 the file holds.
+ *
+ * Nothing writes the file while the program runs and it is small, so the first lookup reads both
+ * tables into memory, closes the file, and every lookup is answered from there, by the rules the
+ * lookups had as SQL statements. Until a table has been read, each lookup that needs it tries
+ * again and fails as reading it did. One thread at a time.
+ */
+class ReferenceDatabase {
+  public:
+    explicit ReferenceDatabase(std::filesystem::path path);
+    ~ReferenceDatabase();
+    ReferenceDatabase(const ReferenceDatabase&) = delete;
+    ReferenceDatabase& operator=(const ReferenceDatabase&) = delete;
+
+    /** A lookup's answer: `value` empty when nothing matched; `failure` when the database failed.
+     */
+    struct Answer {
+        std::string value;
+        MaybeFailure failure;  // DatabaseFailed, naming the file
+    };
+
+    /** Reads the tables now, not at the first lookup; the failure of the first that fails. */
+    MaybeFailure Load();
+
+    /**
+     * The prefecture of the first municipality whose name begins with `cityPrefix`, Latin letters
+     * in either case. First by name with ASCII case ignored, then in table order.
+     */
+    Answer AreaNameOfCityPrefix(const std::string& cityPrefix);
+    /** The prefecture's key as two digits ("01", "13"). */
+    Answer AreaCode(const std::string& areaName);
+    /** The municipality's code within its prefecture. */
+    Answer CityCode(const std::string& areaName, const std::string& cityName);
+    /** `cityName` when it is a known municipality (of `areaName`, unless that is empty). */
+    Answer KnownCity(const std::string& areaName, const std::string& cityName);
+    /** The longest known municipality name (of `areaName`, unless empty) that `text` begins with.
+     */
+    Answer LongestCityAtStart(const std::string& areaName, const std::string& text);
+
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    struct Tables;
+    /** The tables a lookup needs; the first named is the one whose failure it reports first. */
+    enum class Reads { Areas, AreasAndCities, CitiesAndAreas };
+
+    /** Reads what is not read yet; the failure of the first table `reads` names that failed. */
+    MaybeFailure Ready(Reads reads);
+
+    std::filesystem::path path_;
+    std::unique_ptr<Tables> tables_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,158 @@
+#include "cli/cli_import.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "cli/cli_common.h"
+#include "cli/cli_options.h"
+#include "cli/cli_run.h"
+#include "cli/terminal_progress.h"
+#include "engine/data_folder.h"
+#include "platform/program_folder.h"
+#include "platform/system_files.h"
+#include "register/register_import.h"
+#include "register/register_store.h"
+#include "text/encoding.h"
+#include "texts/run_messages.h"
+
+namespace velmora::cli {
+namespace {
+
+struct ImportOptions {
+    std::filesystem::path dataDir;
+    std::vector<std::filesystem::path> files;
+    bool status = false;
+    bool showHelp = false;
+};
+
+struct ImportParse {
+    std::optional<ImportOptions> options;
+    std::string error;
+};
+
+ImportParse ParseImportOptions(const std::vector<std::string>& arguments) {
+    ImportOptions options;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || !argument.starts_with("-") || argument == "-") {
+            options.files.push_back(PathFromText(argument));
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "-h" || argument == "--help") {
+            options.showHelp = true;
+        } else if (argument == "--status") {
+            options.status = true;
+        } else if (argument == "--data-dir") {
+            if (i + 1 >= arguments.size()) return {std::nullopt, "--data-dir needs a value"};
+            options.dataDir = PathFromText(arguments[++i]);
+        } else if (argument.starts_with("--data-dir=")) {
+            options.dataDir = PathFromText(argument.substr(std::string_view("--data-dir=").size()));
+        } else {
+            return {std::nullopt, "unknown option for import: " + argument};
+        }
+    }
+    if (options.showHelp) return {options, {}};
+    if (options.status && !options.files.empty()) {
+        return {std::nullopt, "import --status takes no files"};
+    }
+    if (!options.status && options.files.empty()) {
+        return {std::nullopt, "import needs the download files to read"};
+    }
+    return {options, {}};
+}
+
+/** The import's progress bar on a terminal: records and megabytes read, redrawn a few times a
+ * second. */
+class ImportBar {
+  public:
+    ImportBar(std::FILE* stream, bool isTerminal) : stream_(stream), isTerminal_(isTerminal) {}
+
+    void Show(const reg::ImportProgress& progress) {
+        if (!isTerminal_) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (drawn_ && now - lastDraw_ < std::chrono::milliseconds(100)) return;
+        lastDraw_ = now;
+        drawn_ = true;
+        std::string status;
+        switch (progress.stage) {
+            case reg::ImportProgress::Stage::Copying:
+                status = messages::kImportCopying;
+                break;
+            case reg::ImportProgress::Stage::Indexing:
+                status = messages::kImportIndexing;
+                break;
+            case reg::ImportProgress::Stage::Reading:
+                status = messages::ImportProgressText(progress.records, progress.bytesRead,
+                                                      progress.totalBytes);
+                break;
+        }
+        std::fprintf(stream_, "\r[%s] %s\x1b[K",
+                     ProgressBar(progress.bytesRead, progress.totalBytes).c_str(), status.c_str());
+        std::fflush(stream_);
+    }
+
+    /** Ends the bar's line, so that the last message starts on a line of its own. */
+    void End() {
+        if (drawn_) std::fputc('\n', stream_);
+        drawn_ = false;
+    }
+
+  private:
+    std::FILE* stream_;
+    bool isTerminal_;
+    bool drawn_ = false;
+    std::chrono::steady_clock::time_point lastDraw_{};
+};
+
+}  // namespace
+
+int RunImport(const std::vector<std::string>& arguments, const std::atomic<bool>& interrupted) {
+    const ImportParse parsed = ParseImportOptions(arguments);
+    if (const auto exitStatus = UsageExit(parsed)) return *exitStatus;
+    const ImportOptions& options = *parsed.options;
+    auto prepared = PrepareDataFolder(options.dataDir);
+    if (const int* exitStatus = std::get_if<int>(&prepared)) return *exitStatus;
+    const DataFolder& folder = std::get<DataFolder>(prepared);
+
+    if (options.status) {
+        const auto status = reg::ReadRegisterStatus(folder.RegisterFile());
+        if (const auto* failure = std::get_if<Failure>(&status)) {
+            PrintMessage(messages::FailureText(*failure));
+            return kExitRefused;
+        }
+        const auto& register_ = std::get<reg::RegisterStatus>(status);
+        std::fputs(messages::RegisterStatusText(register_.dataDate, register_.rows, register_.files,
+                                                register_.importedAt)
+                       .c_str(),
+                   stdout);
+        return kExitCompleted;
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    ImportBar bar(stderr, IsTerminal(stderr));
+    const reg::ImportOutcome outcome = reg::ImportDownloadFiles(
+        {folder.RegisterFile(), folder.RegisterLockFile()}, options.files,
+        [&bar](const reg::ImportProgress& progress) { bar.Show(progress); }, interrupted);
+    bar.End();
+    switch (outcome.end) {
+        case reg::ImportOutcome::End::Completed:
+            PrintMessage(messages::ImportDoneText(
+                outcome.records, outcome.registerRows, outcome.dataDate,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                outcome.badNumbers));
+            return kExitCompleted;
+        case reg::ImportOutcome::End::Stopped:
+            PrintMessage(messages::kImportStopped);
+            return kExitInterrupted;
+        case reg::ImportOutcome::End::Refused:
+        case reg::ImportOutcome::End::Failed:
+            break;
+    }
+    if (outcome.failure) PrintMessage(messages::FailureText(*outcome.failure));
+    return outcome.end == reg::ImportOutcome::End::Refused ? kExitRefused : kExitFailed;
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,101 @@
+#include "gui/association_panel.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolTip>
+
+#include "gui/window_widgets.h"
+#include "texts/run_messages.h"
+
+namespace velmora::gui {
+namespace {
+
+constexpr int kHintMilliseconds = 60000;
+
+}  // namespace
+
+AssociationPanel::AssociationPanel(QWidget* parent) : QGroupBox(parent) {
+    setObjectName("associationPanel");
+    associationLabel = MakeLabel(this, "associationLabel", "関連付け設定", 16, 16);
+    associationHelpIcon = new QLabel(this);
+    associationHelpIcon->setObjectName("associationHelpIcon");
+    associationHelpIcon->setGeometry(90, 15, 17, 17);
+    associationHelpIcon->setPixmap(
+        style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(16, 16));
+    associationHelpIcon->installEventFilter(this);
+    const int radioX[4] = {125, 205, 303, 390};
+    const int swatchX[4] = {0, 222, 320, 407};
+    const int textX[4] = {147, 238, 336, 423};
+    const char* const roleTexts[4] = {"関連なし", " 企業名", " 住所", " 法人番号"};
+    for (int role = 0; role < 4; ++role) {
+        roleButton[role] = new QRadioButton(this);
+        roleButton[role]->setObjectName(QString("roleButton%1").arg(role));
+        roleButton[role]->setGeometry(radioX[role], 12, 16, 22);
+        if (role > 0) {
+            roleSwatch[role] = new QLabel("　　", this);
+            roleSwatch[role]->setObjectName(QString("roleSwatch%1").arg(role));
+            roleSwatch[role]->setGeometry(swatchX[role], 16, 16, 12);
+            roleSwatch[role]->setStyleSheet(
+                QString("background-color: %1; color: white;")
+                    .arg(RoleColour(static_cast<ColumnRole>(role)).name()));
+            roleSwatch[role]->setProperty("role", role);
+            roleSwatch[role]->installEventFilter(this);
+        }
+        roleLabel[role] = MakeLabel(this, "", roleTexts[role], textX[role], 16);
+        roleLabel[role]->setObjectName(QString("roleLabel%1").arg(role));
+        roleLabel[role]->setProperty("role", role);
+        roleLabel[role]->installEventFilter(this);
+    }
+    roleButton[0]->setChecked(true);
+}
+
+ColumnRole AssociationPanel::SelectedRole() const {
+    for (int role = 1; role < 4; ++role) {
+        if (roleButton[role]->isChecked()) return static_cast<ColumnRole>(role);
+    }
+    return ColumnRole::None;
+}
+
+void AssociationPanel::Reset() { roleButton[0]->setChecked(true); }
+
+QColor AssociationPanel::RoleColour(ColumnRole role) {
+    switch (role) {
+        case ColumnRole::Name:
+            return QColor(0, 128, 128);
+        case ColumnRole::Address:
+            return QColor(128, 0, 128);
+        case ColumnRole::Number:
+            return QColor(128, 128, 0);
+        case ColumnRole::None:
+            break;
+    }
+    return QColor();
+}
+
+CellColours AssociationPanel::CellColoursOf(const ColumnAssociation& association, bool titleLine,
+                                            int column, const QPalette& palette) {
+    if (titleLine) return {palette.color(QPalette::Midlight), palette.color(QPalette::Text)};
+    const ColumnRole role = RoleOf(association, column);
+    if (role != ColumnRole::None) return {RoleColour(role), Qt::white};
+    return {palette.color(QPalette::Base), palette.color(QPalette::Text)};
+}
+
+void AssociationPanel::OnRoleTextClicked(int role) {
+    if (role >= 0 && role < 4) roleButton[role]->setChecked(true);
+}
+
+bool AssociationPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == associationHelpIcon && event->type() == QEvent::Enter && hintShown_) {
+        QToolTip::showText(associationHelpIcon->mapToGlobal(QPoint(8, 16)),
+                           messages::kAssociationHint, associationHelpIcon, QRect(),
+                           kHintMilliseconds);
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched->property("role").isValid()) {
+        OnRoleTextClicked(watched->property("role").toInt());
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+}  // namespace velmora::gui

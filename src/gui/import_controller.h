@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <atomic>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "engine/data_folder.h"
+#include "register/register_import.h"
+
+namespace velmora::gui {
+
+/**
+ * Imports download data into the register off the window's thread; its progress and its end
+ * arrive on the window's thread as signals.
+ */
+class ImportController final : public QObject {
+    Q_OBJECT
+  public:
+    using QObject::QObject;
+    /** Stops an import still going and waits for it: the old register stays. */
+    ~ImportController() override;
+
+    void Start(const DataFolder& folder, std::vector<std::filesystem::path> files);
+    void Stop() { stop_ = true; }
+    bool Running() const { return worker_.joinable(); }
+
+  signals:
+    void progress(const velmora::reg::ImportProgress& progress);
+    void finished(const velmora::reg::ImportOutcome& outcome, double seconds);
+
+  private:
+    std::thread worker_;
+    std::atomic<bool> stop_{false};
+};
+
+}  // namespace velmora::gui

@@ -1,0 +1,132 @@
+#include "gui/list_preview.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+#include "gui/window_widgets.h"
+
+namespace velmora::gui {
+
+constexpr int kDefaultColumnWidth = 60;
+constexpr int kRowHeight = 20;
+
+class ListGridDelegate final : public QStyledItemDelegate {
+  public:
+    explicit ListGridDelegate(ListPreview* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const QRect rect = option.rect;
+        const QString text = index.data().toString();
+        painter->save();
+        painter->setFont(grid_->font());
+        if (index.row() == 0) {
+            // Title cells: flat face with a line along the bottom and up the right edge.
+            const QColor face = grid_->palette().color(QPalette::Button);
+            painter->fillRect(rect, face);
+            painter->setPen(face.darker(130));
+            painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+            painter->drawLine(rect.bottomRight(), rect.topRight());
+            painter->setPen(grid_->palette().color(QPalette::ButtonText));
+            painter->drawText(rect.adjusted(2, 3, -2, -3), Qt::AlignCenter | Qt::TextSingleLine,
+                              text);
+        } else {
+            const CellColours colours = grid_->colours_
+                                            ? grid_->colours_(index.column(), index.row())
+                                            : CellColours{grid_->palette().color(QPalette::Base),
+                                                          grid_->palette().color(QPalette::Text)};
+            painter->fillRect(rect, colours.background);
+            painter->setPen(colours.text);
+            const QRect textRect = rect.adjusted(2, 2, -2, -2);
+            const QString shown =
+                painter->fontMetrics().elidedText(text, Qt::ElideRight, textRect.width());
+            painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                              shown);
+        }
+        painter->restore();
+    }
+
+  private:
+    ListPreview* grid_;
+};
+
+ListPreview::ListPreview(QWidget* parent) : QTableWidget(parent) {
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setDefaultSectionSize(kDefaultColumnWidth);
+    horizontalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setWordWrap(false);
+    setItemDelegate(new ListGridDelegate(this));
+    Reset();
+}
+
+void ListPreview::SetCellColours(std::function<CellColours(int, int)> colours) {
+    colours_ = std::move(colours);
+    viewport()->update();
+}
+
+QString ListPreview::TitleOf(int column) {
+    return QStringLiteral("【%1】").arg(column, 3, 10, QLatin1Char('0'));
+}
+
+void ListPreview::SetTitles(int columnCount) {
+    for (int column = 0; column < columnCount; ++column) {
+        setItem(0, column, new QTableWidgetItem(TitleOf(column)));
+    }
+}
+
+void ListPreview::ShowCp932Lines(const std::vector<std::vector<std::string>>& lines,
+                                 std::size_t shownLines, int columnCount) {
+    std::vector<std::vector<QString>> shown;
+    for (std::size_t i = 0; i < std::min(lines.size(), shownLines); ++i) {
+        shown.emplace_back();
+        for (const auto& field : lines[i]) shown.back().push_back(FromCp932(field));
+    }
+    ShowLines(shown, columnCount);
+}
+
+void ListPreview::ShowLines(const std::vector<std::vector<QString>>& lines, int columnCount) {
+    clearContents();
+    setColumnCount(columnCount);
+    setRowCount(static_cast<int>(lines.size()) + 1);
+    SetTitles(columnCount);
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        const auto& fields = lines[line];
+        for (std::size_t column = 0; column < fields.size(); ++column) {
+            setItem(static_cast<int>(line) + 1, static_cast<int>(column),
+                    new QTableWidgetItem(fields[column]));
+        }
+    }
+    // Fewer than 8 columns share the grid's width; more scroll sideways at 60 pixels each.
+    const int width = columnCount < 8 ? (this->width() - 6) / columnCount : kDefaultColumnWidth;
+    for (int column = 0; column < columnCount; ++column) setColumnWidth(column, width);
+}
+
+void ListPreview::Reset() {
+    clearContents();
+    setColumnCount(8);
+    setRowCount(2);
+    for (int column = 0; column < 8; ++column) setColumnWidth(column, kDefaultColumnWidth);
+}
+
+QString ListPreview::CellText(int column, int row) const {
+    const QTableWidgetItem* cell = item(row, column);
+    return cell != nullptr ? cell->text() : QString();
+}
+
+void ListPreview::mouseReleaseEvent(QMouseEvent* event) {
+    QTableWidget::mouseReleaseEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    emit cellReleased(index.isValid() ? index.column() : -1, index.isValid() ? index.row() : -1);
+}
+
+}  // namespace velmora::gui

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "list/row_record.h"
+
+namespace velmora {
+
+/** One data line: the four values, each quoted (inner quotes doubled), then CR LF. */
+std::string FormatOutputLine(const RowRecord& row);
+
+/** `value` in quotes, inner quotes doubled, appended to `line`. */
+void AppendQuotedValue(std::string& line, std::string_view value);
+
+/** The same line appended to `text`. */
+void AppendOutputLine(const RowRecord& row, std::string& text);
+
+/** The header line "法人番号","会社名","住所","取得元URL" in code page 932, with its CR LF. */
+const std::string& OutputHeaderLine();
+
+/** The output list's text encoding: code page 932, or UTF-8 with a BOM on request. */
+enum class OutputEncoding { Cp932, Utf8 };
+/** "cp932" or "utf-8"; nothing for another text. */
+std::optional<OutputEncoding> ParseOutputEncoding(std::string_view text);
+std::string_view OutputEncodingName(OutputEncoding encoding);
+
+/**
+ * The output list of a run: created or truncated on Open, header first, one line per row.
+ * Only whole lines ever reach the file, so a run killed at any point leaves a readable CSV;
+ * lines wait in memory until `Flush` or until enough have gathered.
+ */
+class OutputList {
+  public:
+    OutputList() = default;
+    ~OutputList();
+    OutputList(const OutputList&) = delete;
+    OutputList& operator=(const OutputList&) = delete;
+
+    /** Creates or truncates the file and writes the header to it; false when that fails. */
+    bool Open(const std::filesystem::path& path, OutputEncoding encoding = OutputEncoding::Cp932);
+    /** Open for another CSV of the run's: the same manners, its own header (with its CR LF). */
+    bool Open(const std::filesystem::path& path, OutputEncoding encoding,
+              std::string_view cp932Header);
+    /** A whole line of that CSV, code page 932, with its CR LF. */
+    bool WriteLine(std::string_view cp932Line);
+    /** False once any write has failed. */
+    bool Write(const RowRecord& row);
+    /** Puts every waiting line in the file. */
+    bool Flush();
+    /** False when a write or the close failed. */
+    bool Close();
+
+  private:
+    bool Append(std::string_view cp932Line);
+    /** Writes the waiting lines once enough have gathered. */
+    bool LineAdded();
+    bool WritePending();
+
+    std::FILE* file_ = nullptr;
+    std::filesystem::path path_;
+    OutputEncoding encoding_ = OutputEncoding::Cp932;
+    std::string pending_;
+    std::string line_;  // a line on its way to UTF-8
+    /** Bytes of whole lines known to be in the file. */
+    std::uintmax_t written_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace velmora

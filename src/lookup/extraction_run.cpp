@@ -1,0 +1,247 @@
+#include "lookup/extraction_run.h"
+
+#include <charconv>
+#include <system_error>
+
+#include "list/list_file.h"
+#include "list/row_cleaning.h"
+#include "matching/corporate_number.h"
+#include "platform/system_files.h"
+#include "text/cp932_text.h"
+#include "texts/run_messages.h"
+
+namespace velmora {
+namespace {
+
+using std::chrono::milliseconds;
+
+// The wait box's text as a number; anything that is not an integer counts as 1.
+int ParseWaitSetting(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return (error == std::errc() && end == text.data() + text.size()) ? value : 1;
+}
+
+// The field of a role's column; a role without a column, or a column the row lacks, reads empty.
+std::string_view FieldAt(const std::vector<std::string_view>& fields, int column) {
+    if (column < 0 || static_cast<std::size_t>(column) >= fields.size()) return {};
+    return fields[static_cast<std::size_t>(column)];
+}
+
+constexpr std::string_view kNumberRewritten = "番号の表記を補正";
+
+std::string_view NumberProblemNote(const NumberReading& reading) {
+    switch (reading.problem) {
+        case NumberProblem::None:
+            break;
+        case NumberProblem::ExponentForm:
+            return "指数表記（表計算ソフトで桁が失われた番号）";
+        case NumberProblem::NotThirteenDigits:
+            return "13桁の数字ではない";
+        case NumberProblem::CheckDigit:
+            return "チェックデジット不一致";
+    }
+    return {};
+}
+
+}  // namespace
+
+RowRange ComputeRowRange(std::size_t lineCount, bool headerRow, std::size_t startRow) {
+    std::size_t first = headerRow ? 1 : 0;
+    if (startRow > 0) first = std::max(first, startRow - 1);
+    return {first, lineCount > first ? lineCount - first : 0};
+}
+
+ExtractionRun::ExtractionRun(RunSettings settings, LookupSource& source, RunHost& host,
+                             Sleeper& sleeper)
+    : settings_(std::move(settings)), source_(source), host_(host), sleeper_(sleeper) {}
+
+void ExtractionRun::Execute() {
+    running_ = true;
+    RunOutcome outcome = ProcessList();
+    workFile_.Remove();
+    running_ = false;
+    stop_.Request();
+    host_.NotifyFinished(outcome);
+}
+
+void ExtractionRun::WaitAfterRequest() {
+    if (StopRequested()) return;
+    const int seconds = ParseWaitSetting(settings_.waitSetting);
+    if (seconds <= 1) {
+        Pause(milliseconds(300));
+        return;
+    }
+    for (int i = 0; i < seconds; ++i) {
+        if (!sleeper_.SleepFor(milliseconds(1000), stop_) || StopRequested()) return;
+    }
+}
+
+void ExtractionRun::Pause(milliseconds duration) {
+    if (!StopRequested()) sleeper_.SleepFor(duration, stop_);
+}
+
+bool ExtractionRun::FillRow(std::string_view line) {
+    // Each value is overwritten, not the record replaced: the buffers serve every row.
+    row_.sourceUrl.clear();
+    SplitListLine(TrimBlanks(line), fields_, unquoted_);
+    const ColumnAssociation& columns = settings_.columns;
+    CleanCompanyName(FieldAt(fields_, columns.nameColumn), row_.companyName);
+    CleanAddress(FieldAt(fields_, columns.addressColumn), row_.address);
+    CleanCorporateNumber(FieldAt(fields_, columns.numberColumn), row_.corporateNumber);
+    return !fields_.empty();
+}
+
+bool ExtractionRun::LookUpRow(LookupResult& result) {
+    // The search wins whenever it can run, even when the row also has a number.
+    if (!row_.companyName.empty() && !row_.address.empty()) {
+        result = source_.SearchByName(row_, *this);
+        return true;
+    }
+    if (!row_.corporateNumber.empty()) {
+        // A number that cannot be a corporation's is never asked for: the row keeps its values.
+        const NumberReading reading =
+            ReadCorporateNumber(row_.corporateNumber, settings_.match == MatchMode::Tolerant);
+        if (reading.problem != NumberProblem::None) {
+            result.match = {MatchResult::BadNumber, 0, {}, std::string(NumberProblemNote(reading))};
+            return false;
+        }
+        row_.corporateNumber = reading.number;
+        result = source_.ReadDetailPage(row_, *this);
+        if (reading.rewritten && result.match.result == MatchResult::Match) {
+            result.match.result = MatchResult::TolerantMatch;
+            // What made the number readable comes first, then what the lookup says.
+            std::string detail(kNumberRewritten);
+            AppendNote(detail, result.match.detail);
+            result.match.detail = std::move(detail);
+        }
+        return true;
+    }
+    result.match = {MatchResult::NothingToLookUp, 0, {}, {}};
+    return false;
+}
+
+bool ExtractionRun::WriteRow(const RowRecord& row, std::size_t lineNumber, const RowMatch& match) {
+    counts_.Add(match.result);
+    const bool written = output_.Write(row);
+    return (!reporting_ || report_.Write(lineNumber, match)) && written;
+}
+
+bool ExtractionRun::WriteHeldRows() {
+    bool written = true;
+    for (const HeldRow& held : heldRows_) {
+        written = WriteRow(held.row, held.lineNumber, held.match) && written;
+    }
+    heldRows_.clear();
+    return written;
+}
+
+RunOutcome ExtractionRun::ProcessList() {
+    RunOutcome outcome;
+    const auto fail = [&outcome](Failure failure) {
+        outcome.end = RunEnd::Failed;
+        outcome.failure = std::move(failure);
+        return outcome;
+    };
+    if (!workFile_.Create(settings_.dataFolder)) {
+        return fail({FailureCode::WorkFileFailed, PathText(settings_.dataFolder)});
+    }
+
+    if (!output_.Open(settings_.outputPath, settings_.outputEncoding)) {
+        return fail({FailureCode::OutputNotCreated, PathText(settings_.outputPath)});
+    }
+    reporting_ = !settings_.reportPath.empty();
+    if (reporting_ && !report_.Open(settings_.reportPath)) {
+        output_.Close();
+        return fail({FailureCode::OutputNotCreated, PathText(settings_.reportPath)});
+    }
+
+    // The whole list is read once before any row: a list that cannot be read to its end is
+    // refused with the header alone in the output.
+    const ListCount count = CountListLines(settings_.listPath, settings_.listEncoding,
+                                           [this] { return StopRequested(); });
+    const RowRange range = ComputeRowRange(count.lines, settings_.headerRow, settings_.startRow);
+    if (count.error.kind == ListReadError::Kind::Stopped) {
+        outcome.end = RunEnd::Stopped;
+        outcome.resumeLine = range.firstRowIndex + 1;
+        return outcome;
+    }
+    if (count.error.kind != ListReadError::Kind::None) {
+        return fail(messages::ListReadFailure(count.error));
+    }
+    outcome.totalRows = range.totalRows;
+    host_.ShowPreparing(range.totalRows);
+
+    ListLineReader reader;
+    std::string_view line;
+    bool readable = range.totalRows == 0 || reader.Open(settings_.listPath, settings_.listEncoding);
+    for (std::size_t index = 0; readable && index < range.firstRowIndex; ++index) {
+        readable = reader.Next(line);
+    }
+    bool written = true;
+    while (written && outcome.end == RunEnd::Completed && outcome.handledRows < range.totalRows) {
+        if (!readable || !reader.Next(line)) {
+            // The list changed or broke since it was counted.
+            fail(messages::ListReadFailure(reader.Error()));
+            outcome.resumeLine = range.firstRowIndex + outcome.handledRows + 1;
+            break;
+        }
+        const std::size_t lineNumber = reader.LineNumber();
+        LookupResult work;
+        const bool hasFields = FillRow(line);
+        const bool wentToSite = hasFields && LookUpRow(work);
+        using Status = LookupResult::Status;
+        switch (work.status) {
+            case Status::Done:
+                if (!hasFields) {
+                    // A line without fields gives no output line.
+                } else if (wentToSite) {
+                    // The site answers again: the rows held back were isolated failures.
+                    written = WriteHeldRows() && WriteRow(row_, lineNumber, work.match) &&
+                              output_.Flush() && (!reporting_ || report_.Flush());
+                } else if (!heldRows_.empty()) {
+                    heldRows_.push_back({row_, lineNumber, work.match});
+                } else {
+                    written = WriteRow(row_, lineNumber, work.match);
+                }
+                break;
+            case Status::RequestFailed:
+                heldRows_.push_back({row_, lineNumber, {MatchResult::Failed, 0, {}, {}}});
+                break;
+            case Status::SiteUnreachable:
+                // Never looked up: written blank, these rows would read as "not found".
+                outcome.end = RunEnd::SiteUnreachable;
+                outcome.failure = Failure{FailureCode::SiteUnreachable, {}};
+                outcome.resumeLine = heldRows_.empty() ? lineNumber : heldRows_.front().lineNumber;
+                heldRows_.clear();
+                break;
+            case Status::Stopped:
+                outcome.end = RunEnd::Stopped;
+                outcome.resumeLine = lineNumber;
+                break;
+            case Status::Failed:
+                fail(work.failure.value_or(Failure{FailureCode::ListReadFailed, {}}));
+                outcome.resumeLine = lineNumber;
+                break;
+        }
+        if (outcome.end != RunEnd::Completed) break;
+        ++outcome.handledRows;
+        host_.ShowProgress(outcome.handledRows, range.totalRows);
+        if (StopRequested()) {
+            outcome.end = RunEnd::Stopped;
+            if (outcome.handledRows < range.totalRows) outcome.resumeLine = lineNumber + 1;
+        }
+    }
+
+    // Rows held back after a failed request that the run's end did not condemn keep their values.
+    written = WriteHeldRows() && written;
+    if (!output_.Close() || !written) {
+        fail({FailureCode::OutputWriteFailed, PathText(settings_.outputPath)});
+    } else if (reporting_ && !report_.Close()) {
+        fail({FailureCode::OutputWriteFailed, PathText(settings_.reportPath)});
+    }
+    outcome.counts = counts_;
+    return outcome;
+}
+
+}  // namespace velmora

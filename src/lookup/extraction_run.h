@@ -1,0 +1,104 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/stop_signal.h"
+#include "list/list_file.h"
+#include "list/output_list.h"
+#include "list/row_record.h"
+#include "lookup/lookup_source.h"
+#include "lookup/run_host.h"
+#include "lookup/work_file.h"
+#include "matching/match_report.h"
+
+namespace velmora {
+
+/** What a run needs, taken when it starts; nothing is read from a window while it runs. */
+struct RunSettings {
+    std::filesystem::path listPath;
+    std::filesystem::path outputPath;
+    /** The data folder: the run's work file for site pages is made there and removed at the end. */
+    std::filesystem::path dataFolder;
+    ListEncoding listEncoding = ListEncoding::Auto;
+    OutputEncoding outputEncoding = OutputEncoding::Cp932;
+    /** The list's first line holds column titles and is never processed. */
+    bool headerRow = true;
+    ColumnAssociation columns;
+    /** The wait box's text: 1 or less, or not a number, pauses 300 ms; 2 to 9 that many seconds. */
+    std::string waitSetting = "1";
+    /** 1-based line of the file to begin at, title line counted; 0 when not set. */
+    std::size_t startRow = 0;
+    DataSource source = DataSource::Site;
+    MatchMode match = MatchMode::Exact;
+    /** Where the match report goes; none when empty. */
+    std::filesystem::path reportPath;
+};
+
+/** First line index to process and the number of lines from there on. */
+struct RowRange {
+    std::size_t firstRowIndex = 0;
+    std::size_t totalRows = 0;
+};
+RowRange ComputeRowRange(std::size_t lineCount, bool headerRow, std::size_t startRow);
+
+/**
+ * One extraction run: reads the list, cleans each row, hands it to the lookup source and writes the
+ * output list. `Execute` is the worker thread's body; `RequestStop` may come from any thread.
+ *
+ * A row whose lookup never got an answer is not written as if nothing had been found: after a
+ * failed request the rows wait until the site answers again; when it does not, the run ends
+ * without them and names the line to start again from.
+ */
+class ExtractionRun final : public RunControl {
+  public:
+    ExtractionRun(RunSettings settings, LookupSource& source, RunHost& host, Sleeper& sleeper);
+
+    void Execute();
+    void RequestStop() { stop_.Request(); }
+    bool StopRequested() const override { return stop_.Requested(); }
+    /** Set while `Execute` runs, cleared before the host hears of the end. */
+    bool IsRunning() const { return running_.load(); }
+    void WaitAfterRequest() override;
+    void Pause(std::chrono::milliseconds duration) override;
+    const std::filesystem::path& WorkFilePath() const override { return workFile_.Path(); }
+    MatchMode NameMatching() const override { return settings_.match; }
+
+  private:
+    struct HeldRow {
+        RowRecord row;
+        std::size_t lineNumber;
+        RowMatch match;
+    };
+
+    RunOutcome ProcessList();
+    /** Fills the row record from a split line; false for a line without fields. */
+    bool FillRow(std::string_view line);
+    /** Runs the lookup the row calls for; false when it needs none or its number is unusable. */
+    bool LookUpRow(LookupResult& result);
+    /** Writes a row's output line and its report line; false when a write failed. */
+    bool WriteRow(const RowRecord& row, std::size_t lineNumber, const RowMatch& match);
+    /** Writes the rows held back after a failed request; false when the output failed. */
+    bool WriteHeldRows();
+
+    RunSettings settings_;
+    LookupSource& source_;
+    RunHost& host_;
+    Sleeper& sleeper_;
+    StopSignal stop_;
+    std::atomic<bool> running_{false};
+    WorkFile workFile_;
+    OutputList output_;
+    MatchReport report_;
+    bool reporting_ = false;
+    MatchCounts counts_;
+    RowRecord row_;
+    std::vector<std::string_view> fields_;  // views of the current record or of unquoted_
+    std::string unquoted_;
+    std::vector<HeldRow> heldRows_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,124 @@
+#include "lookup/start_checks.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <system_error>
+
+#include "list/list_file.h"
+#include "platform/system_files.h"
+#include "text/cp932_text.h"
+
+namespace velmora {
+namespace {
+
+std::string LowerAscii(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+        return static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+    });
+    return text;
+}
+
+// Digits with an optional sign, fraction and exponent: no "inf", "nan" or hexadecimal.
+bool LooksDecimal(std::string_view text) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+        return i - start;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == text.size();
+}
+
+}  // namespace
+
+long ParseStartRow(std::string_view text) {
+    text = TrimBlanks(text);
+    long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return (error == std::errc() && end == text.data() + text.size()) ? value : 0;
+}
+
+StartRefusal CheckStartRow(long startRow, const std::filesystem::path& listPath,
+                           ListEncoding encoding) {
+    if (startRow < 1) return Failure{FailureCode::StartRowBelowOne, {}};
+    const ListCount count = CountListLines(listPath, encoding, {});
+    const std::size_t lines = count.error.kind == ListReadError::Kind::None ? count.lines : 0;
+    if (lines < static_cast<unsigned long>(startRow))
+        return Failure{FailureCode::StartRowBeyondList, {}};
+    return std::nullopt;
+}
+
+std::optional<double> ParseDecimal(std::string_view text) {
+    text = TrimBlanks(text);
+    if (!LooksDecimal(text)) return std::nullopt;
+    if (text.front() == '+') text.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+StartRefusal CheckNumberColumn(const std::vector<std::vector<std::string>>& previewLines,
+                               bool headerRow, int numberColumn) {
+    const std::size_t last = std::min(previewLines.size(), kPreviewLines);
+    for (std::size_t i = headerRow ? 1 : 0; i < last; ++i) {
+        const auto& fields = previewLines[i];
+        if (numberColumn < 0 || static_cast<std::size_t>(numberColumn) >= fields.size()) continue;
+        if (ParseDecimal(fields[static_cast<std::size_t>(numberColumn)]).value_or(0) > 0) {
+            return std::nullopt;
+        }
+    }
+    return Failure{FailureCode::NumberColumnInvalid, {}};
+}
+
+StartRefusal CheckAssociation(const ColumnAssociation& columns) {
+    if (columns.numberColumn == -1 && (columns.nameColumn == -1 || columns.addressColumn == -1)) {
+        return Failure{FailureCode::AssociationMissing, {}};
+    }
+    return std::nullopt;
+}
+
+StartRefusal CheckOutputPath(const std::filesystem::path& outputPath,
+                             const std::filesystem::path& listPath) {
+    if (LowerAscii(PathText(outputPath)) == LowerAscii(PathText(listPath))) {
+        return Failure{FailureCode::OutputIsList, {}};
+    }
+    // Another spelling of the same file (./list.csv, a link) would truncate the list.
+    std::error_code error;
+    if (std::filesystem::equivalent(outputPath, listPath, error))
+        return Failure{FailureCode::OutputIsList, {}};
+    return std::nullopt;
+}
+
+StartRefusal RemoveExistingOutput(const std::filesystem::path& outputPath) {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(outputPath, error);
+    if (!std::filesystem::exists(status) || std::filesystem::is_directory(status)) {
+        return std::nullopt;
+    }
+    // Judged by what a link points to (/dev/stdout is a link to a pipe or a terminal), but only
+    // the link itself is ever removed.
+    const auto target = std::filesystem::status(outputPath, error);
+    if (std::filesystem::exists(target) && !std::filesystem::is_regular_file(target) &&
+        !std::filesystem::is_directory(target)) {
+        return Failure{FailureCode::OutputNotRegularFile, {}};
+    }
+    if (!std::filesystem::remove(outputPath, error) || error)
+        return Failure{FailureCode::OutputInUse, {}};
+    return std::nullopt;
+}
+
+}  // namespace velmora

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/failure.h"
+#include "list/list_file.h"
+#include "list/row_record.h"
+
+namespace velmora {
+
+/** Why a run may not start: one of the start refusals. */
+using StartRefusal = MaybeFailure;
+
+/** The start-row box's text as a number: trimmed, 0 when it is not an integer. */
+long ParseStartRow(std::string_view text);
+
+/** Start row below 1, or beyond the number of lines of the list (an unreadable list has none). */
+StartRefusal CheckStartRow(long startRow, const std::filesystem::path& listPath,
+                           ListEncoding encoding = ListEncoding::Auto);
+
+/**
+ * A number column must give a value above 0 in at least one data row of the preview
+ * (`previewLines`: the list's first lines split; the title line is skipped when `headerRow`).
+ */
+StartRefusal CheckNumberColumn(const std::vector<std::vector<std::string>>& previewLines,
+                               bool headerRow, int numberColumn);
+
+/** Without a number column, both the name and the address need a column. */
+StartRefusal CheckAssociation(const ColumnAssociation& columns);
+
+/** The output may not be the list itself: the same name in any letter case, or the same file. */
+StartRefusal CheckOutputPath(const std::filesystem::path& outputPath,
+                             const std::filesystem::path& listPath);
+
+/**
+ * Deletes an earlier output file; refuses when it cannot be deleted or is no regular file
+ * (a device, a pipe: deleting it would harm the system, writing it would lose the rows).
+ */
+StartRefusal RemoveExistingOutput(const std::filesystem::path& outputPath);
+
+/** The cell as a decimal number, as the number-column check reads it; nothing when it is none. */
+std::optional<double> ParseDecimal(std::string_view text);
+
+/** How many list lines the preview shows. */
+inline constexpr std::size_t kPreviewLines = 8;
+
+}  // namespace velmora

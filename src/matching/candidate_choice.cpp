@@ -1,0 +1,190 @@
+#include "matching/candidate_choice.h"
+
+#include <algorithm>
+
+#include "matching/legal_form.h"
+#include "text/cp932_text.h"
+#include "text/encoding.h"
+
+namespace velmora {
+namespace {
+
+constexpr std::string_view kByStreet = "住所で特定";
+constexpr std::string_view kFirstFilled = "先頭の候補を出力";
+constexpr std::string_view kNotSingledOut = "特定できず";
+
+std::string_view WithoutPrefix(std::string_view text, std::string_view prefix) {
+    if (!prefix.empty() && text.substr(0, prefix.size()) == prefix)
+        text.remove_prefix(prefix.size());
+    return text;
+}
+
+}  // namespace
+
+MaybeFailure PrepareNameSearch(const RowRecord& row, AreaResolution& area, NameSearch& search) {
+    search = {};
+    if (auto failure = area.SplitAddress(row.address)) return failure;
+    search.listName = row.companyName;
+    search.searchName = ExpandLegalForm(row.companyName);
+    search.rowArea = area.RowArea();
+    search.rowCity = area.RowCity();
+    search.address = row.address;
+    if (!area.RowArea().empty()) {
+        if (auto failure = area.LookupAreaCode()) return failure;
+        search.areaCode = area.LookupCode();
+    }
+    if (!area.RowCity().empty()) {
+        if (auto failure = area.LookupCityCode()) return failure;
+        search.cityCode = area.LookupCode();
+    }
+    return std::nullopt;
+}
+
+bool CandidateMatches(std::string_view name, std::string_view address, std::string_view searchName,
+                      std::string_view rowArea) {
+    if (!EqualsIgnoringCase(name, searchName)) return false;
+    return rowArea.empty() || ContainsCp932(address, rowArea);
+}
+
+std::string StreetKey(std::string_view cp932Address, std::string_view area, std::string_view city) {
+    const std::string_view street = WithoutPrefix(WithoutPrefix(cp932Address, area), city);
+    // Longest first: 番地 before 番. Widths are folded before: "－" is "-" by then.
+    static const std::vector<std::string> kMarks = [] {
+        std::vector<std::string> marks;
+        for (const char* mark : {"丁目", "番地", "番", "号", "ー", "―", "‐"}) {
+            marks.push_back(Utf8ToCp932(mark));
+        }
+        return marks;
+    }();
+    const std::string key = NormalisedText(street);
+    // One pass, character by character: a mark becomes "-", and a run of them one "-".
+    std::string joined;
+    const auto dash = [&joined] {
+        if (!joined.empty() && joined.back() != '-') joined.push_back('-');
+    };
+    for (std::size_t pos = 0; pos < key.size();) {
+        const std::string_view rest = std::string_view(key).substr(pos);
+        const auto mark = std::find_if(kMarks.begin(), kMarks.end(), [rest](const std::string& m) {
+            return rest.starts_with(m);
+        });
+        if (mark != kMarks.end()) {
+            dash();
+            pos += mark->size();
+            continue;
+        }
+        const std::size_t length = CharLengthAt(key, pos);
+        if (length == 1 && key[pos] == '-') {
+            dash();
+        } else {
+            joined.append(key, pos, length);
+        }
+        pos += length;
+    }
+    if (!joined.empty() && joined.back() == '-') joined.pop_back();
+    return joined;
+}
+
+CandidateChoice::CandidateChoice(MatchMode mode, const NameSearch& search)
+    : mode_(mode), search_(search) {
+    if (mode_ == MatchMode::Tolerant) {
+        listStreet_ = StreetKey(search.address, search.rowArea, search.rowCity);
+        MakeTolerantName(search.listName, listName_);
+    }
+}
+
+bool CandidateChoice::Offered(std::string_view number) const {
+    return std::any_of(fitted_.begin(), fitted_.end(),
+                       [number](const Fitted& fitted) { return fitted.number == number; });
+}
+
+void CandidateChoice::Offer(const Candidate& candidate) {
+    // The site's page may show one corporation in two places.
+    if (Offered(candidate.number)) return;
+    const bool exact =
+        CandidateMatches(candidate.name, candidate.address, search_.searchName, search_.rowArea);
+    if (mode_ == MatchMode::Exact) {
+        if (exact) {
+            Fitted fitted;
+            fitted.number = candidate.number;
+            fitted.note = candidate.note;
+            fitted_.push_back(std::move(fitted));
+        }
+        return;
+    }
+    if (!search_.rowArea.empty() && !ContainsCp932(candidate.address, search_.rowArea)) return;
+    Fitted fitted;
+    fitted.number = candidate.number;
+    fitted.street = StreetKey(candidate.address, search_.rowArea, search_.rowCity);
+    fitted.note = candidate.note;
+    if (!exact) {
+        MakeTolerantName(candidate.name, candidateName_);
+        fitted.fit = Fit(listName_, candidateName_);
+        if (fitted.fit == TolerantFit::None) return;
+        fitted.exact = false;
+        fitted.applied = listName_.applied;
+        fitted.applied.Add(candidateName_.applied);
+    }
+    fitted_.push_back(std::move(fitted));
+}
+
+const CandidateChoice::Fitted* CandidateChoice::ByStreet(
+    const std::vector<const Fitted*>& fitted) const {
+    if (listStreet_.empty()) return nullptr;
+    const Fitted* found = nullptr;
+    for (const Fitted* candidate : fitted) {
+        if (candidate->street != listStreet_) continue;
+        if (found != nullptr) return nullptr;
+        found = candidate;
+    }
+    return found;
+}
+
+RowMatch CandidateChoice::Decide() const {
+    RowMatch match;
+    match.result = MatchResult::NotFound;
+    if (mode_ == MatchMode::Exact) {
+        match.candidates = fitted_.size();
+        if (fitted_.empty()) return match;
+        // The site's scan takes the first; the report shows when it had a choice.
+        const Fitted& first = fitted_.front();
+        match.result = fitted_.size() == 1 ? MatchResult::Match : MatchResult::Ambiguous;
+        match.number = first.number;
+        if (fitted_.size() > 1) AppendNote(match.detail, kFirstFilled);
+        AppendNote(match.detail, first.note);
+        return match;
+    }
+
+    // Names that fit in full (the exact comparison, or the tolerant key with the same legal form in
+    // the same place) count together: 高橋 in the list fits 高橋 and 髙橋 alike, and the street may
+    // tell them apart. A name that fits only without its legal form, or with it at the other end,
+    // is taken when none fits in full and no other fits that way either.
+    std::vector<const Fitted*> group;
+    for (const Fitted& fitted : fitted_) {
+        if (fitted.exact || fitted.fit == TolerantFit::Same) group.push_back(&fitted);
+    }
+    if (group.empty()) {
+        for (const Fitted& fitted : fitted_) group.push_back(&fitted);
+    }
+    match.candidates = group.size();
+    if (group.empty()) return match;
+    const bool full = group.front()->exact || group.front()->fit == TolerantFit::Same;
+    const Fitted* chosen = group.size() == 1 ? group.front() : full ? ByStreet(group) : nullptr;
+    if (chosen == nullptr) {
+        match.result = MatchResult::Ambiguous;
+        AppendNote(match.detail, kNotSingledOut);
+        return match;
+    }
+    match.result = chosen->exact ? MatchResult::Match : MatchResult::TolerantMatch;
+    match.number = chosen->number;
+    if (!chosen->exact) {
+        for (const NormalisationKind kind : chosen->applied.Kinds()) {
+            AppendNote(match.detail, NormalisationLabel(kind));
+        }
+        AppendNote(match.detail, FitLabel(chosen->fit));
+    }
+    if (group.size() > 1) AppendNote(match.detail, kByStreet);
+    AppendNote(match.detail, chosen->note);
+    return match;
+}
+
+}  // namespace velmora

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "area/area_resolution.h"
+#include "common/failure.h"
+#include "list/row_record.h"
+#include "matching/row_match.h"
+#include "matching/tolerant_name.h"
+
+namespace velmora {
+
+/** What a search by name asks for, whichever source answers it; every text code page 932. */
+struct NameSearch {
+    /** The row's name as the list gave it, cleaned. */
+    std::string listName;
+    /** The row's name with its legal form written out. */
+    std::string searchName;
+    /** The two-digit prefecture code and the city code of the row's address; empty if unknown. */
+    std::string areaCode;
+    std::string cityCode;
+    /** The prefecture as the address names it: a candidate's address must hold it. */
+    std::string rowArea;
+    /** The municipality as the address names it. */
+    std::string rowCity;
+    /** The row's address. */
+    std::string address;
+};
+
+/** Resolves the row's area and expands its name; fails only when the reference database does. */
+MaybeFailure PrepareNameSearch(const RowRecord& row, AreaResolution& area, NameSearch& search);
+
+/**
+ * The comparison a candidate of a search result passes: the same name, Latin letter case aside,
+ * and an address that holds the row's prefecture when the row named one.
+ */
+bool CandidateMatches(std::string_view name, std::string_view address, std::string_view searchName,
+                      std::string_view rowArea);
+
+/**
+ * What decides between namesakes: the address after its prefecture and municipality (each taken
+ * off when it stands in front), widths folded, 丁目, 番地, 番, 号 and every dash as "-".
+ */
+std::string StreetKey(std::string_view cp932Address, std::string_view area, std::string_view city);
+
+/** A corporation a source offers for a row; code page 932 but for `note`. */
+struct Candidate {
+    std::string_view number;
+    std::string_view name;
+    std::string_view address;
+    /** What the report should say of it when it is filled in (a close), UTF-8. */
+    std::string_view note;
+};
+
+/**
+ * Picks the corporation a row names from the candidates its source offers, in the source's order.
+ * Exact mode fills the first candidate the site's comparison accepts, as the site's scan does, and
+ * only tells when there were more. Tolerant mode fills only a candidate that alone fits, exactly or
+ * under the tolerant key; a name that fits only without its legal form or with the legal form at
+ * the other end counts when no other fits. Namesakes are told apart by the street or left
+ * unfilled.
+ */
+class CandidateChoice {
+  public:
+    CandidateChoice(MatchMode mode, const NameSearch& search);
+
+    void Offer(const Candidate& candidate);
+    RowMatch Decide() const;
+
+  private:
+    struct Fitted {
+        std::string number;
+        std::string street;
+        std::string note;
+        bool exact = true;  // the site's comparison accepts it
+        TolerantFit fit = TolerantFit::Same;
+        NormalisationSet applied;
+    };
+    bool Offered(std::string_view number) const;
+    /** The one candidate whose street is the row's; null when none or several. */
+    const Fitted* ByStreet(const std::vector<const Fitted*>& fitted) const;
+
+    MatchMode mode_;
+    const NameSearch& search_;
+    std::string listStreet_;
+    TolerantName listName_;
+    TolerantName candidateName_;
+    std::vector<Fitted> fitted_;  // in the order offered
+};
+
+}  // namespace velmora

@@ -1,0 +1,34 @@
+#include "matching/match_report.h"
+
+#include "text/encoding.h"
+
+namespace velmora {
+
+const std::string& MatchReportHeaderLine() {
+    static const std::string header =
+        Utf8ToCp932("\"行番号\",\"照合結果\",\"候補数\",\"法人番号\",\"詳細\"\r\n");
+    return header;
+}
+
+std::string FormatMatchReportLine(std::size_t lineNumber, const RowMatch& match) {
+    std::string line;
+    AppendQuotedValue(line, std::to_string(lineNumber));
+    line.push_back(',');
+    AppendQuotedValue(line, Utf8ToCp932(MatchResultLabel(match.result)));
+    line.push_back(',');
+    AppendQuotedValue(line, std::to_string(match.candidates));
+    line.push_back(',');
+    AppendQuotedValue(line, match.number);
+    line.push_back(',');
+    AppendQuotedValue(line, Utf8ToCp932(match.detail));
+    line.append("\r\n");
+    return line;
+}
+
+std::filesystem::path MatchReportPathFor(const std::filesystem::path& outputPath) {
+    std::filesystem::path report = outputPath;
+    report.replace_filename(outputPath.stem().u8string() + u8"_照合結果.csv");
+    return report;
+}
+
+}  // namespace velmora

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+/**
+ * Readies the console for velmora-cli: its
+ * messages (UTF-8) show as written, and an interrupt (Ctrl-C, a termination request) sets
+ * `interrupted` instead of ending the program, so that a run stops after its current row and
+ * leaves a whole output. `interrupted` must outlive the program's run.
+ */
+void PrepareConsole(std::atomic<bool>& interrupted);
+
+/** The program's arguments after its name, in UTF-8 whatever the system's code page. */
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+}  // namespace velmora

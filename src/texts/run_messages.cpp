@@ -1,0 +1,172 @@
+#include "texts/run_messages.h"
+
+#include <cstdio>
+
+namespace velmora::messages {
+
+std::string FailureText(const Failure& failure) {
+    const std::string line = std::to_string(failure.line) + "行目";
+    switch (failure.code) {
+        case FailureCode::ListUnreadable:
+            return kListUnreadable;
+        case FailureCode::ListNotRegularFile:
+            return kListNotRegularFile;
+        case FailureCode::ListUnusable:
+            return kListUnusable;
+        case FailureCode::ListReadFailed:
+            return kListReadFailed;
+        case FailureCode::ListLineTooLong:
+            return "リストファイルの" + line + "が長すぎます（" +
+                   std::to_string(kMaxListLineBytes >> 20) + "MBまで）。";
+        case FailureCode::ListUnclosedQuote:
+            return "リストファイルの" + line + "で始まる引用符（\"）が閉じられていません。";
+        case FailureCode::StartRowBelowOne:
+            return kStartRowBelowOne;
+        case FailureCode::StartRowBeyondList:
+            return kStartRowBeyondList;
+        case FailureCode::NumberColumnInvalid:
+            return kNumberColumnInvalid;
+        case FailureCode::AssociationMissing:
+            return kAssociationMissing;
+        case FailureCode::OutputIsList:
+            return kOutputIsList;
+        case FailureCode::ReportIsOutput:
+            return kReportIsOutput;
+        case FailureCode::OutputInUse:
+            return kOutputInUse;
+        case FailureCode::OutputNotRegularFile:
+            return kOutputNotRegularFile;
+        case FailureCode::ProgramFileChosen:
+            return kProgramFileChosen;
+        case FailureCode::DataFolderMissing:
+            return kDataFolderMissing + failure.detail;
+        case FailureCode::OutputNotCreated:
+            return kOutputNotCreated + failure.detail;
+        case FailureCode::OutputWriteFailed:
+            return kOutputWriteFailed + failure.detail;
+        case FailureCode::WorkFileFailed:
+            return kWorkFileFailed + failure.detail;
+        case FailureCode::DatabaseFailed:
+            return kDatabaseFailed + failure.detail;
+        case FailureCode::SiteUnreachable:
+            return kSiteUnreachable;
+        case FailureCode::TextConversionMissing:
+            return kTextConversionMissing;
+        case FailureCode::DownloadFileUnreadable:
+            return "法人番号データのファイルを読み込めませんでした。\n" + failure.detail;
+        case FailureCode::DownloadFileNotDownloadData:
+            return "法人番号データ（基本3情報）の形式ではない行があります（" + line + "）。\n" +
+                   failure.detail;
+        case FailureCode::DownloadFileUnclosedQuote:
+            return "法人番号データの" + line + "で始まる引用符（\"）が閉じられていません。\n" +
+                   failure.detail;
+        case FailureCode::DownloadFileBadText:
+            return "法人番号データの" + line + "にUTF-8として読めない文字があります。\n" +
+                   failure.detail;
+        case FailureCode::DownloadZipBroken:
+            return "ZIPファイルが壊れているか、途中で切れています。\n" + failure.detail;
+        case FailureCode::DownloadZipWithoutCsv:
+            return "ZIPファイルにCSVファイルが入っていません。\n" + failure.detail;
+        case FailureCode::DownloadZipSeveralCsv:
+            return "ZIPファイルに複数のCSVファイルが入っています。CSVファイルが1つだけのZIPファイル"
+                   "を指定してください。\n" +
+                   failure.detail;
+        case FailureCode::DownloadFileKindUnknown:
+            return "ファイル名から全件データか差分データかを判断できません。"
+                   "国税庁のファイル名（全件データは「_all_」を含む名前、"
+                   "差分データは「diff_」で始まる名前）のまま指定してください。\n" +
+                   failure.detail;
+        case FailureCode::DownloadFullAfterDiff:
+            return "全件データは差分データより前に指定してください。\n" + failure.detail;
+        case FailureCode::RegisterImportBusy:
+            return "このデータフォルダでは別の取り込みが実行中です。"
+                   "終わってから実行してください。\n" +
+                   failure.detail;
+        case FailureCode::RegisterMissing:
+            return "法人番号データベースがありません。"
+                   "先に国税庁の全件データを取り込んでください。\n" +
+                   failure.detail;
+        case FailureCode::RegisterUnreadable:
+            return "法人番号データベースを読み込めませんでした。\n" + failure.detail;
+        case FailureCode::RegisterOtherLayout:
+            return "法人番号データベースの形式が異なります。"
+                   "全件データから取り込み直してください。\n" +
+                   failure.detail;
+        case FailureCode::RegisterWriteFailed:
+            return "法人番号データベースを書き込めませんでした。"
+                   "ディスクの空き容量と書き込み権限を確認してください。\n" +
+                   failure.detail;
+    }
+    return {};
+}
+
+Failure ListReadFailure(const ListReadError& error) {
+    switch (error.kind) {
+        case ListReadError::Kind::Unreadable:
+            return {FailureCode::ListUnreadable, {}, error.lineNumber};
+        case ListReadError::Kind::NotRegularFile:
+            return {FailureCode::ListNotRegularFile, {}, error.lineNumber};
+        case ListReadError::Kind::LineTooLong:
+            return {FailureCode::ListLineTooLong, {}, error.lineNumber};
+        case ListReadError::Kind::UnclosedQuote:
+            return {FailureCode::ListUnclosedQuote, {}, error.lineNumber};
+        case ListReadError::Kind::None:
+        case ListReadError::Kind::ReadFailed:
+        case ListReadError::Kind::Stopped:
+            break;
+    }
+    return {FailureCode::ListReadFailed, {}, error.lineNumber};
+}
+
+std::string ResumeText(std::size_t resumeLine) {
+    return std::to_string(resumeLine) + "行目から再開できます。";
+}
+
+std::string MatchSummaryText(const MatchCounts& counts, bool shortForm) {
+    std::string text = "照合結果";
+    bool first = true;
+    for (std::size_t i = 0; i < kMatchResultCount; ++i) {
+        const auto result = static_cast<MatchResult>(i);
+        if (shortForm && counts.Of(result) == 0) continue;
+        text += first ? " " : "、";
+        first = false;
+        text += MatchResultLabel(result);
+        text += " " + std::to_string(counts.Of(result)) + "件";
+    }
+    return text;
+}
+
+std::string ProgressStatusText(std::size_t handledRows, std::size_t totalRows) {
+    return "リストファイルより " + std::to_string(handledRows) + "件/" + std::to_string(totalRows) +
+           "件 処理中...";
+}
+
+std::string ImportProgressText(std::uint64_t records, std::uint64_t bytesRead,
+                               std::uint64_t totalBytes) {
+    return std::to_string(records) + "件 取り込み中 (" + std::to_string(bytesRead / 1000000) + "/" +
+           std::to_string(totalBytes / 1000000) + "MB)";
+}
+
+std::string ImportDoneText(std::uint64_t records, std::uint64_t registerRows,
+                           const std::string& dataDate, double seconds, std::uint64_t badNumbers) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.1f", seconds);
+    std::string text = "法人番号データを取り込みました: " + std::to_string(records) +
+                       "件（データベース " + std::to_string(registerRows) + "件、データの日付 " +
+                       (dataDate.empty() ? "なし" : dataDate) + "、所要時間 " + time + "秒）";
+    if (badNumbers > 0) {
+        text += "。法人番号の誤っている " + std::to_string(badNumbers) + "行は取り込んでいません";
+    }
+    return text;
+}
+
+std::string RegisterStatusText(const std::string& dataDate, std::uint64_t rows,
+                               const std::vector<std::string>& files,
+                               const std::string& importedAt) {
+    std::string text = "データの日付: " + dataDate + "\n件数: " + std::to_string(rows) +
+                       "\n取り込み日時: " + importedAt + "\nファイル:\n";
+    for (const auto& file : files) text += "  " + file + "\n";
+    return text;
+}
+
+}  // namespace velmora::messages

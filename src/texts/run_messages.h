@@ -1,0 +1,143 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/failure.h"
+#include "list/list_file.h"
+#include "matching/row_match.h"
+
+// Every text the program shows its user (UTF-8), for the window and the CLI alike.
+namespace velmora::messages {
+
+inline constexpr const char* kPreparing = "データ取得の準備中です。しばらくお待ちください。";
+inline constexpr const char* kFetchingPage = "ページ情報を取得中です。しばらくお待ちください。";
+
+inline constexpr const char* kListUnreadable = "選択したファイルを開けませんでした。";
+inline constexpr const char* kListUnusable =
+    "選択したファイルはリストファイルとして使用できません。";
+
+inline constexpr const char* kStartRowBelowOne = "開始位置の指定数は1以上の値を入力してください。";
+inline constexpr const char* kStartRowBeyondList =
+    "開始位置の指定数がリストのデータ数よりも大きすぎます。\r\nデータ数の範囲内で指定してください"
+    "。";
+inline constexpr const char* kNumberColumnInvalid =
+    "法人番号項目の関連付け設定が正しくありません。";
+inline constexpr const char* kNumberColumnConfirm =
+    "設定した法人番号列に該当する企業名、住所を抽出します。\r\nよろしいですか？";
+inline constexpr const char* kAssociationMissing =
+    "企業名または住所項目の関連付けが未設定です。\n各列の関連付け設定を行ってください。";
+inline constexpr const char* kOutputIsList =
+    "リストファイルと同じファイル名は指定できません。\n別のファイル名を指定してください。";
+inline constexpr const char* kReportIsOutput =
+    "照合結果ファイルに出力ファイルと同じファイル名は指定できません。\n別のファイル名を指定してくだ"
+    "さい。";
+inline constexpr const char* kOutputNotRegularFile =
+    "出力先に通常のファイル以外は指定できません。\n別のファイル名を指定してください。";
+inline constexpr const char* kProgramFileChosen =
+    "プログラムが使用するファイルは指定できません。\n別のファイル名を指定してください。";
+inline constexpr const char* kListNotRegularFile =
+    "通常のファイルではないため、リストファイルとして使用できません。";
+inline constexpr const char* kOutputInUse =
+    "選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。";
+
+inline constexpr const char* kSiteUnreachable =
+    "サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。";
+inline constexpr const char* kOutputNotCreated = "出力ファイルを作成できませんでした。\n";
+inline constexpr const char* kOutputWriteFailed = "出力ファイルへの書き込みに失敗しました。\n";
+inline constexpr const char* kWorkFileFailed =
+    "作業ファイルを書き込めませんでした。データフォルダを確認してください。\n";
+inline constexpr const char* kStopped = "抽出処理を中断しました。";
+inline constexpr const char* kDataFolderMissing = "データフォルダが見つかりません: ";
+inline constexpr const char* kDatabaseFailed = "参照データベースを読み込めませんでした。\n";
+inline constexpr const char* kListReadFailed = "リストファイルを最後まで読めませんでした。";
+inline constexpr const char* kTextConversionMissing =
+    "文字コードの変換（Shift-JIS）がこのシステムで使用できません。";
+
+// The window's own questions and notices.
+inline constexpr const char* kErrorCaption = "Error";
+inline constexpr const char* kDatabaseMissing =
+    "DBファイルの設定が正しくありません。\n管理者に確認してください。";
+inline constexpr const char* kDatabaseMissingCaption = "設定エラー";
+inline constexpr const char* kConfirmCaption = "処理確認";
+inline constexpr const char* kCloseQuestion = "抽出処理の実行中ですが終了しますか？";
+inline constexpr const char* kCloseCaption = "終了確認";
+inline constexpr const char* kCancelQuestion = "抽出処理を中断します。\nよろしいですか？";
+inline constexpr const char* kCancelCaption = "中断確認";
+inline constexpr const char* kCompletedQuestion =
+    "抽出処理が完了しました。\n保存した一覧のファイルを開きますか？";
+inline constexpr const char* kOutputMissing = "該当するファイルが見つかりませんでした。";
+inline constexpr const char* kPickList = "電話番号記載のリストファイルを選択してください";
+inline constexpr const char* kPickOutput = "取得情報の保存先を指定してください";
+inline constexpr const char* kListFilter = "CSVファイル (*.csv)";
+inline constexpr const char* kOutputDefaultName = "Velmoraリスト.csv";
+inline constexpr const char* kAssociationHint =
+    "関連付けは表示されたリストのタイトル列をクリックすることで行えます。";
+
+// The register's import (velmora-cli import).
+inline constexpr const char* kImportStopped =
+    "取り込みを中断しました。法人番号データベースは元のままです。";
+inline constexpr const char* kImportCopying = "法人番号データベースを複製中...";
+inline constexpr const char* kImportIndexing = "索引を作成中...";
+
+// The window's source strip and its import.
+inline constexpr const char* kSourceLabel = "取得元 :";
+inline constexpr const char* kSiteSource = "国税庁サイト";
+inline constexpr const char* kRegisterSourceMissing = "ダウンロードデータ（未取込）";
+inline constexpr const char* kImportButton = "データ取込...";
+inline constexpr const char* kPickDownloadFiles = "取り込むダウンロードデータの選択";
+inline constexpr const char* kDownloadFilter = "ダウンロードデータ (*.zip *.csv)";
+inline constexpr const char* kImportCaption = "データ取込";
+inline constexpr const char* kImportCancelQuestion =
+    "ダウンロードデータの取り込みを中断します。\nよろしいですか？";
+inline constexpr const char* kImportCloseQuestion =
+    "ダウンロードデータの取り込み中ですが終了しますか？\n法人番号データベースは元のままです。";
+
+// How names are compared, and the match report.
+inline constexpr const char* kMatchLabel = "照合 :";
+inline constexpr const char* kExactMatch = "完全一致";
+inline constexpr const char* kTolerantMatch = "表記ゆれも照合";
+inline constexpr const char* kMatchReportOption = "照合結果を出力";
+
+/** The register as a source: "ダウンロードデータ（2026-11-30時点）". */
+inline std::string RegisterSourceText(const std::string& dataDate) {
+    return "ダウンロードデータ（" + dataDate + "時点）";
+}
+
+/** The text a failure shows its user: one table for every failure of the core. */
+std::string FailureText(const Failure& failure);
+
+/** The failure a list read error stands for; `None` and `Stopped` give a plain read failure. */
+Failure ListReadFailure(const ListReadError& error);
+
+/** "12行目から再開できます。": the start row that continues where a run ended. */
+std::string ResumeText(std::size_t resumeLine);
+
+/**
+ * "照合結果 一致 3件、表記ゆれ一致 1件、…、対象外 0件": how the rows of a run ended. The short form
+ * leaves out the results no row had, for the window's status line.
+ */
+std::string MatchSummaryText(const MatchCounts& counts, bool shortForm = false);
+
+/** "リストファイルより 3件/10件 処理中..." */
+std::string ProgressStatusText(std::size_t handledRows, std::size_t totalRows);
+
+/** "120000件 取り込み中 (52/1100MB)" */
+std::string ImportProgressText(std::uint64_t records, std::uint64_t bytesRead,
+                               std::uint64_t totalBytes);
+
+/**
+ * The one line at an import's end: records taken in, the register's rows, the data's date, the time
+ * taken, and the rows left out for a wrong corporate number when there are any.
+ */
+std::string ImportDoneText(std::uint64_t records, std::uint64_t registerRows,
+                           const std::string& dataDate, double seconds, std::uint64_t badNumbers);
+
+/** What `import --status` prints: one "label: value" line each. */
+std::string RegisterStatusText(const std::string& dataDate, std::uint64_t rows,
+                               const std::vector<std::string>& files,
+                               const std::string& importedAt);
+
+}  // namespace velmora::messages

@@ -1,0 +1,189 @@
+// The source strip: the choice between the site and the local register, and the import of
+// download data from the window.
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTest>
+
+#include "register/register_store.h"
+#include "support/download_data.h"
+#include "support/window_fixture.h"
+#include "texts/run_messages.h"
+
+using velmora::gui::ControlState;
+using velmora::test::DownloadRow;
+using velmora::test::QPath;
+using velmora::test::ReadBytes;
+using velmora::test::Sjis;
+using velmora::test::WindowUnderTest;
+using velmora::test::WriteBytes;
+
+namespace {
+
+constexpr int kImportTimeout = 60000;
+
+const char* const kOutputHeader = "\"法人番号\",\"会社名\",\"住所\",\"取得元URL\"\r\n";
+
+// `count` corporations of Chiyoda, Tokyo, updated at the month's end.
+std::filesystem::path WriteDownloadData(const std::filesystem::path& folder, std::size_t count) {
+    const auto path = folder / "13_tokyo_all_20261130.zip";
+    velmora::test::DownloadFileOptions options;
+    options.zipEntry = "13_tokyo_all_20261130.csv";
+    options.zipLevel = 1;
+    velmora::test::DownloadFileWriter writer(path, options);
+    for (std::size_t i = 0; i < count; ++i) {
+        DownloadRow row;
+        row.sequenceNumber = std::to_string(i + 1);
+        row.corporateNumber = velmora::test::CorporateNumberFrom(std::uint64_t{10001000000} + i);
+        row.name = "株式会社テスト" + std::to_string(i);
+        row.updateDate = "2026-11-30";
+        writer.Add(row);
+    }
+    writer.Finish();
+    return path;
+}
+
+bool Importing(WindowUnderTest& ui) { return !ui.Find<QPushButton>("importButton")->isEnabled(); }
+
+void Import(WindowUnderTest& ui, const std::filesystem::path& file) {
+    ui.dialogs.openNameLists.push_back({QPath(file)});
+    ui.Click("importButton");
+}
+
+}  // namespace
+
+class RegisterSourceTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void registerCannotBeChosenUntilThereIsOne() {
+        WindowUnderTest ui;
+        WriteBytes(ui.DataDir() / "vlm.ini", "[Config]\r\nSource=register\r\n");
+        ui.Show();
+        auto* source = ui.Find<QComboBox>("sourceBox");
+        QCOMPARE(source->currentText(), QString(velmora::messages::kSiteSource));
+        QCOMPARE(source->itemText(1), QString(velmora::messages::kRegisterSourceMissing));
+        auto* model = static_cast<QStandardItemModel*>(source->model());
+        QVERIFY(!model->item(1)->isEnabled());
+        // The strip lies under the window's own controls, which keep their places.
+        QCOMPARE(ui.Find<QWidget>("progressBar")->geometry(), QRect(0, 378, 507, 16));
+        QVERIFY(ui.Find<QWidget>("importButton")->geometry().top() >= 394);
+    }
+
+    void importedRegisterAnswersARunWithoutTheSite() {
+        WindowUnderTest ui;  // its site is a closed loopback port: a request would fail
+        ui.Show();
+        const std::string number = velmora::test::CorporateNumberFrom(std::uint64_t{10001000001});
+        Import(ui, WriteDownloadData(ui.dir.Path(), 3));
+        QTRY_VERIFY_WITH_TIMEOUT(!Importing(ui), kImportTimeout);
+        QCOMPARE(ui.dialogs.shown.back().caption, QString(velmora::messages::kImportCaption));
+        auto* source = ui.Find<QComboBox>("sourceBox");
+        QCOMPARE(source->currentText(), QString("ダウンロードデータ（2026-11-30時点）"));
+
+        WriteBytes(ui.dir.Path() / "list.csv", Sjis("番号\r\n" + number + "\r\n"));
+        ui.Load(ui.dir.Path() / "list.csv");
+        ui.Associate(3, 0);
+        ui.dialogs.answers = {true, false};  // take the number column; do not open the output
+        ui.dialogs.saveNames.push_back(QPath(ui.dir.Path() / "out.csv"));
+        ui.Click("startButton");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ui.window->State() == ControlState::Ready && !ui.window->WorkerExists(),
+            kImportTimeout);
+        QCOMPARE(ui.dialogs.Texts().back(), QString(velmora::messages::kCompletedQuestion));
+        QCOMPARE(ReadBytes(ui.dir.Path() / "out.csv"),
+                 Sjis(std::string(kOutputHeader) + "\"" + number +
+                      "\",\"株式会社テスト1\",\"東京都千代田区丸の内１丁目１－１\","
+                      "\"http://127.0.0.1:9/henkorireki-johoto.html?selHouzinNo=" +
+                      number + "\"\r\n"));
+
+        ui.window->close();
+        QVERIFY(ReadBytes(ui.DataDir() / "vlm.ini").find("Source=register\r\n") !=
+                std::string::npos);
+    }
+
+    void tolerantRunWritesItsReportBesideTheOutputAndCountsTheRows() {
+        WindowUnderTest ui;
+        ui.Show();
+        Import(ui, WriteDownloadData(ui.dir.Path(), 3));
+        QTRY_VERIFY_WITH_TIMEOUT(!Importing(ui), kImportTimeout);
+        auto* match = ui.Find<QComboBox>("matchBox");
+        QCOMPARE(match->currentText(), QString(velmora::messages::kExactMatch));
+        match->setCurrentIndex(match->findText(velmora::messages::kTolerantMatch));
+        QTest::mouseClick(ui.Find<QWidget>("reportCheck"), Qt::LeftButton);
+
+        // The legal form abbreviated and a full-width digit: only the tolerant key finds it.
+        WriteBytes(ui.dir.Path() / "list.csv", Sjis("会社名,住所,番号\r\n"
+                                                    "(株)テスト１,東京都千代田区丸の内1-1,\r\n"
+                                                    ",,1234567890123\r\n"));
+        ui.Load(ui.dir.Path() / "list.csv");
+        ui.Associate(1, 0);
+        ui.Associate(2, 1);
+        ui.Associate(3, 2);
+        ui.dialogs.answers = {true, false};
+        ui.dialogs.saveNames.push_back(QPath(ui.dir.Path() / "out.csv"));
+        ui.Click("startButton");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ui.window->State() == ControlState::Ready && !ui.window->WorkerExists(),
+            kImportTimeout);
+        const std::string number = velmora::test::CorporateNumberFrom(std::uint64_t{10001000001});
+        QCOMPARE(ReadBytes(ui.dir.Path() / "out_照合結果.csv"),
+                 Sjis("\"行番号\",\"照合結果\",\"候補数\",\"法人番号\",\"詳細\"\r\n"
+                      "\"2\",\"表記ゆれ一致\",\"1\",\"" +
+                      number +
+                      "\",\"全角半角、法人格の略記\"\r\n"
+                      "\"3\",\"番号不正\",\"0\",\"\",\"チェックデジット不一致\"\r\n"));
+        QCOMPARE(ui.Find<QLabel>("statusLabel")->text(),
+                 QString("照合結果 表記ゆれ一致 1件、番号不正 1件"));
+
+        ui.window->close();
+        const std::string ini = ReadBytes(ui.DataDir() / "vlm.ini");
+        QVERIFY(ini.find("Match=tolerant\r\nMatchReport=1\r\n") != std::string::npos);
+    }
+
+    void cancelledImportLeavesTheRegisterAsItWas() {
+        WindowUnderTest ui;
+        ui.Show();
+        Import(ui, WriteDownloadData(ui.dir.Path(), 2));
+        QTRY_VERIFY_WITH_TIMEOUT(!Importing(ui), kImportTimeout);
+        const auto registerFile = ui.DataDir() / "corporations.db";
+        const std::string before = ReadBytes(registerFile);
+        QVERIFY(!before.empty());
+
+        const auto larger = ui.dir.Path() / "larger";
+        std::filesystem::create_directory(larger);
+        Import(ui, WriteDownloadData(larger, 50000));
+        QVERIFY(Importing(ui));
+        QVERIFY(ui.Find<QPushButton>("cancelButton")->isEnabled());
+        ui.dialogs.answers = {true};
+        ui.Click("cancelButton");
+        QCOMPARE(ui.dialogs.Texts().back(), QString(velmora::messages::kImportCancelQuestion));
+        QTRY_VERIFY_WITH_TIMEOUT(!Importing(ui), kImportTimeout);
+        QCOMPARE(ui.Find<QLabel>("statusLabel")->text(),
+                 QString(velmora::messages::kImportStopped));
+        QCOMPARE(ReadBytes(registerFile), before);
+        QVERIFY(!ui.Find<QPushButton>("cancelButton")->isEnabled());
+    }
+
+    void closingDuringAnImportStopsItAndKeepsTheRegister() {
+        WindowUnderTest ui;
+        ui.Show();
+        Import(ui, WriteDownloadData(ui.dir.Path(), 2));
+        QTRY_VERIFY_WITH_TIMEOUT(!Importing(ui), kImportTimeout);
+        const auto registerFile = ui.DataDir() / "corporations.db";
+        const std::string before = ReadBytes(registerFile);
+
+        const auto larger = ui.dir.Path() / "larger";
+        std::filesystem::create_directory(larger);
+        Import(ui, WriteDownloadData(larger, 50000));
+        ui.dialogs.answers = {true};
+        ui.window->close();
+        QCOMPARE(ui.dialogs.Texts().back(), QString(velmora::messages::kImportCloseQuestion));
+        QTRY_VERIFY_WITH_TIMEOUT(!ui.window->isVisible(), kImportTimeout);
+        QCOMPARE(ReadBytes(registerFile), before);
+        QVERIFY(ReadBytes(ui.DataDir() / "vlm.ini").find("Source=register\r\n") !=
+                std::string::npos);
+    }
+};
+
+QTEST_MAIN(RegisterSourceTest)
+#include "register_source_test.moc"

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "lookup/extraction_run.h"
+#include "support/fake_run.h"
+#include "support/test_files.h"
+
+namespace velmora {
+namespace {
+
+TEST(WaitAfterRequest, PausesByTheWaitSetting) {
+    const struct {
+        std::string waitSetting;
+        std::vector<long> pauses;
+    } cases[] = {
+        {"1", {300}},   {"0", {300}},  {"-3", {300}},       {"", {300}},
+        {"abc", {300}}, {"2x", {300}}, {"2", {1000, 1000}}, {"5", {1000, 1000, 1000, 1000, 1000}},
+    };
+    for (const auto& c : cases) {
+        RunSettings settings;
+        settings.waitSetting = c.waitSetting;
+        NoLookupSource site;
+        test::RecordingHost host;
+        test::RecordingSleeper sleeper;
+        ExtractionRun run(settings, site, host, sleeper);
+        run.WaitAfterRequest();
+        EXPECT_EQ(sleeper.pauses, c.pauses) << "wait " << c.waitSetting;
+    }
+}
+
+TEST(WaitAfterRequest, StopEndsThePauseAtTheNextSecondOrAtOnce) {
+    RunSettings settings;
+    settings.waitSetting = "9";
+    NoLookupSource site;
+    test::RecordingHost host;
+    test::RecordingSleeper sleeper;
+    sleeper.stopAfterPauses = 2;
+    ExtractionRun run(settings, site, host, sleeper);
+    run.WaitAfterRequest();
+    EXPECT_EQ(sleeper.pauses.size(), 2u);
+
+    // Already stopped: no pause at all.
+    sleeper.pauses.clear();
+    run.WaitAfterRequest();
+    EXPECT_TRUE(sleeper.pauses.empty());
+}
+
+TEST(StopSignal, RequestFromAnotherThreadWakesALongSleep) {
+    StopSignal stop;
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        stop.Request();
+    });
+    // Without the wake-up this would sleep for an hour and the test would time out.
+    EXPECT_FALSE(stop.SleepFor(std::chrono::hours(1)));
+    stopper.join();
+    EXPECT_TRUE(stop.Requested());
+}
+
+TEST(StopSignal, ShortSleepWithoutStopRunsOut) {
+    StopSignal stop;
+    EXPECT_TRUE(stop.SleepFor(std::chrono::milliseconds(1)));
+    EXPECT_FALSE(stop.Requested());
+}
+
+}  // namespace
+}  // namespace velmora

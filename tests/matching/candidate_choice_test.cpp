@@ -1,0 +1,565 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "matching/candidate_choice.h"
+#include "matching/legal_form.h"
+#include "support/file_bytes.h"
+
+namespace velmora {
+namespace {
+
+using test::Sjis;
+
+constexpr const char* kFirst = "4010001087461";
+constexpr const char* kSecond = "9120001135502";
+constexpr const char* kThird = "7000012050002";
+constexpr const char* kClosed = "閉鎖 2021-03-31 承継先 9120001135502";
+
+// The row as PrepareNameSearch leaves it, every text code page 932; the texts are given in UTF-8.
+NameSearch RowSearch(const char* listName, const char* address, const char* area,
+                     const char* city) {
+    NameSearch search;
+    search.listName = Sjis(listName);
+    search.searchName = ExpandLegalForm(search.listName);
+    search.rowArea = Sjis(area);
+    search.rowCity = Sjis(city);
+    search.address = Sjis(address);
+    return search;
+}
+
+// A candidate as a source offers it, in UTF-8.
+struct Offered {
+    const char* number;
+    const char* name;
+    const char* address;
+    const char* note = "";
+};
+
+struct ChoiceCase {
+    const char* name;
+    MatchMode mode;
+    const char* listName;
+    const char* address;
+    std::vector<Offered> offered;
+    MatchResult result;
+    std::size_t candidates;
+    const char* number;
+    const char* detail;
+    const char* area = "東京都";
+    const char* city = "大田区";
+};
+
+RowMatch Choose(const ChoiceCase& c) {
+    const NameSearch search = RowSearch(c.listName, c.address, c.area, c.city);
+    CandidateChoice choice(c.mode, search);
+    for (const Offered& offered : c.offered) {
+        const std::string name = Sjis(offered.name);
+        const std::string address = Sjis(offered.address);
+        choice.Offer({offered.number, name, address, offered.note});
+    }
+    return choice.Decide();
+}
+
+void ExpectChoices(const std::vector<ChoiceCase>& cases) {
+    for (const ChoiceCase& c : cases) {
+        const RowMatch match = Choose(c);
+        EXPECT_EQ(MatchResultLabel(match.result), MatchResultLabel(c.result)) << c.name;
+        EXPECT_EQ(match.candidates, c.candidates) << c.name;
+        EXPECT_EQ(match.number, c.number) << c.name;
+        EXPECT_EQ(match.detail, c.detail) << c.name;
+    }
+}
+
+constexpr const char* kRowAddress = "東京都大田区蒲田1丁目2番3号";
+
+TEST(CandidateChoice, ExactModeFillsTheFirstCandidateTheSiteComparisonAccepts) {
+    constexpr auto kExact = MatchMode::Exact;
+    ExpectChoices({
+        {"one candidate",
+         kExact,
+         "株式会社山田製作所",
+         kRowAddress,
+         {{kFirst, "株式会社山田製作所", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::Match,
+         1,
+         kFirst,
+         ""},
+        {"no candidate",
+         kExact,
+         "株式会社山田製作所",
+         kRowAddress,
+         {},
+         MatchResult::NotFound,
+         0,
+         "",
+         ""},
+        {"bracketed legal form written out",
+         kExact,
+         "（株）山田製作所",
+         kRowAddress,
+         {{kFirst, "株式会社山田製作所", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::Match,
+         1,
+         kFirst,
+         ""},
+        {"latin letter case is the site's own comparison",
+         kExact,
+         "abcテック株式会社",
+         kRowAddress,
+         {{kFirst, "ABCテック株式会社", "東京都大田区西蒲田７丁目１番１号"}},
+         MatchResult::Match,
+         1,
+         kFirst,
+         ""},
+        // The street does not count here: the site's scan takes the first.
+        {"namesakes in one city: the first is filled and the choice told",
+         kExact,
+         "株式会社山田製作所",
+         kRowAddress,
+         {{kFirst, "株式会社山田製作所", "東京都大田区蒲田１丁目５番８号"},
+          {kSecond, "株式会社山田製作所", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::Ambiguous,
+         2,
+         kFirst,
+         "先頭の候補を出力"},
+        {"other names are not counted",
+         kExact,
+         "株式会社山田製作所",
+         kRowAddress,
+         {{kFirst, "株式会社山田製作所東京", "東京都大田区蒲田１丁目２番３号"},
+          {kSecond, "株式会社山田製作所", "東京都大田区蒲田１丁目２番３号"},
+          {kThird, "山田製作所株式会社", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::Match,
+         1,
+         kSecond,
+         ""},
+        {"width is not folded",
+         kExact,
+         "ＡＢＣテック（株）",
+         kRowAddress,
+         {{kFirst, "ABCテック株式会社", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::NotFound,
+         0,
+         "",
+         ""},
+        {"variant kanji are not folded",
+         kExact,
+         "髙橋工業株式会社",
+         kRowAddress,
+         {{kFirst, "高橋工業株式会社", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::NotFound,
+         0,
+         "",
+         ""},
+        {"a name without legal form is not one with it",
+         kExact,
+         "丸山商店",
+         kRowAddress,
+         {{kFirst, "丸山商店有限会社", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::NotFound,
+         0,
+         "",
+         ""},
+        {"another legal form never matches",
+         kExact,
+         "合同会社アカネ",
+         kRowAddress,
+         {{kFirst, "株式会社アカネ", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::NotFound,
+         0,
+         "",
+         ""},
+        {"a candidate outside the row's prefecture is passed over",
+         kExact,
+         "株式会社山田製作所",
+         kRowAddress,
+         {{kFirst, "株式会社山田製作所", "神奈川県川崎市川崎区駅前本町１番地"},
+          {kSecond, "株式会社山田製作所", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::Match,
+         1,
+         kSecond,
+         ""},
+        {"any prefecture when the row names none",
+         kExact,
+         "株式会社山田製作所",
+         "蒲田1丁目2番3号",
+         {{kFirst, "株式会社山田製作所", "神奈川県川崎市川崎区駅前本町１番地"},
+          {kSecond, "株式会社山田製作所", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::Ambiguous,
+         2,
+         kFirst,
+         "先頭の候補を出力",
+         "",
+         ""},
+        // A page that shows one corporation twice (its name block again) is one candidate.
+        {"the same number offered twice counts once",
+         kExact,
+         "株式会社山田製作所",
+         kRowAddress,
+         {{kFirst, "株式会社山田製作所", "東京都大田区蒲田１丁目２番３号"},
+          {kFirst, "株式会社山田製作所", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::Match,
+         1,
+         kFirst,
+         ""},
+        {"the note of a closed corporation is passed on",
+         kExact,
+         "株式会社山田製作所",
+         kRowAddress,
+         {{kFirst, "株式会社山田製作所", "東京都大田区蒲田１丁目２番３号", kClosed}},
+         MatchResult::Match,
+         1,
+         kFirst,
+         kClosed},
+        {"the note of the first of several is passed on with it",
+         kExact,
+         "株式会社山田製作所",
+         kRowAddress,
+         {{kFirst, "株式会社山田製作所", "東京都大田区蒲田１丁目５番８号", kClosed},
+          {kSecond, "株式会社山田製作所", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::Ambiguous,
+         2,
+         kFirst,
+         "先頭の候補を出力、閉鎖 2021-03-31 承継先 9120001135502"},
+    });
+}
+
+TEST(CandidateChoice, TolerantModeTellsExactNamesakesApartByTheStreet) {
+    constexpr auto kTolerant = MatchMode::Tolerant;
+    const auto namesakes = [](const char* firstAddress, const char* secondAddress) {
+        return std::vector<Offered>{{kFirst, "株式会社山田製作所", firstAddress},
+                                    {kSecond, "株式会社山田製作所", secondAddress}};
+    };
+    ExpectChoices({
+        {"one exact candidate",
+         kTolerant,
+         "株式会社山田製作所",
+         kRowAddress,
+         {{kFirst, "株式会社山田製作所", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::Match,
+         1,
+         kFirst,
+         ""},
+        {"no candidate",
+         kTolerant,
+         "株式会社山田製作所",
+         kRowAddress,
+         {},
+         MatchResult::NotFound,
+         0,
+         "",
+         ""},
+        {"street in full-width digits with 丁目 番 号", kTolerant, "株式会社山田製作所",
+         "東京都大田区蒲田1-2-3",
+         namesakes("東京都大田区蒲田１丁目５番８号", "東京都大田区蒲田１丁目２番３号"),
+         MatchResult::Match, 2, kSecond, "住所で特定"},
+        {"street with 番地 against dashes", kTolerant, "株式会社山田製作所",
+         "東京都大田区蒲田1丁目2番地3",
+         namesakes("東京都大田区蒲田１－２－３", "東京都大田区蒲田１－５－８"), MatchResult::Match,
+         2, kFirst, "住所で特定"},
+        {"street with long vowel marks for dashes", kTolerant, "株式会社山田製作所",
+         "東京都大田区蒲田１ー２ー３",
+         namesakes("東京都大田区蒲田１丁目５番８号", "東京都大田区蒲田1丁目2番3号"),
+         MatchResult::Match, 2, kSecond, "住所で特定"},
+        {"neither at the row's street", kTolerant, "株式会社山田製作所", kRowAddress,
+         namesakes("東京都大田区蒲田１丁目５番８号", "東京都大田区蒲田２丁目２番３号"),
+         MatchResult::Ambiguous, 2, "", "特定できず"},
+        {"both at the row's street", kTolerant, "株式会社山田製作所", kRowAddress,
+         namesakes("東京都大田区蒲田１丁目２番３号", "東京都大田区蒲田1-2-3"),
+         MatchResult::Ambiguous, 2, "", "特定できず"},
+        {"the row gives no street", kTolerant, "株式会社山田製作所", "東京都大田区",
+         namesakes("東京都大田区蒲田１丁目２番３号", "東京都大田区蒲田１丁目５番８号"),
+         MatchResult::Ambiguous, 2, "", "特定できず"},
+        {"a building after the number is part of the street", kTolerant, "株式会社山田製作所",
+         kRowAddress,
+         namesakes("東京都大田区蒲田１丁目２番３号　蒲田ビル５Ｆ",
+                   "東京都大田区蒲田１丁目５番８号"),
+         MatchResult::Ambiguous, 2, "", "特定できず"},
+        {"a namesake outside the row's prefecture leaves one", kTolerant, "株式会社山田製作所",
+         kRowAddress,
+         namesakes("神奈川県川崎市川崎区駅前本町１番地", "東京都大田区蒲田１丁目５番８号"),
+         MatchResult::Match, 1, kSecond, ""},
+        {"the same number offered twice counts once",
+         kTolerant,
+         "株式会社山田製作所",
+         kRowAddress,
+         {{kFirst, "株式会社山田製作所", "東京都大田区蒲田１丁目５番８号"},
+          {kFirst, "株式会社山田製作所", "東京都大田区蒲田１丁目５番８号"}},
+         MatchResult::Match,
+         1,
+         kFirst,
+         ""},
+        {"the note of the one told by the street is passed on",
+         kTolerant,
+         "株式会社山田製作所",
+         kRowAddress,
+         {{kFirst, "株式会社山田製作所", "東京都大田区蒲田１丁目５番８号"},
+          {kSecond, "株式会社山田製作所", "東京都大田区蒲田１丁目２番３号", kClosed},
+          {kThird, "株式会社山田製作所", "東京都大田区蒲田３丁目２番３号", kClosed}},
+         MatchResult::Match,
+         3,
+         kSecond,
+         "住所で特定、閉鎖 2021-03-31 承継先 9120001135502"},
+        {"no note when none is filled",
+         kTolerant,
+         "株式会社山田製作所",
+         kRowAddress,
+         {{kFirst, "株式会社山田製作所", "東京都大田区蒲田１丁目５番８号", kClosed},
+          {kSecond, "株式会社山田製作所", "東京都大田区蒲田２丁目２番３号", kClosed}},
+         MatchResult::Ambiguous,
+         2,
+         "",
+         "特定できず"},
+    });
+}
+
+TEST(CandidateChoice, TolerantModeFillsOnlyWhatAloneFitsExactlyOrUnderTheTolerantKey) {
+    constexpr auto kTolerant = MatchMode::Tolerant;
+    ExpectChoices({
+        {"variant kanji of a surname",
+         kTolerant,
+         "髙橋工業株式会社",
+         kRowAddress,
+         {{kFirst, "高橋工業株式会社", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::TolerantMatch,
+         1,
+         kFirst,
+         "旧字体・異体字"},
+        // 高橋 and 髙橋 both fit a list that writes either: the street must tell them apart.
+        {"an exact name and its variant namesake fit alike: the row's street decides",
+         kTolerant,
+         "髙橋工業株式会社",
+         kRowAddress,
+         {{kFirst, "高橋工業株式会社", "東京都大田区蒲田１丁目２番３号"},
+          {kSecond, "髙橋工業株式会社", "東京都大田区蒲田１丁目５番８号"}},
+         MatchResult::TolerantMatch,
+         2,
+         kFirst,
+         "旧字体・異体字、住所で特定"},
+        {"an exact name beside its variant namesake, no street: none",
+         kTolerant,
+         "高橋工業株式会社",
+         "東京都大田区",
+         {{kFirst, "髙橋工業株式会社", "東京都大田区蒲田１丁目２番３号"},
+          {kSecond, "高橋工業株式会社", "東京都大田区蒲田１丁目５番８号"}},
+         MatchResult::Ambiguous,
+         2,
+         "",
+         "特定できず"},
+        {"an exact name beside its variant namesake, told apart by the street",
+         kTolerant,
+         "高橋工業株式会社",
+         "東京都大田区蒲田1-5-8",
+         {{kFirst, "髙橋工業株式会社", "東京都大田区蒲田１丁目２番３号"},
+          {kSecond, "高橋工業株式会社", "東京都大田区蒲田１丁目５番８号"}},
+         MatchResult::Match,
+         2,
+         kSecond,
+         "住所で特定"},
+        {"small ke between kanji",
+         kTolerant,
+         "霞ケ浦物産株式会社",
+         "茨城県土浦市大和町1-1",
+         {{kFirst, "霞ヶ浦物産株式会社", "茨城県土浦市大和町１－１"}},
+         MatchResult::TolerantMatch,
+         1,
+         kFirst,
+         "ヶ・ケ",
+         "茨城県",
+         "土浦市"},
+        {"half-width katakana of a bank file, legal form in front",
+         kTolerant,
+         "ｶ）ﾔﾏﾀﾞﾃﾞﾝｷ",
+         kRowAddress,
+         {{kFirst, "株式会社ヤマダデンキ", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::TolerantMatch,
+         1,
+         kFirst,
+         "全角半角、法人格の略記"},
+        {"half-width katakana of a bank file, legal form behind",
+         kTolerant,
+         "ﾔﾏﾀﾞﾃﾞﾝｷ（ｶ",
+         kRowAddress,
+         {{kFirst, "ヤマダデンキ株式会社", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::TolerantMatch,
+         1,
+         kFirst,
+         "全角半角、法人格の略記"},
+        {"full-width letters and a bracketed legal form",
+         kTolerant,
+         "ＡＢＣテック（株）",
+         kRowAddress,
+         {{kFirst, "ABCテック株式会社", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::TolerantMatch,
+         1,
+         kFirst,
+         "全角半角、法人格の略記"},
+        {"a list name without legal form fits one candidate",
+         kTolerant,
+         "丸山商店",
+         kRowAddress,
+         {{kFirst, "丸山商店有限会社", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::TolerantMatch,
+         1,
+         kFirst,
+         "法人格なし"},
+        // Even the one at the row's street: either could be the list's.
+        {"a list name without legal form fitting two fills none",
+         kTolerant,
+         "丸山商店",
+         kRowAddress,
+         {{kFirst, "丸山商店有限会社", "東京都大田区蒲田１丁目２番３号"},
+          {kSecond, "株式会社丸山商店", "東京都大田区蒲田１丁目５番８号"}},
+         MatchResult::Ambiguous,
+         2,
+         "",
+         "特定できず"},
+        // Group companies often share a building: then nothing tells them apart.
+        {"a list name without legal form fitting two at one street fills none",
+         kTolerant,
+         "丸山商店",
+         kRowAddress,
+         {{kFirst, "丸山商店有限会社", "東京都大田区蒲田１丁目２番３号"},
+          {kSecond, "株式会社丸山商店", "東京都大田区蒲田１－２－３"}},
+         MatchResult::Ambiguous,
+         2,
+         "",
+         "特定できず"},
+        {"legal form at the other end",
+         kTolerant,
+         "株式会社アオバ",
+         kRowAddress,
+         {{kFirst, "アオバ株式会社", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::TolerantMatch,
+         1,
+         kFirst,
+         "法人格の位置"},
+        {"legal form at the other end of two namesakes: the street does not decide",
+         kTolerant,
+         "アオバ株式会社",
+         kRowAddress,
+         {{kFirst, "株式会社アオバ", "東京都大田区蒲田１丁目２番３号"},
+          {kSecond, "株式会社アオバ", "東京都大田区蒲田１丁目５番８号"}},
+         MatchResult::Ambiguous,
+         2,
+         "",
+         "特定できず"},
+        // The list wrote the legal form where one of them has it: that one is meant.
+        {"a full fit is taken before one with the legal form elsewhere",
+         kTolerant,
+         "髙橋工業株式会社",
+         kRowAddress,
+         {{kFirst, "株式会社高橋工業", "東京都大田区蒲田１丁目２番３号"},
+          {kSecond, "高橋工業株式会社", "東京都大田区蒲田１丁目５番８号"}},
+         MatchResult::TolerantMatch,
+         1,
+         kSecond,
+         "旧字体・異体字"},
+        {"tolerant namesakes told apart by the street",
+         kTolerant,
+         "髙橋工業株式会社",
+         kRowAddress,
+         {{kFirst, "高橋工業株式会社", "東京都大田区蒲田１丁目５番８号"},
+          {kSecond, "高橋工業株式会社", "東京都大田区蒲田１丁目２番地３", kClosed}},
+         MatchResult::TolerantMatch,
+         2,
+         kSecond,
+         "旧字体・異体字、住所で特定、閉鎖 2021-03-31 承継先 9120001135502"},
+        {"tolerant namesakes not told apart",
+         kTolerant,
+         "髙橋工業株式会社",
+         kRowAddress,
+         {{kFirst, "高橋工業株式会社", "東京都大田区蒲田１丁目５番８号"},
+          {kSecond, "高橋工業株式会社", "東京都大田区蒲田２丁目２番３号"}},
+         MatchResult::Ambiguous,
+         2,
+         "",
+         "特定できず"},
+        {"another legal form never fits",
+         kTolerant,
+         "合同会社アカネ",
+         kRowAddress,
+         {{kFirst, "株式会社アカネ", "東京都大田区蒲田１丁目２番３号"},
+          {kSecond, "アカネ株式会社", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::NotFound,
+         0,
+         "",
+         ""},
+        {"another legal form never fits, abbreviated",
+         kTolerant,
+         "アカネ（同）",
+         kRowAddress,
+         {{kFirst, "アカネ株式会社", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::NotFound,
+         0,
+         "",
+         ""},
+        {"a tolerant fit outside the row's prefecture is passed over",
+         kTolerant,
+         "髙橋工業株式会社",
+         kRowAddress,
+         {{kFirst, "高橋工業株式会社", "神奈川県川崎市川崎区駅前本町１番地"}},
+         MatchResult::NotFound,
+         0,
+         "",
+         ""},
+        {"the same number offered twice fits once",
+         kTolerant,
+         "丸山商店",
+         kRowAddress,
+         {{kFirst, "丸山商店有限会社", "東京都大田区蒲田１丁目２番３号"},
+          {kFirst, "丸山商店有限会社", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::TolerantMatch,
+         1,
+         kFirst,
+         "法人格なし"},
+        {"the note of a closed corporation is passed on",
+         kTolerant,
+         "髙橋工業株式会社",
+         kRowAddress,
+         {{kFirst, "高橋工業株式会社", "東京都大田区蒲田１丁目２番３号", kClosed}},
+         MatchResult::TolerantMatch,
+         1,
+         kFirst,
+         "旧字体・異体字、閉鎖 2021-03-31 承継先 9120001135502"},
+    });
+}
+
+TEST(CandidateChoice, StreetKeyLeavesTheStreetWithEveryWritingOfItsNumbersAlike) {
+    const struct {
+        const char* address;
+        const char* area;
+        const char* city;
+        const char* key;
+    } cases[] = {
+        {"東京都大田区蒲田1丁目2番3号", "東京都", "大田区", "蒲田1-2-3"},
+        {"東京都大田区蒲田１丁目２番３号", "東京都", "大田区", "蒲田1-2-3"},
+        {"東京都大田区蒲田１丁目２番地３", "東京都", "大田区", "蒲田1-2-3"},
+        {"東京都大田区蒲田1-2-3", "東京都", "大田区", "蒲田1-2-3"},
+        {"東京都大田区蒲田１－２－３", "東京都", "大田区", "蒲田1-2-3"},
+        {"東京都大田区蒲田１ー２ー３", "東京都", "大田区", "蒲田1-2-3"},
+        {"東京都大田区蒲田１―２―３", "東京都", "大田区", "蒲田1-2-3"},
+        {"東京都大田区蒲田１‐２‐３", "東京都", "大田区", "蒲田1-2-3"},
+        {"東京都大田区蒲田1丁目-2番-3号", "東京都", "大田区", "蒲田1-2-3"},
+        {"東京都大田区蒲田1丁目2番", "東京都", "大田区", "蒲田1-2"},
+        {"東京都大田区蒲田１丁目２番３号　蒲田ビル５Ｆ", "東京都", "大田区",
+         "蒲田1-2-3-蒲田ビル5F"},
+        {"大阪府大阪市北区梅田１丁目１番３号", "大阪府", "大阪市北区", "梅田1-1-3"},
+        // Each of prefecture and municipality is taken off only where it stands in front.
+        {"大田区蒲田1-2-3", "東京都", "大田区", "蒲田1-2-3"},
+        {"蒲田1-2-3", "東京都", "大田区", "蒲田1-2-3"},
+        {"東京都蒲田1-2-3", "東京都", "大田区", "蒲田1-2-3"},
+        {"大田区東京都蒲田1-2-3", "東京都", "大田区", "東京都蒲田1-2-3"},
+        {"東京都大田区蒲田1-2-3", "", "", "東京都大田区蒲田1-2-3"},
+        {"東京都大田区", "東京都", "大田区", ""},
+        {"", "東京都", "大田区", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StreetKey(Sjis(c.address), Sjis(c.area), Sjis(c.city)), Sjis(c.key)) << c.address;
+    }
+}
+
+}  // namespace
+}  // namespace velmora
