@@ -1,7 +1,5 @@
 #include "area/reference_database.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "area/reference_statements.h"
+#include "common/sqlite_handle.h"
 #include "platform/system_files.h"
 #include "text/encoding.h"
 
@@ -28,17 +27,9 @@ std::string FoldAsciiCase(std::string_view text) {
     return folded;
 }
 
-// A text column with every byte it holds; empty for NULL.
-std::string ColumnText(sqlite3_stmt* row, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-    if (text == nullptr) return {};
-    return {text, static_cast<std::size_t>(sqlite3_column_bytes(row, column))};
-}
-
 // A text column as the lookups answered it: read as a C string, in code page 932.
-std::string AnswerText(sqlite3_stmt* row, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-    return Utf8ToCp932(text != nullptr ? text : "");
+std::string AnswerText(const Statement& row, int column) {
+    return Utf8ToCp932(row.Text(column).c_str());
 }
 
 Failure DatabaseFailure(const std::filesystem::path& path, const std::string& library) {
@@ -47,33 +38,27 @@ Failure DatabaseFailure(const std::filesystem::path& path, const std::string& li
 
 // Runs `sql` to its end, handing each row to `take`; the library's words when it fails.
 template <typename Take>
-std::optional<std::string> ReadRows(sqlite3* connection, const char* sql, Take take) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(connection, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        const std::string detail = sqlite3_errmsg(connection);
-        sqlite3_finalize(statement);
-        return detail;
-    }
+std::optional<std::string> ReadRows(Connection& connection, const char* sql, Take take) {
+    Statement statement(connection.get(), sql);
+    if (!statement) return connection.ErrorText();
     int step = SQLITE_ROW;
-    while ((step = sqlite3_step(statement)) == SQLITE_ROW) take(statement);
-    std::optional<std::string> detail;
-    if (step != SQLITE_DONE) detail = sqlite3_errmsg(connection);
-    sqlite3_finalize(statement);
-    return detail;
+    while ((step = statement.Step()) == SQLITE_ROW) take(statement);
+    if (step != SQLITE_DONE) return connection.ErrorText();
+    return std::nullopt;
 }
 
 }  // namespace
 
 struct ReferenceDatabase::Tables {
     struct Area {
-        sqlite3_int64 key = 0;
+        std::int64_t key = 0;
         std::string name;  // UTF-8, as stored
         std::string cp932Name;
         std::string code;  // two digits
     };
     struct City {
-        sqlite3_int64 rowId = 0;
-        sqlite3_int64 areaKey = 0;
+        std::int64_t rowId = 0;
+        std::int64_t areaKey = 0;
         std::size_t area = 0;  // in `areas`
         std::string name;      // UTF-8, as stored
         std::string foldedName;
@@ -89,8 +74,8 @@ struct ReferenceDatabase::Tables {
     };
 
     void Read(const std::filesystem::path& path);
-    void ReadAreas(sqlite3* connection, const std::filesystem::path& path);
-    void ReadCities(sqlite3* connection, const std::filesystem::path& path);
+    void ReadAreas(Connection& connection, const std::filesystem::path& path);
+    void ReadCities(Connection& connection, const std::filesystem::path& path);
     void IndexCities();
 
     std::optional<std::size_t> AreaNamed(std::string_view name) const {
@@ -114,7 +99,7 @@ struct ReferenceDatabase::Tables {
 
     std::vector<Area> areas;
     std::unordered_map<std::string_view, std::size_t> areaByName;
-    std::unordered_map<sqlite3_int64, std::size_t> areaByKey;
+    std::unordered_map<std::int64_t, std::size_t> areaByKey;
 
     std::vector<City> cities;
     std::unordered_map<std::string_view, std::vector<std::size_t>> citiesByName;
@@ -126,33 +111,31 @@ struct ReferenceDatabase::Tables {
 };
 
 void ReferenceDatabase::Tables::Read(const std::filesystem::path& path) {
-    sqlite3* connection = nullptr;
+    Connection connection;
     // Read only, and never created: a missing file is an error, not an empty database.
-    if (sqlite3_open_v2(PathText(path).c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK) {
-        const std::string detail = connection != nullptr ? sqlite3_errmsg(connection) : "";
-        sqlite3_close(connection);
+    if (connection.Open(PathText(path), SQLITE_OPEN_READONLY) != SQLITE_OK) {
+        const std::string detail = connection.get() != nullptr ? connection.ErrorText() : "";
         if (!areasRead) areasFailure = DatabaseFailure(path, detail);
         if (!citiesRead) citiesFailure = DatabaseFailure(path, detail);
         return;
     }
     if (!areasRead) ReadAreas(connection, path);
     if (!citiesRead) ReadCities(connection, path);
-    sqlite3_close(connection);
+    connection.Close();
     if (areasRead && citiesRead) IndexCities();
 }
 
-void ReferenceDatabase::Tables::ReadAreas(sqlite3* connection, const std::filesystem::path& path) {
+void ReferenceDatabase::Tables::ReadAreas(Connection& connection,
+                                          const std::filesystem::path& path) {
     std::vector<Area> read;
     const auto error =
-        ReadRows(connection, reference_statements::kAreas, [&read](sqlite3_stmt* row) {
+        ReadRows(connection, reference_statements::kAreas, [&read](const Statement& row) {
             Area area;
-            area.key = sqlite3_column_int64(row, 0);
-            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+            area.key = row.Int(0);
             char code[16];
-            std::snprintf(code, sizeof code, "%02d", std::atoi(key != nullptr ? key : ""));
+            std::snprintf(code, sizeof code, "%02d", std::atoi(row.Text(0).c_str()));
             area.code = code;
-            area.name = ColumnText(row, 1);
+            area.name = row.Text(1);
             area.cp932Name = AnswerText(row, 1);
             read.push_back(std::move(area));
         });
@@ -169,17 +152,18 @@ void ReferenceDatabase::Tables::ReadAreas(sqlite3* connection, const std::filesy
     areasFailure.reset();
 }
 
-void ReferenceDatabase::Tables::ReadCities(sqlite3* connection, const std::filesystem::path& path) {
+void ReferenceDatabase::Tables::ReadCities(Connection& connection,
+                                           const std::filesystem::path& path) {
     std::vector<City> read;
     const auto error =
-        ReadRows(connection, reference_statements::kCities, [&read](sqlite3_stmt* row) {
+        ReadRows(connection, reference_statements::kCities, [&read](const Statement& row) {
             City city;
-            city.rowId = sqlite3_column_int64(row, 0);
-            city.name = ColumnText(row, 1);
+            city.rowId = row.Int(0);
+            city.name = row.Text(1);
             city.foldedName = FoldAsciiCase(city.name);
             city.cp932Name = AnswerText(row, 1);
             city.cp932Code = AnswerText(row, 2);
-            city.areaKey = sqlite3_column_int64(row, 3);
+            city.areaKey = row.Int(3);
             read.push_back(std::move(city));
         });
     if (error) {

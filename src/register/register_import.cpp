@@ -18,7 +18,7 @@
 #include "register/download_file.h"
 #include "register/register_statements.h"
 #include "register/register_store.h"
-#include "register/sqlite_handle.h"
+#include "common/sqlite_handle.h"
 #include "text/encoding.h"
 
 namespace velmora::reg {

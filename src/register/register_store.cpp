@@ -5,7 +5,7 @@
 
 #include "platform/system_files.h"
 #include "register/register_statements.h"
-#include "register/sqlite_handle.h"
+#include "common/sqlite_handle.h"
 
 namespace velmora::reg {
 

@@ -12,11 +12,13 @@
 
 #include "common/failure.h"
 
+namespace velmora {
+class Statement;
+}
+
 // The local register: one SQLite file of the agency's corporations, built by RegisterImport and
 // read here.
 namespace velmora::reg {
-
-class Statement;
 
 /**
  * One corporation as the register holds it; every text UTF-8, as the download file gave it. The

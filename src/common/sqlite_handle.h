@@ -7,8 +7,9 @@
 #include <string_view>
 #include <utility>
 
-// Owning handles for the register's SQLite connection and statements; internal to the register.
-namespace velmora::reg {
+// Owning handles for SQLite connections and statements: the reference database's and the
+// register's. Included only by the libraries that link SQLite.
+namespace velmora {
 
 /** A prepared statement, finalised with the handle. Text and blobs are bound without a copy. */
 class Statement {
@@ -99,4 +100,4 @@ class Connection {
     sqlite3* connection_ = nullptr;
 };
 
-}  // namespace velmora::reg
+}  // namespace velmora
