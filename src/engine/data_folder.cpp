@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "lookup/work_file.h"
+#include "site/work_file.h"
 #include "platform/system_files.h"
 
 namespace velmora {

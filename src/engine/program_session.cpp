@@ -22,7 +22,8 @@ std::unique_ptr<EngineRun> ProgramSession::CreateRun(RunSettings settings, RunHo
     std::unique_ptr<LookupSource> source;
     switch (settings.source) {
         case DataSource::Site:
-            source = std::make_unique<site::SiteClient>(http_, cookieText_, database_);
+            source = std::make_unique<site::SiteClient>(http_, cookieText_, database_,
+                                                        settings.dataFolder);
             break;
         case DataSource::Register:
             // Opened for each run: an import between runs replaces the file.

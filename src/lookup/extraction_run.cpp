@@ -59,7 +59,7 @@ ExtractionRun::ExtractionRun(RunSettings settings, LookupSource& source, RunHost
 void ExtractionRun::Execute() {
     running_ = true;
     RunOutcome outcome = ProcessList();
-    workFile_.Remove();
+    source_.End();
     running_ = false;
     stop_.Request();
     host_.NotifyFinished(outcome);
@@ -143,9 +143,7 @@ RunOutcome ExtractionRun::ProcessList() {
         outcome.failure = std::move(failure);
         return outcome;
     };
-    if (!workFile_.Create(settings_.dataFolder)) {
-        return fail({FailureCode::WorkFileFailed, PathText(settings_.dataFolder)});
-    }
+    if (auto failure = source_.Begin()) return fail(std::move(*failure));
 
     if (!output_.Open(settings_.outputPath, settings_.outputEncoding)) {
         return fail({FailureCode::OutputNotCreated, PathText(settings_.outputPath)});

@@ -12,7 +12,6 @@
 #include "list/row_record.h"
 #include "lookup/lookup_source.h"
 #include "lookup/run_host.h"
-#include "lookup/work_file.h"
 #include "matching/match_report.h"
 
 namespace velmora {
@@ -21,7 +20,8 @@ namespace velmora {
 struct RunSettings {
     std::filesystem::path listPath;
     std::filesystem::path outputPath;
-    /** The data folder: the run's work file for site pages is made there and removed at the end. */
+    /** The data folder: a source that keeps files for the run (the site's pages) keeps them there.
+     */
     std::filesystem::path dataFolder;
     ListEncoding listEncoding = ListEncoding::Auto;
     OutputEncoding outputEncoding = OutputEncoding::Cp932;
@@ -64,7 +64,6 @@ class ExtractionRun final : public RunControl {
     bool IsRunning() const { return running_.load(); }
     void WaitAfterRequest() override;
     void Pause(std::chrono::milliseconds duration) override;
-    const std::filesystem::path& WorkFilePath() const override { return workFile_.Path(); }
     MatchMode NameMatching() const override { return settings_.match; }
 
   private:
@@ -90,7 +89,6 @@ class ExtractionRun final : public RunControl {
     Sleeper& sleeper_;
     StopSignal stop_;
     std::atomic<bool> running_{false};
-    WorkFile workFile_;
     OutputList output_;
     MatchReport report_;
     bool reporting_ = false;

@@ -22,8 +22,6 @@ class RunControl {
     virtual void WaitAfterRequest() = 0;
     /** A fixed pause that a stop request also ends early. */
     virtual void Pause(std::chrono::milliseconds duration) = 0;
-    /** The run's own file for pages; no other run writes it. */
-    virtual const std::filesystem::path& WorkFilePath() const = 0;
     /** How the run compares names. */
     virtual MatchMode NameMatching() const { return MatchMode::Exact; }
 };
@@ -52,6 +50,10 @@ struct LookupResult {
 class LookupSource {
   public:
     virtual ~LookupSource() = default;
+    /** Readies what one run needs, before its first row; a failure ends the run at once. */
+    virtual MaybeFailure Begin() { return std::nullopt; }
+    /** Frees what `Begin` made; called before the host hears of the run's end. */
+    virtual void End() {}
     /**
      * Reads `companyName` and `address`; sets `corporateNumber` and `sourceUrl` when the candidate
      * chosen by the run's NameMatching fills the row.

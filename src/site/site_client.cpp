@@ -27,8 +27,15 @@ std::string DetailPageUrl(const std::string& siteBase, const std::string& corpor
     return url;
 }
 
-SiteClient::SiteClient(HttpSession& http, std::string& cookieText, ReferenceDatabase& database)
-    : http_(http), cookieText_(cookieText), area_(database) {}
+SiteClient::SiteClient(HttpSession& http, std::string& cookieText, ReferenceDatabase& database,
+                       std::filesystem::path workFolder)
+    : http_(http), cookieText_(cookieText), area_(database), workFolder_(std::move(workFolder)) {}
+
+MaybeFailure SiteClient::Begin() {
+    if (!workFile_.Create(workFolder_))
+        return Failure{FailureCode::WorkFileFailed, PathText(workFolder_)};
+    return std::nullopt;
+}
 
 HttpReply SiteClient::Fetch(const std::function<HttpReply()>& request, RunControl& control) {
     HttpReply reply = request();
@@ -48,7 +55,7 @@ LookupResult SiteClient::CountFailure() {
             {}};
 }
 
-LookupResult SiteClient::Judge(HttpOutcome outcome, const RunControl& control) {
+LookupResult SiteClient::Judge(HttpOutcome outcome) {
     switch (outcome) {
         case HttpOutcome::Answered:
             failuresInARow_ = 0;
@@ -56,8 +63,8 @@ LookupResult SiteClient::Judge(HttpOutcome outcome, const RunControl& control) {
         case HttpOutcome::Stopped:
             return {Status::Stopped, {}};
         case HttpOutcome::WriteFailed:
-            return {Status::Failed, Failure{FailureCode::WorkFileFailed,
-                                            PathText(control.WorkFilePath().parent_path())}};
+            return {Status::Failed,
+                    Failure{FailureCode::WorkFileFailed, PathText(workFile_.Path().parent_path())}};
         case HttpOutcome::ErrorStatus:
         case HttpOutcome::Broken:
         case HttpOutcome::NoAnswer:
@@ -73,8 +80,8 @@ LookupResult SiteClient::EnsureSession(RunControl& control) {
     std::string cookieText;
     const HttpReply reply = Fetch(
         [&] {
-            const auto warmUp = http_.WarmUp(control.WorkFilePath(),
-                                             [&control] { return control.StopRequested(); });
+            const auto warmUp =
+                http_.WarmUp(workFile_.Path(), [&control] { return control.StopRequested(); });
             cookieText = warmUp.cookieText;
             return warmUp.reply;
         },
@@ -86,7 +93,7 @@ LookupResult SiteClient::EnsureSession(RunControl& control) {
         case HttpOutcome::Stopped:
         case HttpOutcome::WriteFailed:
             warmUpTried_ = false;
-            return Judge(reply.outcome, control);
+            return Judge(reply.outcome);
         default:
             return {Status::SiteUnreachable, {}};
     }
@@ -99,7 +106,7 @@ LookupResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
     NameSearch search;
     if (auto failure = PrepareNameSearch(row, area_, search)) return databaseFailed(failure);
     if (auto session = EnsureSession(control); session.status != Status::Done) return session;
-    const std::filesystem::path& page = control.WorkFilePath();
+    const std::filesystem::path& page = workFile_.Path();
     const StopCheck stopRequested = [&control] { return control.StopRequested(); };
 
     const HttpReply topPage = Fetch(
@@ -112,7 +119,7 @@ LookupResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
                                   ? ScanFormToken(LoadPageLines(page), nullptr)
                                   : std::string();
     if (topPage.outcome == HttpOutcome::Answered && token.empty()) return CountFailure();
-    if (auto judged = Judge(topPage.outcome, control); judged.status != Status::Done) {
+    if (auto judged = Judge(topPage.outcome); judged.status != Status::Done) {
         return judged;
     }
     if (control.StopRequested()) return {Status::Stopped, {}};
@@ -124,7 +131,7 @@ LookupResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
         control);
     if (results.outcome == HttpOutcome::Stopped) return {Status::Stopped, {}};
     control.WaitAfterRequest();
-    const LookupResult judged = Judge(results.outcome, control);
+    const LookupResult judged = Judge(results.outcome);
     if (judged.status != Status::Done) return judged;
     // The answer is here: a stop from now on still lets the row be read from it.
     CandidateChoice choice(control.NameMatching(), search);
@@ -146,14 +153,14 @@ LookupResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
 
 LookupResult SiteClient::ReadDetailPage(RowRecord& row, RunControl& control) {
     if (auto session = EnsureSession(control); session.status != Status::Done) return session;
-    const std::filesystem::path& page = control.WorkFilePath();
+    const std::filesystem::path& page = workFile_.Path();
     const StopCheck stopRequested = [&control] { return control.StopRequested(); };
     const std::string detailUrl = DetailPageUrl(http_.SiteBase(), row.corporateNumber);
     const HttpReply reply = Fetch(
         [&] { return http_.HttpGetToFile(detailUrl, page, cookieText_, stopRequested); }, control);
     if (reply.outcome == HttpOutcome::Stopped) return {Status::Stopped, {}};
     control.WaitAfterRequest();
-    const LookupResult judged = Judge(reply.outcome, control);
+    const LookupResult judged = Judge(reply.outcome);
     if (judged.status != Status::Done) return judged;
     const bool named = ScanDetailPage(LoadPageLines(page), row, nullptr);
     if (!row.companyName.empty()) row.sourceUrl = detailUrl;

@@ -335,74 +335,40 @@ TEST_F(ExtractionRunTest, OutputThatCannotBeCreatedEndsAsFailureWithoutWritingAn
     EXPECT_EQ(test::ReadBytes(settings.listPath), list);
 }
 
-TEST_F(ExtractionRunTest, FinishingDeletesTheWorkFileAndClearsRunningBeforeNotifying) {
+TEST_F(ExtractionRunTest, FinishingEndsTheSourceAndClearsRunningBeforeNotifying) {
     auto settings = Settings("n1,a1\r\n");
     settings.headerRow = false;
     bool runningDuringWork = false;
     ExtractionRun* current = nullptr;
-    std::filesystem::path workFile;
-    site_.search = [&](RowRecord&, RunControl& control) {
-        workFile = control.WorkFilePath();
-        test::WriteBytes(workFile, "<html>page</html>");
+    site_.search = [&](RowRecord&, RunControl&) {
         runningDuringWork = current->IsRunning();
         return LookupResult{};
     };
+    int endedAtFinish = 0;
     bool runningAtFinish = true;
-    bool responseAtFinish = true;
     host_.onFinished = [&] {
         runningAtFinish = current->IsRunning();
-        responseAtFinish = std::filesystem::exists(workFile);
+        endedAtFinish = site_.ended;
     };
     ExtractionRun run(settings, site_, host_, sleeper_);
     current = &run;
     run.Execute();
+    EXPECT_EQ(site_.begun, 1);
     EXPECT_TRUE(runningDuringWork);
     EXPECT_FALSE(runningAtFinish);
-    EXPECT_FALSE(responseAtFinish);
+    EXPECT_EQ(endedAtFinish, 1);
     EXPECT_TRUE(run.StopRequested());
-    EXPECT_EQ(workFile.parent_path(), dir_.Path());
 }
 
-TEST_F(ExtractionRunTest, RunsOnOneDataFolderNeverShareAWorkFile) {
+TEST_F(ExtractionRunTest, SourceThatCannotBeginFailsTheRunBeforeAnyRow) {
     auto settings = Settings("n1,a1\r\n");
-    settings.headerRow = false;
-    test::ScriptedSource otherSite;
-    test::RecordingHost otherHost;
-    settings.outputPath = dir_ / "other.csv";
-    ExtractionRun other(settings, otherSite, otherHost, sleeper_);
-    std::filesystem::path mine;
-    std::filesystem::path theirs;
-    // The second run starts and looks its row up while the first is inside its lookup.
-    site_.search = [&](RowRecord&, RunControl& control) {
-        mine = control.WorkFilePath();
-        otherSite.search = [&](RowRecord&, RunControl& otherControl) {
-            theirs = otherControl.WorkFilePath();
-            return LookupResult{};
-        };
-        other.Execute();
-        EXPECT_TRUE(std::filesystem::exists(mine));
-        return LookupResult{};
-    };
-    settings.outputPath = dir_ / "out.csv";
-    Run(settings);
-    EXPECT_FALSE(mine.empty());
-    EXPECT_FALSE(theirs.empty());
-    EXPECT_NE(mine, theirs);
-    EXPECT_TRUE(IsWorkFileName(mine.filename().string()));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()),
-                            std::filesystem::directory_iterator()),
-              3);  // the list and the two outputs: both work files are gone
-}
-
-TEST_F(ExtractionRunTest, DataFolderThatCannotTakeAWorkFileFailsNamingIt) {
-    auto settings = Settings("n1,a1\r\n");
-    settings.dataFolder = dir_ / "missing";
+    site_.beginFailure = Failure{FailureCode::WorkFileFailed, "/nowhere"};
     const RunOutcome outcome = Run(settings);
     EXPECT_EQ(outcome.end, RunEnd::Failed);
-    EXPECT_EQ(outcome.failure,
-              (Failure{FailureCode::WorkFileFailed, settings.dataFolder.string()}));
+    EXPECT_EQ(outcome.failure, site_.beginFailure);
     EXPECT_TRUE(site_.calls.empty());
     EXPECT_FALSE(std::filesystem::exists(settings.outputPath));
+    EXPECT_EQ(site_.ended, 1);
 }
 
 TEST_F(ExtractionRunTest, TheListFileIsNeverChanged) {

@@ -36,7 +36,6 @@ class RecordingControl final : public RunControl {
     bool StopRequested() const override { return false; }
     void WaitAfterRequest() override {}
     void Pause(std::chrono::milliseconds duration) override { pauses.push_back(duration); }
-    const std::filesystem::path& WorkFilePath() const override { return workFile; }
 
     test::TempDir dir;
     std::filesystem::path workFile = dir / "tmp-0001.dat";
@@ -49,7 +48,9 @@ struct SimClient {
         : site(VELMORA_SITE_SIM_SAMPLE_CORPUS, control.dir / "requests.jsonl", simArguments),
           http(site.Base(), {}),
           cookieText(std::move(cookie)),
-          client(http, cookieText, database_) {}
+          client(http, cookieText, database_, control.dir.Path()) {
+        EXPECT_FALSE(client.Begin());
+    }
 
     RecordingControl control;
     SiteSimProcess site;
@@ -148,7 +149,7 @@ TEST(SiteClientSimModes, ErrorPagesAreFailedRequestsAndThreeInARowEndTheRun) {
                 RowRecord row = listRow;
                 statuses.push_back(LookUp(on.client, lookup, row, on.control).status);
                 EXPECT_EQ(Fields(row), Fields(listRow)) << context;
-                EXPECT_FALSE(std::filesystem::exists(on.control.workFile)) << context;
+                EXPECT_FALSE(std::filesystem::exists(on.client.WorkFilePath())) << context;
                 // An error page never leads on to the search form's post.
                 const std::string line =
                     lookup == Lookup::Detail
@@ -169,7 +170,8 @@ TEST(SiteClientSimModes, ErrorPagesAreFailedRequestsAndThreeInARowEndTheRun) {
 
             // Without a session cookie the warm-up comes first, and its error page ends the run.
             std::string noCookie;
-            SiteClient cold(on.http, noCookie, database_);
+            SiteClient cold(on.http, noCookie, database_, on.control.dir.Path());
+            ASSERT_FALSE(cold.Begin());
             RowRecord row = ListRows(lookup).front();
             EXPECT_EQ(LookUp(cold, lookup, row, on.control).status, Status::SiteUnreachable)
                 << context;
@@ -190,7 +192,7 @@ TEST(SiteClientSimModes, ErrorPageForTheSearchCountsWithTheTopPagesAndLeavesNoPa
         statuses.push_back(on.client.SearchByName(row, on.control).status);
         EXPECT_EQ(Fields(row), Fields(TokyoSearchRow())) << i;
         // The top page the first search read is gone with the failed post.
-        EXPECT_FALSE(std::filesystem::exists(on.control.workFile)) << i;
+        EXPECT_FALSE(std::filesystem::exists(on.client.WorkFilePath())) << i;
     }
     EXPECT_EQ(statuses, (std::vector<Status>{Status::RequestFailed, Status::RequestFailed,
                                              Status::SiteUnreachable}));
@@ -287,9 +289,10 @@ TEST(SiteClientSimModes, HugePagesGiveTheSameRowsAsPlainOnes) {
             EXPECT_EQ(LookUp(on.client, l.lookup, row, on.control).status, Status::Done) << huge;
             EXPECT_EQ(Fields(row), Fields(l.expected)) << huge;
             // The page the row came from really was the padded one.
-            ASSERT_TRUE(std::filesystem::exists(on.control.workFile)) << huge;
+            ASSERT_TRUE(std::filesystem::exists(on.client.WorkFilePath())) << huge;
             if (huge) {
-                EXPECT_GE(std::filesystem::file_size(on.control.workFile), std::uintmax_t{5} << 20);
+                EXPECT_GE(std::filesystem::file_size(on.client.WorkFilePath()),
+                          std::uintmax_t{5} << 20);
             }
         }
         EXPECT_EQ(LogLines(on.site),
@@ -448,7 +451,8 @@ TEST(HttpsSiteRedirect, ToPlainHttpIsRefusedToHttpsIsFollowed) {
         EXPECT_EQ(std::filesystem::exists(control.workFile), followed) << c.name;
 
         std::string cookie = "s=1";
-        SiteClient client(http, cookie, database_);
+        SiteClient client(http, cookie, database_, control.dir.Path());
+        ASSERT_FALSE(client.Begin());
         RowRecord row{kTokyoNumber, "", "", ""};
         EXPECT_EQ(client.ReadDetailPage(row, control).status, c.clientStatus) << c.name;
         EXPECT_EQ(Fields(row), Fields(RowRecord{kTokyoNumber, "", "", ""})) << c.name;

@@ -12,7 +12,7 @@ namespace {
 using test::RawHttpServer;
 using test::Sjis;
 
-// Pages go to a temp folder's work file; pauses are counted, never slept.
+// Pauses are counted, never slept.
 class CountingControl final : public RunControl {
   public:
     bool StopRequested() const override { return stop; }
@@ -21,10 +21,8 @@ class CountingControl final : public RunControl {
         if (stopInPause) stop = true;
     }
     void Pause(std::chrono::milliseconds duration) override { fixedPauses.push_back(duration); }
-    const std::filesystem::path& WorkFilePath() const override { return workFile; }
 
     test::TempDir dir;
-    std::filesystem::path workFile = dir / "tmp-0123.dat";
     int pauses = 0;
     std::vector<std::chrono::milliseconds> fixedPauses;
     bool stop = false;
@@ -32,15 +30,21 @@ class CountingControl final : public RunControl {
 };
 
 ReferenceDatabase database_(VELMORA_REFERENCE_DB);
+// The clients' work files; each client makes its own under a fresh name.
+test::TempDir workFolder_;
 
 // A client on `base` holding a session cookie unless given none, with its run's control.
 struct ClientOn {
     explicit ClientOn(const std::string& base, std::string cookie = "s=1")
-        : http(base, {}), cookieText(std::move(cookie)), client(http, cookieText, database_) {}
+        : http(base, {}),
+          cookieText(std::move(cookie)),
+          client(http, cookieText, database_, control.dir.Path()) {
+        EXPECT_FALSE(client.Begin());
+    }
+    CountingControl control;
     HttpSession http;
     std::string cookieText;
     SiteClient client;
-    CountingControl control;
 };
 
 const std::string kDetailPage =
@@ -57,7 +61,8 @@ TEST(SiteClient, DetailLookupWarmsUpOnceThenFillsTheRow) {
     });
     HttpSession http(server.Base(), {});
     std::string cookieText;
-    SiteClient client(http, cookieText, database_);
+    SiteClient client(http, cookieText, database_, workFolder_.Path());
+    ASSERT_FALSE(client.Begin());
     CountingControl control;
 
     RowRecord row{"1234567890123", "", "", ""};
@@ -91,7 +96,8 @@ TEST(SiteClient, FailedRequestKeepsTheListValuesNotThePreviousPage) {
     });
     HttpSession http(server.Base(), {});
     std::string cookieText = "already=1";
-    SiteClient client(http, cookieText, database_);
+    SiteClient client(http, cookieText, database_, workFolder_.Path());
+    ASSERT_FALSE(client.Begin());
     CountingControl control;
     RowRecord first{"1", "", "", ""};
     client.ReadDetailPage(first, control);
@@ -139,7 +145,7 @@ TEST(SiteClient, ThreeFailedRequestsInARowMeanTheSiteCannotServe) {
                                                  Status::Done, Status::RequestFailed,
                                                  Status::RequestFailed, Status::SiteUnreachable}))
             << c.name;
-        EXPECT_FALSE(std::filesystem::exists(control.workFile)) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(client.WorkFilePath())) << c.name;
     }
 }
 
@@ -154,14 +160,16 @@ TEST(SiteClient, SiteThatNeverAnswersEndsTheRun) {
 
     // With no session cookie the warm-up comes first, and its failure is enough.
     std::string noCookie;
-    SiteClient coldClient(http, noCookie, database_);
+    SiteClient coldClient(http, noCookie, database_, workFolder_.Path());
+    ASSERT_FALSE(coldClient.Begin());
     RowRecord row{"1", "", "", ""};
     EXPECT_EQ(coldClient.ReadDetailPage(row, control).status,
               LookupResult::Status::SiteUnreachable);
 
     // With a cookie, three requests in a row without an answer.
     std::string cookie = "s=1";
-    SiteClient client(http, cookie, database_);
+    SiteClient client(http, cookie, database_, workFolder_.Path());
+    ASSERT_FALSE(client.Begin());
     EXPECT_EQ(client.ReadDetailPage(row, control).status, LookupResult::Status::RequestFailed);
     EXPECT_EQ(client.ReadDetailPage(row, control).status, LookupResult::Status::RequestFailed);
     EXPECT_EQ(client.ReadDetailPage(row, control).status, LookupResult::Status::SiteUnreachable);
@@ -173,7 +181,8 @@ TEST(SiteClient, WarmUpThatGetsAnErrorPageEndsTheRun) {
     });
     HttpSession http(server.Base(), {});
     std::string noCookie;
-    SiteClient client(http, noCookie, database_);
+    SiteClient client(http, noCookie, database_, workFolder_.Path());
+    ASSERT_FALSE(client.Begin());
     CountingControl control;
     RowRecord row{"1", "", "", ""};
     EXPECT_EQ(client.ReadDetailPage(row, control).status, LookupResult::Status::SiteUnreachable);
@@ -241,13 +250,54 @@ TEST(SiteClient, StopBeforeTheAnswerLeavesTheRowUnlookedUp) {
     EXPECT_EQ(row.companyName, "");
 }
 
+// Each run's pages go to a file of its own, made when the run begins and gone when it ends.
+TEST(SiteClient, WorkFileIsTheRunsOwnAndGoesWithTheRunsEnd) {
+    RawHttpServer server(
+        [](const std::string&, std::size_t) { return RawHttpServer::Ok(kDetailPage); });
+    HttpSession http(server.Base(), {});
+    std::string cookieText = "s=1";
+    test::TempDir folder;
+    SiteClient mine(http, cookieText, database_, folder.Path());
+    SiteClient theirs(http, cookieText, database_, folder.Path());
+    EXPECT_TRUE(mine.WorkFilePath().empty());
+    ASSERT_FALSE(mine.Begin());
+    ASSERT_FALSE(theirs.Begin());
+    EXPECT_NE(mine.WorkFilePath(), theirs.WorkFilePath());
+    for (const SiteClient* client : {&mine, &theirs}) {
+        EXPECT_EQ(client->WorkFilePath().parent_path(), folder.Path());
+        EXPECT_TRUE(IsWorkFileName(client->WorkFilePath().filename().string()));
+    }
+
+    CountingControl control;
+    RowRecord row{"1", "", "", ""};
+    EXPECT_EQ(mine.ReadDetailPage(row, control).status, LookupResult::Status::Done);
+    EXPECT_TRUE(std::filesystem::exists(mine.WorkFilePath()));
+    const std::filesystem::path page = mine.WorkFilePath();
+    mine.End();
+    theirs.End();
+    EXPECT_FALSE(std::filesystem::exists(page));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+TEST(SiteClient, FolderThatCannotTakeAWorkFileFailsNamingIt) {
+    HttpSession http("http://127.0.0.1:9/", {});
+    std::string cookieText = "s=1";
+    const std::filesystem::path missing = workFolder_ / "missing";
+    SiteClient client(http, cookieText, database_, missing);
+    EXPECT_EQ(client.Begin(), (Failure{FailureCode::WorkFileFailed, missing.string()}));
+}
+
 TEST(SiteClient, PageThatCannotBeWrittenEndsTheRunNamingTheFolder) {
     RawHttpServer server(
         [](const std::string&, std::size_t) { return RawHttpServer::Ok(kDetailPage); });
-    ClientOn on(server.Base());
-    SiteClient& client = on.client;
-    CountingControl& control = on.control;
-    control.workFile = control.dir / "gone" / "tmp-1.dat";
+    CountingControl control;
+    const std::filesystem::path folder = control.dir / "gone";
+    std::filesystem::create_directory(folder);
+    HttpSession http(server.Base(), {});
+    std::string cookieText = "s=1";
+    SiteClient client(http, cookieText, database_, folder);
+    ASSERT_FALSE(client.Begin());
+    std::filesystem::remove_all(folder);
     RowRecord row{"1", "", "", ""};
     const LookupResult result = client.ReadDetailPage(row, control);
     EXPECT_EQ(result.status, LookupResult::Status::Failed);
@@ -285,7 +335,8 @@ TEST(SiteClient, SearchPostsTheTokenNameAndCodesAndTakesTheMatchingRow) {
     });
     HttpSession http(server.Base(), {});
     std::string cookieText = "s=1";
-    SiteClient client(http, cookieText, database_);
+    SiteClient client(http, cookieText, database_, workFolder_.Path());
+    ASSERT_FALSE(client.Begin());
     CountingControl control;
 
     RowRecord row{"", Sjis("山田商事（株）"), Sjis("東京都千代田区千代田1-1"), ""};
@@ -309,7 +360,8 @@ TEST(SiteClient, TopPageWithoutTokenIsAFailedRequestAndSendsNoForm) {
         [](const std::string&, std::size_t) { return RawHttpServer::Ok("<html>busy</html>"); });
     HttpSession http(server.Base(), {});
     std::string cookieText = "s=1";
-    SiteClient client(http, cookieText, database_);
+    SiteClient client(http, cookieText, database_, workFolder_.Path());
+    ASSERT_FALSE(client.Begin());
     CountingControl control;
     std::vector<LookupResult::Status> statuses;
     for (int i = 0; i < 3; ++i) {
@@ -331,7 +383,8 @@ TEST(SiteClient, SearchReportsAnUnusableDatabase) {
     CountingControl control;
     const auto dir = control.dir.Path();
     ReferenceDatabase missing(dir / "vlm_data.db");
-    SiteClient client(http, cookieText, missing);
+    SiteClient client(http, cookieText, missing, workFolder_.Path());
+    ASSERT_FALSE(client.Begin());
     RowRecord row{"", Sjis("山田商事"), Sjis("東京都千代田区千代田1-1"), ""};
     const LookupResult result = client.SearchByName(row, control);
     EXPECT_EQ(result.status, LookupResult::Status::Failed);

@@ -44,10 +44,19 @@ class RecordingSleeper final : public Sleeper {
     std::size_t stopAfterPauses = 0;
 };
 
-/** Site work that runs a test's functions and remembers which lookup each row got. */
+/** A source that runs a test's functions and remembers which lookup each row got. */
 class ScriptedSource final : public LookupSource {
   public:
     using Step = std::function<LookupResult(RowRecord&, RunControl&)>;
+
+    MaybeFailure Begin() override {
+        ++begun;
+        return beginFailure;
+    }
+    void End() override {
+        ++ended;
+        if (onEnd) onEnd();
+    }
 
     LookupResult SearchByName(RowRecord& row, RunControl& control) override {
         calls.push_back("search:" + row.companyName);
@@ -61,6 +70,10 @@ class ScriptedSource final : public LookupSource {
     std::vector<std::string> calls;
     Step search;
     Step detail;
+    int begun = 0;
+    int ended = 0;
+    MaybeFailure beginFailure;
+    std::function<void()> onEnd;
 };
 
 }  // namespace velmora::test

@@ -1,4 +1,4 @@
-#include "lookup/work_file.h"
+#include "site/work_file.h"
 
 #include <cerrno>
 #include <cstdio>
