@@ -218,16 +218,19 @@ int Run(std::uint64_t rows, bool zipped, const std::filesystem::path& filesDir,
         });
     }
     seconds = SecondsSince(start);
-    std::printf("  FindByName    %9.0f calls/s (first of the city; %llu of %d found)\n",
+    std::printf("  VisitByName   %9.0f calls/s (first of the city; %llu of %d found)\n",
                 kLookups / seconds, static_cast<unsigned long long>(found), kLookups);
     found = 0;
     start = Clock::now();
     for (int i = 0; i < kLookups; ++i) {
         const auto& [prefecture, city, key] = names[static_cast<std::size_t>(i) % names.size()];
-        found += register_.FindByName(prefecture, "", key).entries.size();
+        register_.VisitByName(prefecture, "", key, [&found](const reg::RegisterEntry&) {
+            ++found;
+            return true;
+        });
     }
     seconds = SecondsSince(start);
-    std::printf("  FindByName    %9.0f calls/s (whole prefecture; %.2f entries a call)\n",
+    std::printf("  VisitByName   %9.0f calls/s (whole prefecture; %.2f entries a call)\n",
                 kLookups / seconds, static_cast<double>(found) / kLookups);
     std::printf("  peak memory   %9.0f MB at the end\n", PeakMegabytes());
     return 0;

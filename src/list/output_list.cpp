@@ -22,14 +22,6 @@ void AppendQuoted(std::string& line, std::string_view value) {
 
 }  // namespace
 
-std::string FormatOutputLine(const RowRecord& row) {
-    std::string line;
-    line.reserve(row.corporateNumber.size() + row.companyName.size() + row.address.size() +
-                 row.sourceUrl.size() + 13);
-    AppendOutputLine(row, line);
-    return line;
-}
-
 void AppendQuotedValue(std::string& line, std::string_view value) { AppendQuoted(line, value); }
 
 void AppendOutputLine(const RowRecord& row, std::string& text) {

@@ -11,13 +11,11 @@
 
 namespace velmora {
 
-/** One data line: the four values, each quoted (inner quotes doubled), then CR LF. */
-std::string FormatOutputLine(const RowRecord& row);
-
 /** `value` in quotes, inner quotes doubled, appended to `line`. */
 void AppendQuotedValue(std::string& line, std::string_view value);
 
-/** The same line appended to `text`. */
+/** One data line appended to `text`: the four values, each quoted (inner quotes doubled), then
+ * CR LF. */
 void AppendOutputLine(const RowRecord& row, std::string& text);
 
 /** The header line "法人番号","会社名","住所","取得元URL" in code page 932, with its CR LF. */

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <cstdio>
 
+#include "common/sqlite_handle.h"
 #include "platform/system_files.h"
 #include "register/register_statements.h"
-#include "common/sqlite_handle.h"
 
 namespace velmora::reg {
 
@@ -205,16 +205,6 @@ MaybeFailure Register::Visit(Statement& query, std::string_view prefectureCode,
     }
     query.Reset();
     return failure;
-}
-
-Register::NameAnswer Register::FindByName(std::string_view prefectureCode,
-                                          std::string_view cityCode, std::string_view nameKey) {
-    NameAnswer answer;
-    answer.failure = VisitByName(prefectureCode, cityCode, nameKey, [&](const RegisterEntry& e) {
-        answer.entries.push_back(e);
-        return true;
-    });
-    return answer;
 }
 
 std::variant<RegisterStatus, Failure> ReadRegisterStatus(const std::filesystem::path& path) {

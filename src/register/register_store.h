@@ -101,14 +101,6 @@ class Register {
                                     std::string_view tolerantKey,
                                     const std::function<bool(const RegisterEntry&)>& visit);
 
-    struct NameAnswer {
-        std::vector<RegisterEntry> entries;
-        MaybeFailure failure;
-    };
-    /** Every corporation VisitByName would visit. */
-    NameAnswer FindByName(std::string_view prefectureCode, std::string_view cityCode,
-                          std::string_view nameKey);
-
   private:
     struct State;
     explicit Register(std::unique_ptr<State> state);

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "matching/candidate_choice.h"
 #include "site/page_lines.h"
 #include "text/cp932_text.h"
 #include "text/encoding.h"
@@ -101,22 +100,6 @@ void VisitSearchResults(const std::vector<std::string>& lines, const SearchResul
         }
         if (Stopped(stopRequested)) return;
     }
-}
-
-std::optional<std::string> ScanSearchResults(const std::vector<std::string>& lines,
-                                             const std::string& searchName,
-                                             const std::string& rowArea,
-                                             const StopCheck& stopRequested) {
-    std::optional<std::string> found;
-    VisitSearchResults(
-        lines,
-        [&](const std::string& number, const std::string& name, const std::string& address) {
-            if (!CandidateMatches(name, address, searchName, rowArea)) return true;
-            found = number;
-            return false;
-        },
-        stopRequested);
-    return found;
 }
 
 }  // namespace velmora::site

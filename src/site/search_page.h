@@ -38,14 +38,4 @@ using SearchResultVisit = std::function<bool(const std::string& number, const st
 void VisitSearchResults(const std::vector<std::string>& lines, const SearchResultVisit& visit,
                         const StopCheck& stopRequested);
 
-/**
- * The corporate number of the first result row whose name equals `searchName` (Latin letters
- * compared without regard to case) and whose address holds `rowArea` (any address when
- * `rowArea` is empty); nothing when no row matches.
- */
-std::optional<std::string> ScanSearchResults(const std::vector<std::string>& lines,
-                                             const std::string& searchName,
-                                             const std::string& rowArea,
-                                             const StopCheck& stopRequested);
-
 }  // namespace velmora::site

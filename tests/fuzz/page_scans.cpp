@@ -10,6 +10,7 @@
 #include "site/detail_page.h"
 #include "site/page_lines.h"
 #include "site/search_page.h"
+#include "support/search_scan.h"
 #include "text/encoding.h"
 
 using velmora::fuzz::Require;

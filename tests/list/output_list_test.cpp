@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/output_line.h"
 #include "support/test_files.h"
 
 namespace velmora {

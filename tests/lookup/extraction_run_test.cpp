@@ -4,6 +4,7 @@
 
 #include "extraction_run_fixture.h"
 #include "support/fake_run.h"
+#include "support/output_line.h"
 #include "support/test_files.h"
 #include "texts/run_messages.h"
 

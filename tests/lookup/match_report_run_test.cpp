@@ -8,6 +8,7 @@
 #include "extraction_run_fixture.h"
 #include "lookup/extraction_run.h"
 #include "support/fake_run.h"
+#include "support/output_line.h"
 #include "support/test_files.h"
 
 namespace velmora {

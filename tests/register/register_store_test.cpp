@@ -29,9 +29,14 @@ std::vector<std::string> NumbersOf(const Rows& rows) {
 
 Entries FindByName(Register& register_, std::string_view prefecture, std::string_view city,
                    std::string_view utf8Name) {
-    Register::NameAnswer answer = register_.FindByName(prefecture, city, KeyOf(utf8Name));
-    EXPECT_FALSE(answer.failure) << Describe(answer.failure);
-    return answer.entries;
+    Entries entries;
+    const MaybeFailure failure =
+        register_.VisitByName(prefecture, city, KeyOf(utf8Name), [&](const RegisterEntry& entry) {
+            entries.push_back(entry);
+            return true;
+        });
+    EXPECT_FALSE(failure) << Describe(failure);
+    return entries;
 }
 
 // One name in several places, in a file order that is not the numbers' order.

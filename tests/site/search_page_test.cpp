@@ -1,4 +1,5 @@
 #include "site/search_page.h"
+#include "support/search_scan.h"
 
 #include <gtest/gtest.h>
 
