@@ -17,11 +17,15 @@ enum class TextForm { Cp932, Utf8, Utf16Le, Utf16Be };
  */
 class CodePageConverter {
   public:
-    /** Throws std::runtime_error when the system cannot convert between the two. */
+    /** When the system cannot convert between the two, OpenFailure says so and every character
+     * becomes the replacement. */
     CodePageConverter(TextForm to, TextForm from);
     ~CodePageConverter();
     CodePageConverter(const CodePageConverter&) = delete;
     CodePageConverter& operator=(const CodePageConverter&) = delete;
+
+    /** Empty when the system converts between the two forms; else what stops it, for the user. */
+    const std::string& OpenFailure() const;
 
     /** Forgets any shift state; the next Append starts a new text. */
     void Reset();
@@ -45,5 +49,14 @@ class CodePageConverter {
  * 932, UTF-8) or one unit (UTF-16) at a time.
  */
 std::size_t BadCharacterLength(TextForm from, std::string_view rest);
+
+/** What a converter that could not open appends: `replacement` for each character of `input`. */
+inline std::size_t AppendUnconverted(TextForm from, std::string_view input, std::string& output,
+                                     std::string_view replacement) {
+    for (std::size_t i = 0; i < input.size(); i += BadCharacterLength(from, input.substr(i))) {
+        output.append(replacement);
+    }
+    return 0;
+}
 
 }  // namespace velmora

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
+#include <utility>
 
 namespace velmora {
 
@@ -73,11 +73,12 @@ std::size_t BadCharacterLength(TextForm from, std::string_view rest) {
 }
 
 MaybeFailure CheckTextConversions() {
-    try {
-        Cp932ToUtf8("a");
-        Utf8ToCp932("a");
-    } catch (const std::runtime_error& error) {
-        return Failure{FailureCode::TextConversionMissing, error.what()};
+    for (const auto& [to, from] :
+         {std::pair{TextForm::Utf8, TextForm::Cp932}, std::pair{TextForm::Cp932, TextForm::Utf8}}) {
+        const CodePageConverter converter(to, from);
+        if (!converter.OpenFailure().empty()) {
+            return Failure{FailureCode::TextConversionMissing, converter.OpenFailure()};
+        }
     }
     return std::nullopt;
 }

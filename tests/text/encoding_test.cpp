@@ -1,12 +1,13 @@
 #include "text/encoding.h"
 
-#include "platform/cp932_differences.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/code_page_converter.h"
+#include "platform/cp932_differences.h"
 
 namespace velmora {
 namespace {
@@ -237,6 +238,30 @@ TEST(UnicodeToCp932Stream, StartsAfreshAfterFinish) {
         cp932);  // no longer the rest of the cut character
     stream.Finish(cp932);
     EXPECT_EQ(cp932, "a??b");
+}
+
+// Without the system's converter, text still comes out: a replacement for each character, read
+// with the same character lengths as a failed conversion.
+TEST(Encoding, ConverterThatCannotOpenReplacesEveryCharacter) {
+    struct Case {
+        TextForm from;
+        std::string input;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {TextForm::Utf8, "a\xE3\x81\x82\xF0\x9F\x98\x80", "???"},
+        {TextForm::Utf8, "\xE3\x81", "??"},  // a cut-off character is broken byte by byte
+        {TextForm::Cp932, "a\x82\xA0\xB1", "????"},
+        {TextForm::Utf16Le, std::string("a\0\x3D\xD8\x00\xDE", 6), "??"},
+        {TextForm::Utf16Be, std::string("\0a\0", 3), "??"},
+        {TextForm::Utf8, "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string output = "x";
+        EXPECT_EQ(AppendUnconverted(c.from, c.input, output, "?"), 0u);
+        EXPECT_EQ(output, "x" + c.expected) << c.input;
+    }
+    EXPECT_EQ(CheckTextConversions(), std::nullopt);
 }
 
 TEST(CheckUtf8, TellsWellFormedTextFromCutAndBrokenText) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <stdexcept>
 
 namespace velmora {
 namespace {
@@ -29,22 +28,32 @@ const char* IconvName(TextForm form) {
 struct CodePageConverter::State {
     iconv_t handle;
     TextForm from;
+    std::string failure;
 };
 
 CodePageConverter::CodePageConverter(TextForm to, TextForm from)
-    : state_(std::make_unique<State>(State{iconv_open(IconvName(to), IconvName(from)), from})) {
+    : state_(std::make_unique<State>(State{iconv_open(IconvName(to), IconvName(from)), from, {}})) {
     if (state_->handle == reinterpret_cast<iconv_t>(-1)) {
-        throw std::runtime_error(std::string("iconv cannot convert ") + IconvName(from) + " to " +
-                                 IconvName(to));
+        state_->failure =
+            std::string("iconv cannot convert ") + IconvName(from) + " to " + IconvName(to);
     }
 }
 
-CodePageConverter::~CodePageConverter() { iconv_close(state_->handle); }
+CodePageConverter::~CodePageConverter() {
+    if (state_->failure.empty()) iconv_close(state_->handle);
+}
 
-void CodePageConverter::Reset() { iconv(state_->handle, nullptr, nullptr, nullptr, nullptr); }
+const std::string& CodePageConverter::OpenFailure() const { return state_->failure; }
+
+void CodePageConverter::Reset() {
+    if (state_->failure.empty()) iconv(state_->handle, nullptr, nullptr, nullptr, nullptr);
+}
 
 std::size_t CodePageConverter::Append(std::string_view input, std::string& output,
                                       std::string_view replacement, bool moreFollows) {
+    if (!state_->failure.empty()) {
+        return AppendUnconverted(state_->from, input, output, replacement);
+    }
     char buffer[4096];
     char* in = const_cast<char*>(input.data());
     std::size_t inLeft = input.size();

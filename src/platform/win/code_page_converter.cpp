@@ -257,24 +257,30 @@ std::size_t UnicodeToCp932(TextForm from, std::string_view input, std::string& o
 struct CodePageConverter::State {
     TextForm to;
     TextForm from;
+    std::string failure;
 };
 
 CodePageConverter::CodePageConverter(TextForm to, TextForm from)
-    : state_(std::make_unique<State>(State{to, from})) {
+    : state_(std::make_unique<State>(State{to, from, {}})) {
     const bool supported = (to == TextForm::Utf8 && from == TextForm::Cp932) ||
                            (to == TextForm::Cp932 && from != TextForm::Cp932);
     if (!supported || !IsValidCodePage(kCp932)) {
-        throw std::runtime_error("Windows cannot convert code page 932 here");
+        state_->failure = "Windows cannot convert code page 932 here";
     }
 }
 
 CodePageConverter::~CodePageConverter() = default;
+
+const std::string& CodePageConverter::OpenFailure() const { return state_->failure; }
 
 // Win32's conversions keep no state between calls.
 void CodePageConverter::Reset() {}
 
 std::size_t CodePageConverter::Append(std::string_view input, std::string& output,
                                       std::string_view replacement, bool moreFollows) {
+    if (!state_->failure.empty()) {
+        return AppendUnconverted(state_->from, input, output, replacement);
+    }
     if (state_->from == TextForm::Cp932) {
         return Cp932ToUtf8(input, output, replacement, moreFollows);
     }
