@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "engine/data_folder.h"
 #include "list/row_cleaning.h"
 #include "matching/candidate_choice.h"
+#include "platform/console.h"
 #include "platform/program_folder.h"
 #include "platform/system_files.h"
 #include "text/encoding.h"
@@ -80,8 +80,7 @@ bool TakeUtf8(std::string_view& input) {
 
 int RunArea(const std::vector<std::string>& arguments) {
     // A filter stops at Ctrl-C at once, as any other: nothing it does needs finishing.
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    RestoreDefaultInterrupt();
 
     const AreaParse parsed = ParseAreaOptions(arguments);
     if (const auto exitStatus = UsageExit(parsed)) return *exitStatus;
