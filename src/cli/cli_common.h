@@ -3,9 +3,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
-#include "cli/cli_run.h"
+#include "cli/verb.h"
 #include "engine/data_folder.h"
 
 namespace velmora::cli {
@@ -18,21 +19,21 @@ void PrintUsageError(const std::string& error);
 /** "velmora-cli 1.2.3" on stdout. */
 void PrintVersion();
 /** The usage, on stdout, as --help asks. */
-void PrintUsage();
+void PrintUsage(std::string_view usage);
 
 /**
  * The exit status of a command line that was refused or only asked for help, the answer
- * printed; nothing when the command goes on. `Parsed` holds `options` (optional, with
- * `showHelp`) and `error`.
+ * printed (`usage` for --help); nothing when the command goes on. `Parsed` holds `options`
+ * (optional, with `showHelp`) and `error`.
  */
 template <typename Parsed>
-std::optional<int> UsageExit(const Parsed& parsed) {
+std::optional<int> UsageExit(const Parsed& parsed, std::string_view usage) {
     if (!parsed.options) {
         PrintUsageError(parsed.error);
         return kExitRefused;
     }
     if (parsed.options->showHelp) {
-        PrintUsage();
+        PrintUsage(usage);
         return kExitCompleted;
     }
     return std::nullopt;

@@ -1,7 +1,8 @@
-#include "cli/cli_run.h"
+#include "cli/run_verb.h"
 
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include "cli/cli_common.h"
 #include "cli/cli_options.h"
@@ -40,9 +41,15 @@ RunRequest RequestOf(const CliOptions& options) {
 
 }  // namespace
 
-int RunCli(const std::vector<std::string>& arguments, const std::atomic<bool>& interrupted) {
+RunVerb::RunVerb(EnvironmentLookup environment) : environment_(std::move(environment)) {}
+
+int RunVerb::Execute(std::vector<std::string> arguments, const VerbContext& context) const {
+    // The environment's CA file comes first so that --ca-file, later, wins.
+    if (const std::string caFile = environment_("VELMORA_CA_FILE"); !caFile.empty()) {
+        arguments.insert(arguments.begin(), {"--ca-file", caFile});
+    }
     const ParseResult parsed = ParseCliOptions(arguments);
-    if (const auto exitStatus = UsageExit(parsed)) return *exitStatus;
+    if (const auto exitStatus = UsageExit(parsed, context.usage)) return *exitStatus;
     const CliOptions& options = *parsed.options;
     auto prepared = PrepareDataFolder(options.dataDir);
     if (const int* exitStatus = std::get_if<int>(&prepared)) return *exitStatus;
@@ -74,7 +81,7 @@ int RunCli(const std::vector<std::string>& arguments, const std::atomic<bool>& i
         session.CreateRun(BuildRunSettings(request, options.outputPath, folder), progress);
     bool stopSent = false;
     const auto forwardInterrupt = [&] {
-        if (interrupted && !stopSent) {
+        if (context.interrupted && !stopSent) {
             run->RequestStop();
             stopSent = true;
         }

@@ -1,4 +1,4 @@
-#include "cli/cli_area.h"
+#include "cli/area_verb.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +12,6 @@
 #include "area/reference_database.h"
 #include "cli/cli_common.h"
 #include "cli/cli_options.h"
-#include "cli/cli_run.h"
 #include "engine/data_folder.h"
 #include "list/row_cleaning.h"
 #include "matching/candidate_choice.h"
@@ -78,12 +77,12 @@ bool TakeUtf8(std::string_view& input) {
 
 }  // namespace
 
-int RunArea(const std::vector<std::string>& arguments) {
+int AreaVerb::Execute(std::vector<std::string> arguments, const VerbContext& context) const {
     // A filter stops at Ctrl-C at once, as any other: nothing it does needs finishing.
     RestoreDefaultInterrupt();
 
     const AreaParse parsed = ParseAreaOptions(arguments);
-    if (const auto exitStatus = UsageExit(parsed)) return *exitStatus;
+    if (const auto exitStatus = UsageExit(parsed, context.usage)) return *exitStatus;
     const AreaOptions& options = *parsed.options;
     auto prepared = PrepareDataFolder(options.dataDir);
     if (const int* exitStatus = std::get_if<int>(&prepared)) return *exitStatus;

@@ -1,4 +1,4 @@
-#include "cli/cli_import.h"
+#include "cli/import_verb.h"
 
 #include <chrono>
 #include <cstdio>
@@ -7,7 +7,6 @@
 
 #include "cli/cli_common.h"
 #include "cli/cli_options.h"
-#include "cli/cli_run.h"
 #include "cli/terminal_progress.h"
 #include "engine/data_folder.h"
 #include "platform/program_folder.h"
@@ -109,9 +108,9 @@ class ImportBar {
 
 }  // namespace
 
-int RunImport(const std::vector<std::string>& arguments, const std::atomic<bool>& interrupted) {
+int ImportVerb::Execute(std::vector<std::string> arguments, const VerbContext& context) const {
     const ImportParse parsed = ParseImportOptions(arguments);
-    if (const auto exitStatus = UsageExit(parsed)) return *exitStatus;
+    if (const auto exitStatus = UsageExit(parsed, context.usage)) return *exitStatus;
     const ImportOptions& options = *parsed.options;
     auto prepared = PrepareDataFolder(options.dataDir);
     if (const int* exitStatus = std::get_if<int>(&prepared)) return *exitStatus;
@@ -135,7 +134,7 @@ int RunImport(const std::vector<std::string>& arguments, const std::atomic<bool>
     ImportBar bar(stderr, IsTerminal(stderr));
     const reg::ImportOutcome outcome = reg::ImportDownloadFiles(
         {folder.RegisterFile(), folder.RegisterLockFile()}, options.files,
-        [&bar](const reg::ImportProgress& progress) { bar.Show(progress); }, interrupted);
+        [&bar](const reg::ImportProgress& progress) { bar.Show(progress); }, context.interrupted);
     bar.End();
     switch (outcome.end) {
         case reg::ImportOutcome::End::Completed:
