@@ -11,7 +11,6 @@
 #include "area/area_resolution.h"
 #include "area/reference_database.h"
 #include "cli/cli_common.h"
-#include "cli/cli_options.h"
 #include "engine/data_folder.h"
 #include "list/row_cleaning.h"
 #include "matching/candidate_choice.h"
@@ -24,34 +23,8 @@
 namespace velmora::cli {
 namespace {
 
-struct AreaOptions {
-    std::filesystem::path dataDir;
-    bool showHelp = false;
-};
-
-struct AreaParse {
-    std::optional<AreaOptions> options;
-    std::string error;
-};
-
-AreaParse ParseAreaOptions(const std::vector<std::string>& arguments) {
-    AreaOptions options;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "-h" || argument == "--help") {
-            options.showHelp = true;
-        } else if (argument == "--data-dir") {
-            if (i + 1 >= arguments.size()) return {std::nullopt, "--data-dir needs a value"};
-            options.dataDir = PathFromText(arguments[++i]);
-        } else if (argument.starts_with("--data-dir=")) {
-            options.dataDir = PathFromText(argument.substr(std::string_view("--data-dir=").size()));
-        } else if (argument.starts_with("-") && argument != "-") {
-            return {std::nullopt, "unknown option for area: " + argument};
-        } else {
-            return {std::nullopt, "area reads the addresses from standard input, not " + argument};
-        }
-    }
-    return {options, {}};
+std::string RefuseOperand(AreaOptions&, const std::string& word) {
+    return "area reads the addresses from standard input, not " + word;
 }
 
 std::optional<std::string> ReadStandardInput() {
@@ -77,13 +50,25 @@ bool TakeUtf8(std::string_view& input) {
 
 }  // namespace
 
+const OptionTable<AreaOptions>& AreaVerb::Table() const {
+    static const OptionTable<AreaOptions> table{
+        .options =
+            {
+                Shared<AreaOptions>(DataDirOption()),
+                Shared<AreaOptions>(HelpOption()),
+            },
+        .operands = {"", RefuseOperand},
+    };
+    return table;
+}
+
 int AreaVerb::Execute(std::vector<std::string> arguments, const VerbContext& context) const {
     // A filter stops at Ctrl-C at once, as any other: nothing it does needs finishing.
     RestoreDefaultInterrupt();
 
-    const AreaParse parsed = ParseAreaOptions(arguments);
-    if (const auto exitStatus = UsageExit(parsed, context.usage)) return *exitStatus;
-    const AreaOptions& options = *parsed.options;
+    const auto read = ReadOptions(arguments, context);
+    if (const int* exitStatus = std::get_if<int>(&read)) return *exitStatus;
+    const AreaOptions& options = std::get<AreaOptions>(read);
     auto prepared = PrepareDataFolder(options.dataDir);
     if (const int* exitStatus = std::get_if<int>(&prepared)) return *exitStatus;
     const DataFolder& folder = std::get<DataFolder>(prepared);

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "cli/cli_options.h"
 #include "cli/verb.h"
 #include "platform/program_folder.h"
 #include "platform/system_files.h"

@@ -1,12 +1,10 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
-#include "cli/verb.h"
 #include "engine/data_folder.h"
 
 namespace velmora::cli {
@@ -20,24 +18,6 @@ void PrintUsageError(const std::string& error);
 void PrintVersion();
 /** The usage, on stdout, as --help asks. */
 void PrintUsage(std::string_view usage);
-
-/**
- * The exit status of a command line that was refused or only asked for help, the answer
- * printed (`usage` for --help); nothing when the command goes on. `Parsed` holds `options`
- * (optional, with `showHelp`) and `error`.
- */
-template <typename Parsed>
-std::optional<int> UsageExit(const Parsed& parsed, std::string_view usage) {
-    if (!parsed.options) {
-        PrintUsageError(parsed.error);
-        return kExitRefused;
-    }
-    if (parsed.options->showHelp) {
-        PrintUsage(usage);
-        return kExitCompleted;
-    }
-    return std::nullopt;
-}
 
 /**
  * What every command checks first: the text conversions work and the data folder (`dataDir`, or

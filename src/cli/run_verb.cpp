@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "cli/cli_common.h"
-#include "cli/cli_options.h"
 #include "cli/terminal_progress.h"
 #include "engine/program_session.h"
 #include "engine/run_start.h"
@@ -24,7 +23,34 @@ void PrintResumeHint(std::size_t resumeLine) {
                  ")");
 }
 
-RunRequest RequestOf(const CliOptions& options) {
+OptionReader<RunOptions> ColumnInto(int ColumnAssociation::*column) {
+    return [column](RunOptions& options, std::string_view, const std::string& value) {
+        const auto number = ParseNonNegative(value);
+        if (!number) return "a column must be a number from 0: " + value;
+        options.columns.*column = *number;
+        return std::string();
+    };
+}
+
+std::string ReadWait(RunOptions& options, std::string_view name, const std::string& value) {
+    const auto number = ParseNonNegative(value);
+    if (!number || *number < 1 || *number > 9) return std::string(name) + " takes 1 to 9: " + value;
+    options.waitSetting = value;
+    return {};
+}
+
+std::string ReadHeader(RunOptions& options, std::string_view name, const std::string&) {
+    options.headerRow = name == "--header";
+    return {};
+}
+
+std::string CheckRequired(const RunOptions& options) {
+    if (options.listPath.empty()) return "--list is required";
+    if (options.outputPath.empty()) return "--output is required";
+    return {};
+}
+
+RunRequest RequestOf(const RunOptions& options) {
     RunRequest request;
     request.listPath = options.listPath;
     request.listEncoding = options.listEncoding;
@@ -41,6 +67,84 @@ RunRequest RequestOf(const CliOptions& options) {
 
 }  // namespace
 
+const OptionTable<RunOptions>& RunVerb::Table() const {
+    static const OptionTable<RunOptions> table{
+        .options =
+            {
+                {{"--list"},
+                 "FILE",
+                 "the company list (CSV); never modified",
+                 PathInto(&RunOptions::listPath)},
+                {{"--output"},
+                 "FILE",
+                 "the output list; replaced if it exists",
+                 PathInto(&RunOptions::outputPath)},
+                {{"--list-encoding"},
+                 "E",
+                 "auto (default: a BOM tells UTF-8 or UTF-16, else Shift-JIS),\n"
+                 "cp932 or utf-8",
+                 ChoiceInto(&RunOptions::listEncoding, ParseListEncoding, "auto, cp932 or utf-8")},
+                {{"--output-encoding"},
+                 "E",
+                 "cp932 (default, \"?\" for what it cannot hold) or utf-8 (with BOM)",
+                 ChoiceInto(&RunOptions::outputEncoding, ParseOutputEncoding, "cp932 or utf-8")},
+                {{"--name-column"},
+                 "N",
+                 "0-based column of the company name   (as 【000】 in the window)",
+                 ColumnInto(&ColumnAssociation::nameColumn)},
+                {{"--address-column"},
+                 "N",
+                 "0-based column of the address",
+                 ColumnInto(&ColumnAssociation::addressColumn)},
+                {{"--number-column"},
+                 "N",
+                 "0-based column of the corporate number",
+                 ColumnInto(&ColumnAssociation::numberColumn)},
+                {{"--header", "--no-header"},
+                 "",
+                 "the list's first line holds titles (default: --header)",
+                 ReadHeader},
+                {{"--wait"},
+                 "N",
+                 "pause between site requests: 1 = 300 ms, 2-9 = seconds (default 1)",
+                 ReadWait},
+                {{"--source"},
+                 "site|register",
+                 "look rows up on the site (default) or in the local register\n"
+                 "imported with 'velmora-cli import': no pauses, no network",
+                 ChoiceInto(&RunOptions::source, ParseDataSource, "site or register")},
+                {{"--match"},
+                 "exact|tolerant",
+                 "compare names as the site does (default), or also as people write\n"
+                 "them (width, old kanji, ヶ/ケ, (株) and ｶ), the legal form's place...):\n"
+                 "a row is filled only when one corporation alone fits",
+                 ChoiceInto(&RunOptions::match, ParseMatchMode, "exact or tolerant")},
+                {{"--report"},
+                 "FILE",
+                 "also write a line per row saying what was found (\"照合結果\")",
+                 PathInto(&RunOptions::reportPath)},
+                {{"--start-row"},
+                 "N",
+                 "begin at line N of the file, title line counted",
+                 TextInto(&RunOptions::startRow)},
+                {{"--site"},
+                 "URL",
+                 "the site's base address (default https://www.houjin-bangou.nta.go.jp/)",
+                 TextInto(&RunOptions::siteUrl)},
+                Shared<RunOptions>(DataDirOption()),
+                {{"--ca-file"},
+                 "FILE",
+                 "also trust this CA (a test site's own; or VELMORA_CA_FILE)",
+                 TextInto(&RunOptions::caFile)},
+                Shared<RunOptions>(HelpOption()),
+            },
+        // --header=VALUE and --help=VALUE have always been read as the flags.
+        .flagIgnoresValue = true,
+        .check = CheckRequired,
+    };
+    return table;
+}
+
 RunVerb::RunVerb(EnvironmentLookup environment) : environment_(std::move(environment)) {}
 
 int RunVerb::Execute(std::vector<std::string> arguments, const VerbContext& context) const {
@@ -48,9 +152,9 @@ int RunVerb::Execute(std::vector<std::string> arguments, const VerbContext& cont
     if (const std::string caFile = environment_("VELMORA_CA_FILE"); !caFile.empty()) {
         arguments.insert(arguments.begin(), {"--ca-file", caFile});
     }
-    const ParseResult parsed = ParseCliOptions(arguments);
-    if (const auto exitStatus = UsageExit(parsed, context.usage)) return *exitStatus;
-    const CliOptions& options = *parsed.options;
+    const auto read = ReadOptions(arguments, context);
+    if (const int* exitStatus = std::get_if<int>(&read)) return *exitStatus;
+    const RunOptions& options = std::get<RunOptions>(read);
     auto prepared = PrepareDataFolder(options.dataDir);
     if (const int* exitStatus = std::get_if<int>(&prepared)) return *exitStatus;
     const DataFolder& folder = std::get<DataFolder>(prepared);

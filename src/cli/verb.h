@@ -3,7 +3,12 @@
 #include <atomic>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
+
+#include "cli/cli_common.h"
+#include "cli/option_table.h"
 
 namespace velmora::cli {
 
@@ -33,6 +38,32 @@ class Verb {
 
     /** Does what the arguments after the verb's word ask; the exit status. */
     virtual int Execute(std::vector<std::string> arguments, const VerbContext& context) const = 0;
+};
+
+/** A verb whose options are declared once, in its table. */
+template <typename Options>
+class VerbWithOptions : public Verb {
+  protected:
+    /** The verb's options and what else its command line holds. */
+    virtual const OptionTable<Options>& Table() const = 0;
+
+    /**
+     * The options that `arguments` give, or the exit status of a command line that was refused
+     * or only asked for help, the answer printed.
+     */
+    std::variant<Options, int> ReadOptions(const std::vector<std::string>& arguments,
+                                           const VerbContext& context) const {
+        ParsedOptions<Options> parsed = ParseOptions(Table(), Word(), arguments);
+        if (!parsed.options) {
+            PrintUsageError(parsed.error);
+            return kExitRefused;
+        }
+        if (parsed.options->showHelp) {
+            PrintUsage(context.usage);
+            return kExitCompleted;
+        }
+        return std::move(*parsed.options);
+    }
 };
 
 }  // namespace velmora::cli
