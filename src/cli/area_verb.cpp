@@ -62,6 +62,18 @@ const OptionTable<AreaOptions>& AreaVerb::Table() const {
     return table;
 }
 
+VerbTexts AreaVerb::Texts() const {
+    return {
+        .forms = {"[--data-dir DIR] < ADDRESSES"},
+        .heading = "Area (what a run makes of an address, from DIR/vlm_data.db):",
+        .summary =
+            "reads addresses from standard input, one a line (UTF-8 if it has a BOM\n"
+            "or is valid UTF-8, else Shift-JIS), and writes a UTF-8 line for each:\n"
+            "the address, prefecture, prefecture code, municipality and municipality\n"
+            "code, tab separated, a field empty where nothing was found",
+    };
+}
+
 int AreaVerb::Execute(std::vector<std::string> arguments, const VerbContext& context) const {
     // A filter stops at Ctrl-C at once, as any other: nothing it does needs finishing.
     RestoreDefaultInterrupt();

@@ -19,6 +19,7 @@ class AreaVerb final : public VerbWithOptions<AreaOptions> {
 
   protected:
     const OptionTable<AreaOptions>& Table() const override;
+    VerbTexts Texts() const override;
 };
 
 }  // namespace velmora::cli

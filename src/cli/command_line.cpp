@@ -1,5 +1,9 @@
 #include "cli/command_line.h"
 
+#include <set>
+#include <string_view>
+#include <utility>
+
 #include "cli/area_verb.h"
 #include "cli/cli_common.h"
 #include "cli/import_verb.h"
@@ -8,10 +12,47 @@
 namespace velmora::cli {
 namespace {
 
+const OptionHelp kVersionOption{{"--version"}, "", "the program's version"};
+
+/** The end of the usage, about every verb. */
+constexpr std::string_view kClosingText =
+    "Exit status: 0 run completed, 1 run could not be done, 2 refused (bad options or\n"
+    "start checks; for import: a file that is not download data, or another import running),\n"
+    "130 stopped by Ctrl-C (the output holds every row handled; an import leaves the register as\n"
+    "it was). area: 1 when the reference database cannot be read, 2 for bad options or no\n"
+    "data folder.\n"
+    "When a run ends early, the message names the --start-row that continues it: rows\n"
+    "whose lookup never got an answer are left out, so the two outputs joined give the\n"
+    "whole list.\n";
+
+/** Where an entry's description starts, and the room a label needs to keep it on its line. */
+constexpr std::size_t kDescriptionColumn = 25;
+constexpr std::size_t kLabelGap = 3;
+
+/** "  LABEL   description", the description's further lines under its first. */
+void AppendEntry(std::string& usage, std::string_view label, std::string_view description) {
+    std::string line = "  " + std::string(label);
+    if (line.size() + kLabelGap > kDescriptionColumn) {
+        usage.append(line).append("\n");
+        line.clear();
+    }
+    line.resize(kDescriptionColumn, ' ');
+    usage += line;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = description.find('\n', start);
+        usage.append(description.substr(start, end - start)).append("\n");
+        if (end == std::string_view::npos) break;
+        usage.append(kDescriptionColumn, ' ');
+        start = end + 1;
+    }
+}
+
 /** --version alone: the program's version, whatever the verbs. */
 class VersionAnswer final : public Verb {
   public:
-    std::string_view Word() const override { return "--version"; }
+    std::string_view Word() const override { return kVersionOption.names.front(); }
+    // Its line is in the default verb's list (kVersionOption).
+    VerbUsage Usage() const override { return {}; }
 
     int Execute(std::vector<std::string>, const VerbContext&) const override {
         PrintVersion();
@@ -41,70 +82,41 @@ const Verb& CommandLine::Pick(std::vector<std::string>& arguments) const {
 }
 
 std::string CommandLine::UsageText() const {
-    return R"(Usage: velmora-cli --list LIST.csv --output OUT.csv [options]
-   or: velmora-cli import [--data-dir DIR] FILE...
-   or: velmora-cli import --status [--data-dir DIR]
-   or: velmora-cli area [--data-dir DIR] < ADDRESSES
+    std::vector<std::pair<std::string_view, VerbUsage>> verbs;
+    for (const auto& verb : verbs_) verbs.emplace_back(verb->Word(), verb->Usage());
 
-Looks up every row of a company list (CSV, Shift-JIS or with a UTF-8/UTF-16 BOM) on the Corporate Number
-Publication Site and writes OUT.csv with the columns
-"法人番号","会社名","住所","取得元URL".
-
-Options:
-  --list FILE            the company list (CSV); never modified
-  --output FILE          the output list; replaced if it exists
-  --list-encoding E      auto (default: a BOM tells UTF-8 or UTF-16, else Shift-JIS),
-                         cp932 or utf-8
-  --output-encoding E    cp932 (default, "?" for what it cannot hold) or utf-8 (with BOM)
-  --name-column N        0-based column of the company name   (as 【000】 in the window)
-  --address-column N     0-based column of the address
-  --number-column N      0-based column of the corporate number
-  --header, --no-header
-                         the list's first line holds titles (default: --header)
-  --wait N               pause between site requests: 1 = 300 ms, 2-9 = seconds (default 1)
-  --source site|register
-                         look rows up on the site (default) or in the local register
-                         imported with 'velmora-cli import': no pauses, no network
-  --match exact|tolerant
-                         compare names as the site does (default), or also as people write
-                         them (width, old kanji, ヶ/ケ, (株) and ｶ), the legal form's place...):
-                         a row is filled only when one corporation alone fits
-  --report FILE          also write a line per row saying what was found ("照合結果")
-  --start-row N          begin at line N of the file, title line counted
-  --site URL             the site's base address (default https://www.houjin-bangou.nta.go.jp/)
-  --data-dir DIR         folder of vlm.ini, vlm_data.db, the register and the work files
-                         (default: db/ beside the program; installed: the XDG folders)
-  --ca-file FILE         also trust this CA (a test site's own; or VELMORA_CA_FILE)
-  -h, --help             this text
-  --version              the program's version
-
-A row with a name and an address is searched by name and area; a row with only
-a corporate number gets its name and address from the number's detail page.
-Requests follow the usual proxy variables (https_proxy, no_proxy, ...).
-
-Import (the local register that --source register reads):
-  import FILE...         reads the agency's download files (zip or csv, UTF-8 or Shift-JIS) into
-                         DIR/corporations.db. Full files ("..._all_...", one or several) build a
-                         new register; diff files ("diff_...") after them, or alone, update it.
-                         Keep the agency's file names: they tell the two kinds apart. The old
-                         register stays in place until the new one is complete.
-  import --status        prints the register's data date, rows, import time and files
-
-Area (what a run makes of an address, from DIR/vlm_data.db):
-  area                   reads addresses from standard input, one a line (UTF-8 if it has a BOM
-                         or is valid UTF-8, else Shift-JIS), and writes a UTF-8 line for each:
-                         the address, prefecture, prefecture code, municipality and municipality
-                         code, tab separated, a field empty where nothing was found
-
-Exit status: 0 run completed, 1 run could not be done, 2 refused (bad options or
-start checks; for import: a file that is not download data, or another import running),
-130 stopped by Ctrl-C (the output holds every row handled; an import leaves the register as
-it was). area: 1 when the reference database cannot be read, 2 for bad options or no
-data folder.
-When a run ends early, the message names the --start-row that continues it: rows
-whose lookup never got an answer are left out, so the two outputs joined give the
-whole list.
-)";
+    std::string usage;
+    for (const auto& [word, verb] : verbs) {
+        for (const std::string_view form : verb.texts.forms) {
+            usage += usage.empty() ? "Usage: " : "   or: ";
+            usage += "velmora-cli";
+            if (!word.empty()) usage.append(" ").append(word);
+            usage.append(" ").append(form).append("\n");
+        }
+    }
+    // An option that several verbs take is described once, in the first list that holds it.
+    std::set<std::string_view> described;
+    for (const auto& [word, verb] : verbs) {
+        if (!verb.texts.introduction.empty()) usage.append("\n").append(verb.texts.introduction);
+        usage.append("\n").append(verb.texts.heading).append("\n");
+        std::string prefix;
+        if (!word.empty()) {
+            prefix = std::string(word) + " ";
+            std::string entry(word);
+            if (!verb.operands.empty()) entry.append(" ").append(verb.operands);
+            AppendEntry(usage, entry, verb.texts.summary);
+        }
+        std::vector<OptionHelp> options = verb.options;
+        // The default verb's list also holds the program's own options.
+        if (word.empty()) options.push_back(kVersionOption);
+        for (const OptionHelp& option : options) {
+            if (described.contains(option.names.front())) continue;
+            described.insert(option.names.begin(), option.names.end());
+            AppendEntry(usage, prefix + OptionLabel(option), option.description);
+        }
+        if (!verb.texts.notes.empty()) usage.append("\n").append(verb.texts.notes);
+    }
+    return usage.append("\n").append(kClosingText);
 }
 
 }  // namespace velmora::cli

@@ -97,6 +97,19 @@ const OptionTable<ImportOptions>& ImportVerb::Table() const {
     return table;
 }
 
+VerbTexts ImportVerb::Texts() const {
+    return {
+        .forms = {"[--data-dir DIR] FILE...", "--status [--data-dir DIR]"},
+        .heading = "Import (the local register that --source register reads):",
+        .summary =
+            "reads the agency's download files (zip or csv, UTF-8 or Shift-JIS) into\n"
+            "DIR/corporations.db. Full files (\"..._all_...\", one or several) build a\n"
+            "new register; diff files (\"diff_...\") after them, or alone, update it.\n"
+            "Keep the agency's file names: they tell the two kinds apart. The old\n"
+            "register stays in place until the new one is complete.",
+    };
+}
+
 int ImportVerb::Execute(std::vector<std::string> arguments, const VerbContext& context) const {
     const auto read = ReadOptions(arguments, context);
     if (const int* exitStatus = std::get_if<int>(&read)) return *exitStatus;

@@ -25,6 +25,7 @@ class ImportVerb final : public VerbWithOptions<ImportOptions> {
 
   protected:
     const OptionTable<ImportOptions>& Table() const override;
+    VerbTexts Texts() const override;
 };
 
 }  // namespace velmora::cli

@@ -145,6 +145,22 @@ const OptionTable<RunOptions>& RunVerb::Table() const {
     return table;
 }
 
+VerbTexts RunVerb::Texts() const {
+    return {
+        .forms = {"--list LIST.csv --output OUT.csv [options]"},
+        .introduction =
+            "Looks up every row of a company list (CSV, Shift-JIS or with a UTF-8/UTF-16 BOM) on "
+            "the Corporate Number\n"
+            "Publication Site and writes OUT.csv with the columns\n"
+            "\"法人番号\",\"会社名\",\"住所\",\"取得元URL\".\n",
+        .heading = "Options:",
+        .notes =
+            "A row with a name and an address is searched by name and area; a row with only\n"
+            "a corporate number gets its name and address from the number's detail page.\n"
+            "Requests follow the usual proxy variables (https_proxy, no_proxy, ...).\n",
+    };
+}
+
 RunVerb::RunVerb(EnvironmentLookup environment) : environment_(std::move(environment)) {}
 
 int RunVerb::Execute(std::vector<std::string> arguments, const VerbContext& context) const {

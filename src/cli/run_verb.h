@@ -48,6 +48,7 @@ class RunVerb final : public VerbWithOptions<RunOptions> {
 
   protected:
     const OptionTable<RunOptions>& Table() const override;
+    VerbTexts Texts() const override;
 
   private:
     EnvironmentLookup environment_;

@@ -28,6 +28,28 @@ struct VerbContext {
     std::string_view usage;
 };
 
+/** A verb's part of the usage that is not about one option. */
+struct VerbTexts {
+    /** Its command lines after the program's name and the verb's word, for the usage's head. */
+    std::vector<std::string_view> forms{};
+    /** A paragraph before its list of options; empty for none. */
+    std::string_view introduction{};
+    /** The title of its list. */
+    std::string_view heading{};
+    /** What a verb with a word does: the list's first entry, beside the word and operands. */
+    std::string_view summary{};
+    /** A paragraph after its list; empty for none. */
+    std::string_view notes{};
+};
+
+/** What the usage says of a verb. */
+struct VerbUsage {
+    VerbTexts texts;
+    /** Its operands' name ("FILE..."); empty for none. */
+    std::string_view operands;
+    std::vector<OptionHelp> options;
+};
+
 /** One verb of velmora-cli: the run (the default), import or area. */
 class Verb {
   public:
@@ -36,6 +58,9 @@ class Verb {
     /** The word that picks the verb, first on the command line; empty for the default verb. */
     virtual std::string_view Word() const = 0;
 
+    /** Its part of the usage: its options as declared, and its texts. */
+    virtual VerbUsage Usage() const = 0;
+
     /** Does what the arguments after the verb's word ask; the exit status. */
     virtual int Execute(std::vector<std::string> arguments, const VerbContext& context) const = 0;
 };
@@ -43,9 +68,20 @@ class Verb {
 /** A verb whose options are declared once, in its table. */
 template <typename Options>
 class VerbWithOptions : public Verb {
+  public:
+    VerbUsage Usage() const final {
+        VerbUsage usage{Texts(), Table().operands.placeholder, {}};
+        for (const OptionSpec<Options>& option : Table().options) {
+            usage.options.push_back(option.Help());
+        }
+        return usage;
+    }
+
   protected:
     /** The verb's options and what else its command line holds. */
     virtual const OptionTable<Options>& Table() const = 0;
+    /** Its part of the usage beyond what the table declares. */
+    virtual VerbTexts Texts() const = 0;
 
     /**
      * The options that `arguments` give, or the exit status of a command line that was refused
