@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "cli/cli_options.h"
-#include "cli/cli_run.h"
+#include "cli/verb.h"
 #include "platform/program_folder.h"
 #include "platform/system_files.h"
 #include "text/encoding.h"
@@ -27,7 +26,7 @@ void PrintUsageError(const std::string& error) {
 
 void PrintVersion() { std::printf("velmora-cli %s\n", VELMORA_VERSION); }
 
-void PrintUsage() { std::fputs(UsageText().c_str(), stdout); }
+void PrintUsage(std::string_view usage) { std::fwrite(usage.data(), 1, usage.size(), stdout); }
 
 std::variant<DataFolder, int> PrepareDataFolder(const std::filesystem::path& dataDir) {
     if (const auto failure = CheckTextConversions()) {

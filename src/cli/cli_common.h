@@ -1,11 +1,10 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
-#include "cli/cli_run.h"
 #include "engine/data_folder.h"
 
 namespace velmora::cli {
@@ -18,25 +17,7 @@ void PrintUsageError(const std::string& error);
 /** "velmora-cli 1.2.3" on stdout. */
 void PrintVersion();
 /** The usage, on stdout, as --help asks. */
-void PrintUsage();
-
-/**
- * The exit status of a command line that was refused or only asked for help, the answer
- * printed; nothing when the command goes on. `Parsed` holds `options` (optional, with
- * `showHelp`) and `error`.
- */
-template <typename Parsed>
-std::optional<int> UsageExit(const Parsed& parsed) {
-    if (!parsed.options) {
-        PrintUsageError(parsed.error);
-        return kExitRefused;
-    }
-    if (parsed.options->showHelp) {
-        PrintUsage();
-        return kExitCompleted;
-    }
-    return std::nullopt;
-}
+void PrintUsage(std::string_view usage);
 
 /**
  * What every command checks first: the text conversions work and the data folder (`dataDir`, or

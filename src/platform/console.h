@@ -14,6 +14,12 @@ namespace velmora {
  */
 void PrepareConsole(std::atomic<bool>& interrupted);
 
+/**
+ * Gives the interrupt signals (Ctrl-C, a termination request) back their default action after
+ * PrepareConsole, for a command that has nothing to finish: a filter ends at once, as any other.
+ */
+void RestoreDefaultInterrupt();
+
 /** The program's arguments after its name, in UTF-8 whatever the system's code page. */
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 

@@ -20,6 +20,11 @@ void PrepareConsole(std::atomic<bool>& interrupted) {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+void RestoreDefaultInterrupt() {
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+}
+
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     return std::vector<std::string>(argv + 1, argv + argc);
 }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <csignal>
+
 namespace velmora {
 namespace {
 
@@ -27,6 +29,13 @@ void PrepareConsole(std::atomic<bool>& interrupted) {
     // The messages are UTF-8; the console would read them in the ANSI code page.
     SetConsoleOutputCP(CP_UTF8);
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+void RestoreDefaultInterrupt() {
+    // The C runtime's defaults, as the CLI has always set them here. OnConsoleEvent stays
+    // registered and still answers a console's Ctrl-C; only runs are checked under Wine.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
 }
 
 // argv holds the arguments in the ANSI code page, which loses a Japanese file name on a system

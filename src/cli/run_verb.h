@@ -3,8 +3,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "cli/verb.h"
+#include "engine/data_folder.h"
 #include "list/list_file.h"
 #include "list/output_list.h"
 #include "list/row_record.h"
@@ -13,7 +14,8 @@
 
 namespace velmora::cli {
 
-struct CliOptions {
+/** What a run's command line asks for. */
+struct RunOptions : CommonOptions {
     std::filesystem::path listPath;
     std::filesystem::path outputPath;
     ColumnAssociation columns;
@@ -30,17 +32,26 @@ struct CliOptions {
     std::string siteUrl;
     /** Extra CA bundle for a test site (also VELMORA_CA_FILE); checks stay on. */
     std::string caFile;
-    std::filesystem::path dataDir;
-    bool showHelp = false;
 };
 
-struct ParseResult {
-    std::optional<CliOptions> options;
-    std::string error;  // set when `options` is empty
+/**
+ * The run, velmora-cli's default verb: looks up every row of a list and writes the output list.
+ * Ctrl-C stops it after the current row.
+ */
+class RunVerb final : public VerbWithOptions<RunOptions> {
+  public:
+    /** `environment` gives VELMORA_CA_FILE, a CA to trust that --ca-file overrides. */
+    explicit RunVerb(EnvironmentLookup environment);
+
+    std::string_view Word() const override { return {}; }
+    int Execute(std::vector<std::string> arguments, const VerbContext& context) const override;
+
+  protected:
+    const OptionTable<RunOptions>& Table() const override;
+    VerbTexts Texts() const override;
+
+  private:
+    EnvironmentLookup environment_;
 };
-
-ParseResult ParseCliOptions(const std::vector<std::string>& arguments);
-
-std::string UsageText();
 
 }  // namespace velmora::cli

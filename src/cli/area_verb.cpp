@@ -1,8 +1,7 @@
-#include "cli/cli_area.h"
+#include "cli/area_verb.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,11 +11,10 @@
 #include "area/area_resolution.h"
 #include "area/reference_database.h"
 #include "cli/cli_common.h"
-#include "cli/cli_options.h"
-#include "cli/cli_run.h"
 #include "engine/data_folder.h"
 #include "list/row_cleaning.h"
 #include "matching/candidate_choice.h"
+#include "platform/console.h"
 #include "platform/program_folder.h"
 #include "platform/system_files.h"
 #include "text/encoding.h"
@@ -25,34 +23,8 @@
 namespace velmora::cli {
 namespace {
 
-struct AreaOptions {
-    std::filesystem::path dataDir;
-    bool showHelp = false;
-};
-
-struct AreaParse {
-    std::optional<AreaOptions> options;
-    std::string error;
-};
-
-AreaParse ParseAreaOptions(const std::vector<std::string>& arguments) {
-    AreaOptions options;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "-h" || argument == "--help") {
-            options.showHelp = true;
-        } else if (argument == "--data-dir") {
-            if (i + 1 >= arguments.size()) return {std::nullopt, "--data-dir needs a value"};
-            options.dataDir = PathFromText(arguments[++i]);
-        } else if (argument.starts_with("--data-dir=")) {
-            options.dataDir = PathFromText(argument.substr(std::string_view("--data-dir=").size()));
-        } else if (argument.starts_with("-") && argument != "-") {
-            return {std::nullopt, "unknown option for area: " + argument};
-        } else {
-            return {std::nullopt, "area reads the addresses from standard input, not " + argument};
-        }
-    }
-    return {options, {}};
+std::string RefuseOperand(AreaOptions&, const std::string& word) {
+    return "area reads the addresses from standard input, not " + word;
 }
 
 std::optional<std::string> ReadStandardInput() {
@@ -78,14 +50,37 @@ bool TakeUtf8(std::string_view& input) {
 
 }  // namespace
 
-int RunArea(const std::vector<std::string>& arguments) {
-    // A filter stops at Ctrl-C at once, as any other: nothing it does needs finishing.
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+const OptionTable<AreaOptions>& AreaVerb::Table() const {
+    static const OptionTable<AreaOptions> table{
+        .options =
+            {
+                Shared<AreaOptions>(DataDirOption()),
+                Shared<AreaOptions>(HelpOption()),
+            },
+        .operands = {"", RefuseOperand},
+    };
+    return table;
+}
 
-    const AreaParse parsed = ParseAreaOptions(arguments);
-    if (const auto exitStatus = UsageExit(parsed)) return *exitStatus;
-    const AreaOptions& options = *parsed.options;
+VerbTexts AreaVerb::Texts() const {
+    return {
+        .forms = {"[--data-dir DIR] < ADDRESSES"},
+        .heading = "Area (what a run makes of an address, from DIR/vlm_data.db):",
+        .summary =
+            "reads addresses from standard input, one a line (UTF-8 if it has a BOM\n"
+            "or is valid UTF-8, else Shift-JIS), and writes a UTF-8 line for each:\n"
+            "the address, prefecture, prefecture code, municipality and municipality\n"
+            "code, tab separated, a field empty where nothing was found",
+    };
+}
+
+int AreaVerb::Execute(std::vector<std::string> arguments, const VerbContext& context) const {
+    // A filter stops at Ctrl-C at once, as any other: nothing it does needs finishing.
+    RestoreDefaultInterrupt();
+
+    const auto read = ReadOptions(arguments, context);
+    if (const int* exitStatus = std::get_if<int>(&read)) return *exitStatus;
+    const AreaOptions& options = std::get<AreaOptions>(read);
     auto prepared = PrepareDataFolder(options.dataDir);
     if (const int* exitStatus = std::get_if<int>(&prepared)) return *exitStatus;
     const DataFolder& folder = std::get<DataFolder>(prepared);

@@ -1,4 +1,4 @@
-#include "cli/cli_import.h"
+#include "cli/import_verb.h"
 
 #include <chrono>
 #include <cstdio>
@@ -6,8 +6,6 @@
 #include <optional>
 
 #include "cli/cli_common.h"
-#include "cli/cli_options.h"
-#include "cli/cli_run.h"
 #include "cli/terminal_progress.h"
 #include "engine/data_folder.h"
 #include "platform/program_folder.h"
@@ -20,48 +18,20 @@
 namespace velmora::cli {
 namespace {
 
-struct ImportOptions {
-    std::filesystem::path dataDir;
-    std::vector<std::filesystem::path> files;
-    bool status = false;
-    bool showHelp = false;
-};
+std::string ReadFile(ImportOptions& options, const std::string& word) {
+    options.files.push_back(PathFromText(word));
+    return {};
+}
 
-struct ImportParse {
-    std::optional<ImportOptions> options;
-    std::string error;
-};
+std::string ReadStatus(ImportOptions& options, std::string_view, const std::string&) {
+    options.status = true;
+    return {};
+}
 
-ImportParse ParseImportOptions(const std::vector<std::string>& arguments) {
-    ImportOptions options;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (optionsEnded || !argument.starts_with("-") || argument == "-") {
-            options.files.push_back(PathFromText(argument));
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "-h" || argument == "--help") {
-            options.showHelp = true;
-        } else if (argument == "--status") {
-            options.status = true;
-        } else if (argument == "--data-dir") {
-            if (i + 1 >= arguments.size()) return {std::nullopt, "--data-dir needs a value"};
-            options.dataDir = PathFromText(arguments[++i]);
-        } else if (argument.starts_with("--data-dir=")) {
-            options.dataDir = PathFromText(argument.substr(std::string_view("--data-dir=").size()));
-        } else {
-            return {std::nullopt, "unknown option for import: " + argument};
-        }
-    }
-    if (options.showHelp) return {options, {}};
-    if (options.status && !options.files.empty()) {
-        return {std::nullopt, "import --status takes no files"};
-    }
-    if (!options.status && options.files.empty()) {
-        return {std::nullopt, "import needs the download files to read"};
-    }
-    return {options, {}};
+std::string CheckFiles(const ImportOptions& options) {
+    if (options.status && !options.files.empty()) return "import --status takes no files";
+    if (!options.status && options.files.empty()) return "import needs the download files to read";
+    return {};
 }
 
 /** The import's progress bar on a terminal: records and megabytes read, redrawn a few times a
@@ -109,10 +79,41 @@ class ImportBar {
 
 }  // namespace
 
-int RunImport(const std::vector<std::string>& arguments, const std::atomic<bool>& interrupted) {
-    const ImportParse parsed = ParseImportOptions(arguments);
-    if (const auto exitStatus = UsageExit(parsed)) return *exitStatus;
-    const ImportOptions& options = *parsed.options;
+const OptionTable<ImportOptions>& ImportVerb::Table() const {
+    static const OptionTable<ImportOptions> table{
+        .options =
+            {
+                {{"--status"},
+                 "",
+                 "prints the register's data date, rows, import time and files",
+                 ReadStatus},
+                Shared<ImportOptions>(DataDirOption()),
+                Shared<ImportOptions>(HelpOption()),
+            },
+        .operands = {"FILE...", ReadFile},
+        .optionsEnd = true,
+        .check = CheckFiles,
+    };
+    return table;
+}
+
+VerbTexts ImportVerb::Texts() const {
+    return {
+        .forms = {"[--data-dir DIR] FILE...", "--status [--data-dir DIR]"},
+        .heading = "Import (the local register that --source register reads):",
+        .summary =
+            "reads the agency's download files (zip or csv, UTF-8 or Shift-JIS) into\n"
+            "DIR/corporations.db. Full files (\"..._all_...\", one or several) build a\n"
+            "new register; diff files (\"diff_...\") after them, or alone, update it.\n"
+            "Keep the agency's file names: they tell the two kinds apart. The old\n"
+            "register stays in place until the new one is complete.",
+    };
+}
+
+int ImportVerb::Execute(std::vector<std::string> arguments, const VerbContext& context) const {
+    const auto read = ReadOptions(arguments, context);
+    if (const int* exitStatus = std::get_if<int>(&read)) return *exitStatus;
+    const ImportOptions& options = std::get<ImportOptions>(read);
     auto prepared = PrepareDataFolder(options.dataDir);
     if (const int* exitStatus = std::get_if<int>(&prepared)) return *exitStatus;
     const DataFolder& folder = std::get<DataFolder>(prepared);
@@ -135,7 +136,7 @@ int RunImport(const std::vector<std::string>& arguments, const std::atomic<bool>
     ImportBar bar(stderr, IsTerminal(stderr));
     const reg::ImportOutcome outcome = reg::ImportDownloadFiles(
         {folder.RegisterFile(), folder.RegisterLockFile()}, options.files,
-        [&bar](const reg::ImportProgress& progress) { bar.Show(progress); }, interrupted);
+        [&bar](const reg::ImportProgress& progress) { bar.Show(progress); }, context.interrupted);
     bar.End();
     switch (outcome.end) {
         case reg::ImportOutcome::End::Completed:

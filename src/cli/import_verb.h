@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "cli/verb.h"
+
+namespace velmora::cli {
+
+/** What an import's command line asks for. */
+struct ImportOptions : CommonOptions {
+    std::vector<std::filesystem::path> files;
+    /** --status: print what the register holds instead of importing. */
+    bool status = false;
+};
+
+/**
+ * velmora-cli import: imports download files into the data folder's register, or with --status
+ * prints what the register holds. Ctrl-C stops the import and leaves the register as it was.
+ */
+class ImportVerb final : public VerbWithOptions<ImportOptions> {
+  public:
+    std::string_view Word() const override { return "import"; }
+    int Execute(std::vector<std::string> arguments, const VerbContext& context) const override;
+
+  protected:
+    const OptionTable<ImportOptions>& Table() const override;
+    VerbTexts Texts() const override;
+};
+
+}  // namespace velmora::cli
