@@ -97,10 +97,9 @@ std::string UnknownOptionText(std::string_view verbWord, std::string_view argume
  * follows it or is attached ("--list=a.csv"); a later value replaces an earlier one.
  * `verbWord` names the verb in the refusal of an unknown option.
  */
-template <typename Target>
-requires std::derived_from<Target, CommonOptions> ParsedOptions<Target> ParseOptions(
-    const OptionTable<Target>& table, std::string_view verbWord,
-    const std::vector<std::string>& arguments) {
+template <std::derived_from<CommonOptions> Target>
+ParsedOptions<Target> ParseOptions(const OptionTable<Target>& table, std::string_view verbWord,
+                                   const std::vector<std::string>& arguments) {
     Target target;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -156,7 +155,8 @@ const OptionSpec<CommonOptions>& HelpOption();
 
 /** An option declared on a base of the verb's options (`DataDirOption`), for the verb's table. */
 template <typename Target, typename Base>
-requires std::derived_from<Target, Base> OptionSpec<Target> Shared(const OptionSpec<Base>& option) {
+OptionSpec<Target> Shared(const OptionSpec<Base>& option) {
+    static_assert(std::derived_from<Target, Base>);
     return {option.names, option.placeholder, option.description,
             [read = option.read](Target& target, std::string_view name, const std::string& value) {
                 return read(target, name, value);
