@@ -209,22 +209,22 @@ Codes ResolveBySuffix(ReferenceDatabase& database, const std::string& cp932Addre
         rest.erase(0, 8);
     }
     const std::string city = CityBySuffix(rest);
-    if (area.empty() && !city.empty()) area = database.AreaNameOfCityPrefix(city).value;
-    if (!area.empty()) codes.area = database.AreaCode(area).value;
-    if (!city.empty()) codes.city = database.CityCode(area, city).value;
+    if (area.empty() && !city.empty()) area = database.AreaNameOfCityPrefix(city).value_or("");
+    if (!area.empty()) codes.area = database.AreaCode(area).value_or("");
+    if (!city.empty()) codes.city = database.CityCode(area, city).value_or("");
     return codes;
 }
 
 Codes ResolveMended(AreaResolution& resolution, const std::string& cp932Address) {
     Codes codes;
-    if (const auto failure = resolution.SplitAddress(cp932Address)) {
-        std::fprintf(stderr, "%s\n", failure->detail.c_str());
+    if (const auto split = resolution.SplitAddress(cp932Address); !split.has_value()) {
+        std::fprintf(stderr, "%s\n", split.error().detail.c_str());
         std::exit(1);
     }
-    if (!resolution.RowArea().empty() && !resolution.LookupAreaCode()) {
+    if (!resolution.RowArea().empty() && resolution.LookupAreaCode().has_value()) {
         codes.area = resolution.LookupCode();
     }
-    if (!resolution.RowCity().empty() && !resolution.LookupCityCode()) {
+    if (!resolution.RowCity().empty() && resolution.LookupCityCode().has_value()) {
         codes.city = resolution.LookupCode();
     }
     return codes;

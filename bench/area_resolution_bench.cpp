@@ -102,9 +102,9 @@ constexpr std::size_t kAddresses = 600000;
 
 // What a run asks for each address with a name to search.
 void Resolve(AreaResolution& resolution, const std::string& address) {
-    if (resolution.SplitAddress(address)) std::abort();
-    if (!resolution.RowArea().empty() && resolution.LookupAreaCode()) std::abort();
-    if (!resolution.RowCity().empty() && resolution.LookupCityCode()) std::abort();
+    if (!resolution.SplitAddress(address).has_value()) std::abort();
+    if (!resolution.RowArea().empty() && !resolution.LookupAreaCode().has_value()) std::abort();
+    if (!resolution.RowCity().empty() && !resolution.LookupCityCode().has_value()) std::abort();
     benchmark::DoNotOptimize(resolution.LookupCode().data());
 }
 
@@ -112,7 +112,7 @@ void ResolveAddresses(benchmark::State& state, const std::vector<std::string>& a
     // A new database for every run, so that no run finds answers an earlier one left behind;
     // its first lookup comes before the clock starts.
     ReferenceDatabase database(VELMORA_REFERENCE_DB);
-    if (database.AreaCode(Utf8ToCp932("東京都")).failure) {
+    if (!database.AreaCode(Utf8ToCp932("東京都"))) {
         state.SkipWithError("the reference database cannot be read");
         return;
     }
@@ -148,7 +148,7 @@ void FirstLookup(benchmark::State& state) {
     const std::string text = Utf8ToCp932("千代田区千代田1-1");
     for (auto _ : state) {
         ReferenceDatabase database(VELMORA_REFERENCE_DB);
-        benchmark::DoNotOptimize(database.LongestCityAtStart(area, text).value.data());
+        benchmark::DoNotOptimize(database.LongestCityAtStart(area, text).value_or("").data());
     }
 }
 BENCHMARK(FirstLookup)->Unit(benchmark::kMillisecond);

@@ -106,11 +106,12 @@ int Run(std::uint64_t rows, test::Quoting quoting, const std::filesystem::path& 
 
         const auto readStart = Clock::now();
         auto opened = reg::DownloadReader::Open(path);
-        if (auto* failure = std::get_if<Failure>(&opened)) {
-            std::fprintf(stderr, "cannot open %s: %s\n", path.c_str(), failure->detail.c_str());
+        if (!opened) {
+            std::fprintf(stderr, "cannot open %s: %s\n", path.c_str(),
+                         opened.error().detail.c_str());
             return 1;
         }
-        auto& reader = std::get<reg::DownloadReader>(opened);
+        auto& reader = *opened;
         reg::DownloadRecord record;
         std::uint64_t read = 0;
         std::uint64_t nameBytes = 0;

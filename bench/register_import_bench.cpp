@@ -179,11 +179,11 @@ int Run(std::uint64_t rows, bool zipped, const std::filesystem::path& filesDir,
                 seconds, static_cast<unsigned long long>(outcome.records), copySeconds);
 
     auto opened = reg::Register::Open(paths.registerFile);
-    if (auto* failure = std::get_if<Failure>(&opened)) {
-        std::fprintf(stderr, "cannot open the register: %s\n", failure->detail.c_str());
+    if (!opened) {
+        std::fprintf(stderr, "cannot open the register: %s\n", opened.error().detail.c_str());
         return 1;
     }
-    auto& register_ = std::get<reg::Register>(opened);
+    auto& register_ = *opened;
     constexpr int kLookups = 100000;
     std::mt19937_64 random(42);
     std::vector<std::string> numbers;
@@ -194,15 +194,19 @@ int Run(std::uint64_t rows, bool zipped, const std::filesystem::path& filesDir,
     std::vector<std::tuple<std::string, std::string, std::string>> names;
     for (int i = 0; i < 1000; ++i) {
         const auto answer = register_.FindByNumber(numbers[i]);
-        if (answer.entry) {
-            names.emplace_back(answer.entry->prefectureCode, answer.entry->cityCode,
-                               ExactNameKey(Utf8ToCp932(answer.entry->name)));
+        if (answer && *answer) {
+            const reg::RegisterEntry& entry = **answer;
+            names.emplace_back(entry.prefectureCode, entry.cityCode,
+                               ExactNameKey(Utf8ToCp932(entry.name)));
         }
     }
 
     std::uint64_t found = 0;
     start = Clock::now();
-    for (const auto& number : numbers) found += register_.FindByNumber(number).entry ? 1 : 0;
+    for (const auto& number : numbers) {
+        const auto answer = register_.FindByNumber(number);
+        found += answer && *answer ? 1 : 0;
+    }
     seconds = SecondsSince(start);
     std::printf("  FindByNumber  %9.0f calls/s (%llu of %d found)\n", kLookups / seconds,
                 static_cast<unsigned long long>(found), kLookups);
@@ -212,10 +216,12 @@ int Run(std::uint64_t rows, bool zipped, const std::filesystem::path& filesDir,
     for (int i = 0; i < kLookups; ++i) {
         const auto& [prefecture, city, key] = names[static_cast<std::size_t>(i) % names.size()];
         // As a run does: the first entry in listing order, in the row's city.
-        register_.VisitByName(prefecture, city, key, [&found](const reg::RegisterEntry&) {
-            ++found;
-            return false;
-        });
+        const auto visited =
+            register_.VisitByName(prefecture, city, key, [&found](const reg::RegisterEntry&) {
+                ++found;
+                return false;
+            });
+        if (!visited) return 1;
     }
     seconds = SecondsSince(start);
     std::printf("  VisitByName   %9.0f calls/s (first of the city; %llu of %d found)\n",
@@ -224,10 +230,12 @@ int Run(std::uint64_t rows, bool zipped, const std::filesystem::path& filesDir,
     start = Clock::now();
     for (int i = 0; i < kLookups; ++i) {
         const auto& [prefecture, city, key] = names[static_cast<std::size_t>(i) % names.size()];
-        register_.VisitByName(prefecture, "", key, [&found](const reg::RegisterEntry&) {
-            ++found;
-            return true;
-        });
+        const auto visited =
+            register_.VisitByName(prefecture, "", key, [&found](const reg::RegisterEntry&) {
+                ++found;
+                return true;
+            });
+        if (!visited) return 1;
     }
     seconds = SecondsSince(start);
     std::printf("  VisitByName   %9.0f calls/s (whole prefecture; %.2f entries a call)\n",

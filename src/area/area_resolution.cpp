@@ -63,16 +63,16 @@ std::string CityBySuffix(std::string_view addressAfterArea) {
     return {};
 }
 
-MaybeFailure AreaResolution::Take(ReferenceDatabase::Answer answer, std::string& target) {
-    if (answer.failure) return answer.failure;
-    target = std::move(answer.value);
-    return std::nullopt;
+Result<void> AreaResolution::Take(ReferenceDatabase::Answer answer, std::string& target) {
+    if (!answer) return std::move(answer).error();
+    target = std::move(*answer);
+    return Done();
 }
 
-MaybeFailure AreaResolution::SplitAddress(std::string_view address) {
+Result<void> AreaResolution::SplitAddress(std::string_view address) {
     rowArea_.clear();
     rowCity_.clear();
-    if (address.size() < 8) return std::nullopt;
+    if (address.size() < 8) return Done();
 
     std::string rest = DropPostalCode(ReplaceAllCp932(ToHalfWidth(address), " ", ""));
 
@@ -92,11 +92,13 @@ MaybeFailure AreaResolution::SplitAddress(std::string_view address) {
         // The suffix rule cuts 市川市 to 市 and 四日市市 to 四日市. What it gives stands when it is
         // a real municipality; otherwise the longest real one at the start of the rest is meant.
         std::string known;
-        if (auto failure = Take(database_.KnownCity(rowArea_, rowCity_), known)) return failure;
+        if (auto taken = Take(database_.KnownCity(rowArea_, rowCity_), known); !taken.has_value())
+            return taken;
         if (known.empty()) {
             std::string longest;
-            if (auto failure = Take(database_.LongestCityAtStart(rowArea_, rest), longest)) {
-                return failure;
+            if (auto taken = Take(database_.LongestCityAtStart(rowArea_, rest), longest);
+                !taken.has_value()) {
+                return taken;
             }
             if (!longest.empty()) rowCity_ = longest;
         }
@@ -105,15 +107,15 @@ MaybeFailure AreaResolution::SplitAddress(std::string_view address) {
     if (rowArea_.empty() && !rowCity_.empty()) {
         return Take(database_.AreaNameOfCityPrefix(rowCity_), rowArea_);
     }
-    return std::nullopt;
+    return Done();
 }
 
-MaybeFailure AreaResolution::LookupAreaCode() {
+Result<void> AreaResolution::LookupAreaCode() {
     lookupCode_.clear();
     return Take(database_.AreaCode(rowArea_), lookupCode_);
 }
 
-MaybeFailure AreaResolution::LookupCityCode() {
+Result<void> AreaResolution::LookupCityCode() {
     lookupCode_.clear();
     return Take(database_.CityCode(rowArea_, rowCity_), lookupCode_);
 }

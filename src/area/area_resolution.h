@@ -16,11 +16,11 @@ class AreaResolution {
     explicit AreaResolution(ReferenceDatabase& database) : database_(database) {}
 
     /** Fills `RowArea` and `RowCity` from the address (both empty when it is under 8 bytes). */
-    MaybeFailure SplitAddress(std::string_view address);
+    Result<void> SplitAddress(std::string_view address);
     /** `LookupCode` = the two-digit code of `RowArea`, or empty. */
-    MaybeFailure LookupAreaCode();
+    Result<void> LookupAreaCode();
     /** `LookupCode` = the code of `RowCity` within `RowArea`, or empty. */
-    MaybeFailure LookupCityCode();
+    Result<void> LookupCityCode();
 
     const std::string& RowArea() const { return rowArea_; }
     const std::string& RowCity() const { return rowCity_; }
@@ -28,7 +28,7 @@ class AreaResolution {
 
   private:
     /** Keeps the answer's value in `target` unless the database failed. */
-    static MaybeFailure Take(ReferenceDatabase::Answer answer, std::string& target);
+    static Result<void> Take(ReferenceDatabase::Answer answer, std::string& target);
 
     ReferenceDatabase& database_;
     std::string rowArea_;

@@ -94,8 +94,8 @@ struct ReferenceDatabase::Tables {
 
     bool areasRead = false;
     bool citiesRead = false;
-    MaybeFailure areasFailure;
-    MaybeFailure citiesFailure;
+    Result<void> areasFailure;
+    Result<void> citiesFailure;
 
     std::vector<Area> areas;
     std::unordered_map<std::string_view, std::size_t> areaByName;
@@ -149,7 +149,7 @@ void ReferenceDatabase::Tables::ReadAreas(Connection& connection,
         areaByKey.emplace(areas[i].key, i);
     }
     areasRead = true;
-    areasFailure.reset();
+    areasFailure = Done();
 }
 
 void ReferenceDatabase::Tables::ReadCities(Connection& connection,
@@ -172,7 +172,7 @@ void ReferenceDatabase::Tables::ReadCities(Connection& connection,
     }
     cities = std::move(read);
     citiesRead = true;
-    citiesFailure.reset();
+    citiesFailure = Done();
 }
 
 void ReferenceDatabase::Tables::IndexCities() {
@@ -203,26 +203,27 @@ ReferenceDatabase::ReferenceDatabase(std::filesystem::path path)
 
 ReferenceDatabase::~ReferenceDatabase() = default;
 
-MaybeFailure ReferenceDatabase::Ready(Reads reads) {
+Result<void> ReferenceDatabase::Ready(Reads reads) {
     Tables& tables = *tables_;
     if (!tables.areasRead || !tables.citiesRead) tables.Read(path_);
-    const MaybeFailure& areas = tables.areasFailure;
-    const MaybeFailure& cities = tables.citiesFailure;
+    const Result<void>& areas = tables.areasFailure;
+    const Result<void>& cities = tables.citiesFailure;
     switch (reads) {
         case Reads::Areas:
             return areas;
         case Reads::AreasAndCities:
-            return areas ? areas : cities;
+            return !areas.has_value() ? areas : cities;
         case Reads::CitiesAndAreas:
             break;
     }
-    return cities ? cities : areas;
+    return !cities.has_value() ? cities : areas;
 }
 
-MaybeFailure ReferenceDatabase::Load() { return Ready(Reads::AreasAndCities); }
+Result<void> ReferenceDatabase::Load() { return Ready(Reads::AreasAndCities); }
 
 ReferenceDatabase::Answer ReferenceDatabase::AreaNameOfCityPrefix(const std::string& cityPrefix) {
-    if (auto failure = Ready(Reads::AreasAndCities)) return {{}, std::move(failure)};
+    if (auto ready = Ready(Reads::AreasAndCities); !ready.has_value())
+        return std::move(ready).error();
     const Tables& tables = *tables_;
     const std::string utf8 = Cp932ToUtf8(cityPrefix);
     // LIKE reads its pattern only up to a NUL, so one cuts off the closing %: a name then has to
@@ -231,14 +232,14 @@ ReferenceDatabase::Answer ReferenceDatabase::AreaNameOfCityPrefix(const std::str
     const bool whole = nul != std::string::npos;
     const std::string prefix = FoldAsciiCase(std::string_view(utf8).substr(0, nul));
     const auto areaOf = [&tables](std::size_t city) -> Answer {
-        return {tables.areas[tables.cities[city].area].cp932Name, std::nullopt};
+        return tables.areas[tables.cities[city].area].cp932Name;
     };
     if (prefix.empty()) {
         // Nothing before the wildcard: SQLite walked its (CityName, AreaKey) index instead.
         for (const std::size_t city : tables.byName) {
             if (!whole || tables.cities[city].name.empty()) return areaOf(city);
         }
-        return {};
+        return std::string();
     }
     // The names the prefix begins stand together, and one equal to it comes first.
     const auto first =
@@ -246,49 +247,52 @@ ReferenceDatabase::Answer ReferenceDatabase::AreaNameOfCityPrefix(const std::str
                          [&tables](std::size_t city, const std::string& text) {
                              return tables.cities[city].foldedName < text;
                          });
-    if (first == tables.byFoldedName.end()) return {};
+    if (first == tables.byFoldedName.end()) return std::string();
     const std::string& name = tables.cities[*first].foldedName;
-    if (!name.starts_with(prefix) || (whole && name.size() != prefix.size())) return {};
+    if (!name.starts_with(prefix) || (whole && name.size() != prefix.size())) return std::string();
     return areaOf(*first);
 }
 
 ReferenceDatabase::Answer ReferenceDatabase::AreaCode(const std::string& areaName) {
-    if (auto failure = Ready(Reads::Areas)) return {{}, std::move(failure)};
+    if (auto ready = Ready(Reads::Areas); !ready.has_value()) return std::move(ready).error();
     const auto area = tables_->AreaNamed(Cp932ToUtf8(areaName));
-    if (!area) return {};
-    return {tables_->areas[*area].code, std::nullopt};
+    if (!area) return std::string();
+    return tables_->areas[*area].code;
 }
 
 ReferenceDatabase::Answer ReferenceDatabase::CityCode(const std::string& areaName,
                                                       const std::string& cityName) {
-    if (auto failure = Ready(Reads::CitiesAndAreas)) return {{}, std::move(failure)};
+    if (auto ready = Ready(Reads::CitiesAndAreas); !ready.has_value())
+        return std::move(ready).error();
     const Tables& tables = *tables_;
     // The prefecture is required here: an empty name is no prefecture's.
     const Tables::AreaFilter area{false, tables.AreaNamed(Cp932ToUtf8(areaName))};
     if (const auto* named = tables.CitiesNamed(Cp932ToUtf8(cityName))) {
         for (const std::size_t city : *named) {
-            if (area.Admits(tables.cities[city])) return {tables.cities[city].cp932Code, {}};
+            if (area.Admits(tables.cities[city])) return tables.cities[city].cp932Code;
         }
     }
-    return {};
+    return std::string();
 }
 
 ReferenceDatabase::Answer ReferenceDatabase::KnownCity(const std::string& areaName,
                                                        const std::string& cityName) {
-    if (auto failure = Ready(Reads::CitiesAndAreas)) return {{}, std::move(failure)};
+    if (auto ready = Ready(Reads::CitiesAndAreas); !ready.has_value())
+        return std::move(ready).error();
     const Tables& tables = *tables_;
     const Tables::AreaFilter area = tables.FilterOf(Cp932ToUtf8(areaName));
     if (const auto* named = tables.CitiesNamed(Cp932ToUtf8(cityName))) {
         for (const std::size_t city : *named) {
-            if (area.Admits(tables.cities[city])) return {tables.cities[city].cp932Name, {}};
+            if (area.Admits(tables.cities[city])) return tables.cities[city].cp932Name;
         }
     }
-    return {};
+    return std::string();
 }
 
 ReferenceDatabase::Answer ReferenceDatabase::LongestCityAtStart(const std::string& areaName,
                                                                 const std::string& text) {
-    if (auto failure = Ready(Reads::CitiesAndAreas)) return {{}, std::move(failure)};
+    if (auto ready = Ready(Reads::CitiesAndAreas); !ready.has_value())
+        return std::move(ready).error();
     const Tables& tables = *tables_;
     const Tables::AreaFilter area = tables.FilterOf(Cp932ToUtf8(areaName));
     const std::string utf8 = Cp932ToUtf8(text);
@@ -299,10 +303,10 @@ ReferenceDatabase::Answer ReferenceDatabase::LongestCityAtStart(const std::strin
         const auto* named = tables.CitiesNamed(start.substr(0, length));
         if (named == nullptr) continue;
         for (const std::size_t city : *named) {
-            if (area.Admits(tables.cities[city])) return {tables.cities[city].cp932Name, {}};
+            if (area.Admits(tables.cities[city])) return tables.cities[city].cp932Name;
         }
     }
-    return {};
+    return std::string();
 }
 
 }  // namespace velmora

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "common/failure.h"
+#include "common/result.h"
 
 namespace velmora {
 
@@ -24,15 +24,12 @@ class ReferenceDatabase {
     ReferenceDatabase(const ReferenceDatabase&) = delete;
     ReferenceDatabase& operator=(const ReferenceDatabase&) = delete;
 
-    /** A lookup's answer: `value` empty when nothing matched; `failure` when the database failed.
-     */
-    struct Answer {
-        std::string value;
-        MaybeFailure failure;  // DatabaseFailed, naming the file
-    };
+    /** A lookup's answer: empty when nothing matched; DatabaseFailed, naming the file, when the
+     * database failed. */
+    using Answer = Result<std::string>;
 
     /** Reads the tables now, not at the first lookup; the failure of the first that fails. */
-    MaybeFailure Load();
+    Result<void> Load();
 
     /**
      * The prefecture of the first municipality whose name begins with `cityPrefix`, Latin letters
@@ -57,7 +54,7 @@ class ReferenceDatabase {
     enum class Reads { Areas, AreasAndCities, CitiesAndAreas };
 
     /** Reads what is not read yet; the failure of the first table `reads` names that failed. */
-    MaybeFailure Ready(Reads reads);
+    Result<void> Ready(Reads reads);
 
     std::filesystem::path path_;
     std::unique_ptr<Tables> tables_;

@@ -86,8 +86,8 @@ int AreaVerb::Execute(std::vector<std::string> arguments, const VerbContext& con
     const DataFolder& folder = std::get<DataFolder>(prepared);
     ReferenceDatabase database(folder.ReferenceDatabaseFile());
     // Before any input is read, so that an unusable database gives no output at all.
-    if (const auto failure = database.Load()) {
-        PrintMessage(messages::FailureText(*failure));
+    if (const auto loaded = database.Load(); !loaded.has_value()) {
+        PrintMessage(messages::FailureText(loaded.error()));
         return kExitFailed;
     }
 
@@ -112,10 +112,10 @@ int AreaVerb::Execute(std::vector<std::string> arguments, const VerbContext& con
         const std::string cp932 = utf8 ? Utf8ToCp932(line) : std::string(line);
         // The address as a list cell holding it reaches a run's search.
         row.address = CleanAddress(cp932);
-        if (const auto failure = PrepareNameSearch(row, area, search)) {
+        if (const auto prepared = PrepareNameSearch(row, area, search); !prepared.has_value()) {
             std::fwrite(output.data(), 1, output.size(), stdout);
             std::fflush(stdout);
-            PrintMessage(messages::FailureText(*failure));
+            PrintMessage(messages::FailureText(prepared.error()));
             return kExitFailed;
         }
         if (utf8) {

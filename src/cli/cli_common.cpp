@@ -29,8 +29,8 @@ void PrintVersion() { std::printf("velmora-cli %s\n", VELMORA_VERSION); }
 void PrintUsage(std::string_view usage) { std::fwrite(usage.data(), 1, usage.size(), stdout); }
 
 std::variant<DataFolder, int> PrepareDataFolder(const std::filesystem::path& dataDir) {
-    if (const auto failure = CheckTextConversions()) {
-        PrintMessage(messages::FailureText(*failure));
+    if (const auto checked = CheckTextConversions(); !checked.has_value()) {
+        PrintMessage(messages::FailureText(checked.error()));
         return kExitFailed;
     }
     if (!dataDir.empty()) {

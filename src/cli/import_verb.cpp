@@ -120,11 +120,11 @@ int ImportVerb::Execute(std::vector<std::string> arguments, const VerbContext& c
 
     if (options.status) {
         const auto status = reg::ReadRegisterStatus(folder.RegisterFile());
-        if (const auto* failure = std::get_if<Failure>(&status)) {
-            PrintMessage(messages::FailureText(*failure));
+        if (!status) {
+            PrintMessage(messages::FailureText(status.error()));
             return kExitRefused;
         }
-        const auto& register_ = std::get<reg::RegisterStatus>(status);
+        const reg::RegisterStatus& register_ = *status;
         std::fputs(messages::RegisterStatusText(register_.dataDate, register_.rows, register_.files,
                                                 register_.importedAt)
                        .c_str(),

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 
 namespace velmora {
@@ -59,8 +58,5 @@ struct Failure {
 
     bool operator==(const Failure&) const = default;
 };
-
-/** Nothing, or why something could not be done. */
-using MaybeFailure = std::optional<Failure>;
 
 }  // namespace velmora

@@ -77,7 +77,7 @@ std::filesystem::path ReportPathOf(const RunRequest& request,
 StartRefusal CheckDataSource(DataSource source, const DataFolder& folder) {
     if (source != DataSource::Register) return std::nullopt;
     auto status = reg::ReadRegisterStatus(folder.RegisterFile());
-    if (auto* failure = std::get_if<Failure>(&status)) return std::move(*failure);
+    if (!status) return std::move(status).error();
     return std::nullopt;
 }
 

@@ -56,7 +56,7 @@ std::filesystem::path ReportPathOf(const RunRequest& request,
 struct StartVerdict {
     enum class Kind { Go, Refused, Declined };
     Kind kind = Kind::Go;
-    MaybeFailure failure;  // for `Refused`
+    std::optional<Failure> failure;  // for `Refused`
 };
 
 /**

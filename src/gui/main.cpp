@@ -29,10 +29,10 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName("jp.velmora.Velmora");  // the menu entry: icon, progress
     try {
         velmora::gui::QtUserDialogs dialogs;
-        if (const auto failure = velmora::CheckTextConversions()) {
-            dialogs.ShowMessage(nullptr,
-                                QString::fromStdString(velmora::messages::FailureText(*failure)),
-                                velmora::messages::kErrorCaption);
+        if (const auto checked = velmora::CheckTextConversions(); !checked.has_value()) {
+            dialogs.ShowMessage(
+                nullptr, QString::fromStdString(velmora::messages::FailureText(checked.error())),
+                velmora::messages::kErrorCaption);
             return 1;
         }
         const auto taskbar = velmora::gui::CreateTaskbarProgress();

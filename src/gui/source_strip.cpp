@@ -50,7 +50,7 @@ SourceStrip::SourceStrip(QWidget* window, int top, DataFolder folder, UserDialog
 
 void SourceStrip::Refresh() {
     const auto status = reg::ReadRegisterStatus(folder_.RegisterFile());
-    const auto* found = std::get_if<reg::RegisterStatus>(&status);
+    const reg::RegisterStatus* found = status ? &*status : nullptr;
     sourceBox->setItemText(
         1, found != nullptr ? QString::fromStdString(messages::RegisterSourceText(found->dataDate))
                             : QString(messages::kRegisterSourceMissing));

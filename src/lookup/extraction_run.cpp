@@ -143,7 +143,7 @@ RunOutcome ExtractionRun::ProcessList() {
         outcome.failure = std::move(failure);
         return outcome;
     };
-    if (auto failure = source_.Begin()) return fail(std::move(*failure));
+    if (auto begun = source_.Begin(); !begun.has_value()) return fail(std::move(begun).error());
 
     if (!output_.Open(settings_.outputPath, settings_.outputEncoding)) {
         return fail({FailureCode::OutputNotCreated, PathText(settings_.outputPath)});

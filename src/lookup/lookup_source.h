@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/failure.h"
+#include "common/result.h"
 #include "list/row_record.h"
 #include "matching/row_match.h"
 
@@ -36,12 +36,12 @@ struct LookupResult {
         Failed,           // the run cannot go on; `message` says why
     };
     LookupResult() = default;
-    LookupResult(Status status, MaybeFailure failure)
+    LookupResult(Status status, std::optional<Failure> failure)
         : status(status), failure(std::move(failure)) {}
     explicit LookupResult(RowMatch found) : match(std::move(found)) {}
 
     Status status = Status::Done;
-    MaybeFailure failure;  // for `Failed`
+    std::optional<Failure> failure;  // for `Failed`
     /** For `Done`: what the lookup found, for the report. */
     RowMatch match;
 };
@@ -51,7 +51,7 @@ class LookupSource {
   public:
     virtual ~LookupSource() = default;
     /** Readies what one run needs, before its first row; a failure ends the run at once. */
-    virtual MaybeFailure Begin() { return std::nullopt; }
+    virtual Result<void> Begin() { return Done(); }
     /** Frees what `Begin` made; called before the host hears of the run's end. */
     virtual void End() {}
     /**

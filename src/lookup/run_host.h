@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
-#include "common/failure.h"
+#include "common/result.h"
 #include "matching/row_match.h"
 
 namespace velmora {
@@ -17,7 +18,7 @@ enum class RunEnd {
 
 struct RunOutcome {
     RunEnd end = RunEnd::Completed;
-    MaybeFailure failure;  // set for `Failed` and `SiteUnreachable`
+    std::optional<Failure> failure;  // set for `Failed` and `SiteUnreachable`
     std::size_t handledRows = 0;
     std::size_t totalRows = 0;
     /** The list line (as the start row counts it) to start again from; 0 when nothing is left. */

@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "common/failure.h"
+#include "common/result.h"
 #include "list/list_file.h"
 #include "list/row_record.h"
 
 namespace velmora {
 
 /** Why a run may not start: one of the start refusals. */
-using StartRefusal = MaybeFailure;
+using StartRefusal = std::optional<Failure>;
 
 /** The start-row box's text as a number: trimmed, 0 when it is not an integer. */
 long ParseStartRow(std::string_view text);

@@ -21,23 +21,23 @@ std::string_view WithoutPrefix(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-MaybeFailure PrepareNameSearch(const RowRecord& row, AreaResolution& area, NameSearch& search) {
+Result<void> PrepareNameSearch(const RowRecord& row, AreaResolution& area, NameSearch& search) {
     search = {};
-    if (auto failure = area.SplitAddress(row.address)) return failure;
+    if (auto done = area.SplitAddress(row.address); !done.has_value()) return done;
     search.listName = row.companyName;
     search.searchName = ExpandLegalForm(row.companyName);
     search.rowArea = area.RowArea();
     search.rowCity = area.RowCity();
     search.address = row.address;
     if (!area.RowArea().empty()) {
-        if (auto failure = area.LookupAreaCode()) return failure;
+        if (auto done = area.LookupAreaCode(); !done.has_value()) return done;
         search.areaCode = area.LookupCode();
     }
     if (!area.RowCity().empty()) {
-        if (auto failure = area.LookupCityCode()) return failure;
+        if (auto done = area.LookupCityCode(); !done.has_value()) return done;
         search.cityCode = area.LookupCode();
     }
-    return std::nullopt;
+    return Done();
 }
 
 bool CandidateMatches(std::string_view name, std::string_view address, std::string_view searchName,

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "area/area_resolution.h"
-#include "common/failure.h"
+#include "common/result.h"
 #include "list/row_record.h"
 #include "matching/row_match.h"
 #include "matching/tolerant_name.h"
@@ -30,7 +30,7 @@ struct NameSearch {
 };
 
 /** Resolves the row's area and expands its name; fails only when the reference database does. */
-MaybeFailure PrepareNameSearch(const RowRecord& row, AreaResolution& area, NameSearch& search);
+Result<void> PrepareNameSearch(const RowRecord& row, AreaResolution& area, NameSearch& search);
 
 /**
  * The comparison a candidate of a search result passes: the same name, Latin letter case aside,

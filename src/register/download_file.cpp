@@ -551,7 +551,7 @@ ReadStep DownloadReader::State::Next(DownloadRecord& record) {
     }
 }
 
-std::variant<DownloadReader, Failure> DownloadReader::Open(const std::filesystem::path& path) {
+Result<DownloadReader> DownloadReader::Open(const std::filesystem::path& path) {
     const std::string pathText = PathText(path);
     const auto unreadable = [&](int error) {
         return velmora::Failure{FailureCode::DownloadFileUnreadable,

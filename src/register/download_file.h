@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-#include "common/failure.h"
+#include "common/result.h"
 
 // Reading the National Tax Agency's corporate number download files (基本3情報ダウンロード).
 namespace velmora::reg {
@@ -86,7 +86,7 @@ class DownloadReader {
      * Opens a download file. Fails with DownloadFileUnreadable, DownloadZipBroken,
      * DownloadZipWithoutCsv or DownloadZipSeveralCsv; the failure's detail starts with the path.
      */
-    static std::variant<DownloadReader, velmora::Failure> Open(const std::filesystem::path& path);
+    static Result<DownloadReader> Open(const std::filesystem::path& path);
 
     DownloadReader(DownloadReader&&) noexcept;
     DownloadReader& operator=(DownloadReader&&) noexcept;

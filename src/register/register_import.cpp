@@ -12,13 +12,13 @@
 #include <random>
 #include <thread>
 
+#include "common/sqlite_handle.h"
 #include "matching/name_key.h"
 #include "matching/tolerant_name.h"
 #include "platform/system_files.h"
 #include "register/download_file.h"
 #include "register/register_statements.h"
 #include "register/register_store.h"
-#include "common/sqlite_handle.h"
 #include "text/encoding.h"
 
 namespace velmora::reg {
@@ -81,8 +81,7 @@ void RemoveTemporaryLeftovers(const std::filesystem::path& registerFile) {
 /** The register in the making: a file beside the register, removed unless it replaced it. */
 class TemporaryRegister {
   public:
-    static std::variant<TemporaryRegister, Failure> CreateBeside(
-        const std::filesystem::path& registerFile) {
+    static Result<TemporaryRegister> CreateBeside(const std::filesystem::path& registerFile) {
         std::random_device random;
         for (int attempt = 0;; ++attempt) {
             char suffix[24];
@@ -113,7 +112,7 @@ class TemporaryRegister {
     const std::filesystem::path& Path() const { return path_; }
 
     /** Puts the complete file in the register's place: synced, renamed, the folder synced. */
-    MaybeFailure ReplaceRegister(const std::filesystem::path& registerFile) {
+    Result<void> ReplaceRegister(const std::filesystem::path& registerFile) {
         if (const int error = SyncToDisk(path_, false)) {
             return WriteFailure(registerFile, SystemText(error));
         }
@@ -123,7 +122,7 @@ class TemporaryRegister {
         path_.clear();
         // The rename is done; a folder that cannot be synced only loses durability, not data.
         SyncToDisk(FolderOf(registerFile), true);
-        return std::nullopt;
+        return Done();
     }
 
   private:
@@ -158,8 +157,8 @@ class ReadingThread {
         std::size_t count = 0;
         std::uint64_t badNumbers = 0;
         std::uint64_t bytesRead = 0;
-        bool last = false;     // End or Failed came
-        MaybeFailure failure;  // Failed: why
+        bool last = false;               // End or Failed came
+        std::optional<Failure> failure;  // Failed: why
     };
 
     explicit ReadingThread(DownloadReader& reader) : reader_(reader) {
@@ -264,25 +263,25 @@ class Import {
   private:
     // Every file opens, tells its kind, and starts as download data: a wrong file is refused
     // before hours of work, not after.
-    MaybeFailure PlanFiles(const std::vector<std::filesystem::path>& files);
-    MaybeFailure OpenTemporary(const std::filesystem::path& path);
-    MaybeFailure CopyRegister(const std::filesystem::path& temporary);
-    MaybeFailure CreateTables();
-    MaybeFailure PrepareStatements();
-    MaybeFailure ReadFile(std::size_t index);
-    MaybeFailure TakeRecord(const ReadRecord& read, DownloadKind kind);
-    MaybeFailure BuildIndexes();
-    MaybeFailure WriteMeta();
-    MaybeFailure Build(TemporaryRegister& temporary);
+    Result<void> PlanFiles(const std::vector<std::filesystem::path>& files);
+    Result<void> OpenTemporary(const std::filesystem::path& path);
+    Result<void> CopyRegister(const std::filesystem::path& temporary);
+    Result<void> CreateTables();
+    Result<void> PrepareStatements();
+    Result<void> ReadFile(std::size_t index);
+    Result<void> TakeRecord(const ReadRecord& read, DownloadKind kind);
+    Result<void> BuildIndexes();
+    Result<void> WriteMeta();
+    Result<void> Build(TemporaryRegister& temporary);
 
     Failure DatabaseFailure() const {
         return WriteFailure(paths_.registerFile, connection_.ErrorText());
     }
     bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
     void Report(ImportProgress::Stage stage);
-    MaybeFailure Execute(const char* sql) {
+    Result<void> Execute(const char* sql) {
         if (connection_.Execute(sql) != SQLITE_OK) return StepFailure();
-        return std::nullopt;
+        return Done();
     }
     // A statement that did not finish: stopped through the progress handler, or a write failure.
     Failure StepFailure() {
@@ -328,12 +327,12 @@ void Import::Report(ImportProgress::Stage stage) {
     progress_(progress);
 }
 
-MaybeFailure Import::PlanFiles(const std::vector<std::filesystem::path>& files) {
+Result<void> Import::PlanFiles(const std::vector<std::filesystem::path>& files) {
     bool diffSeen = false;
     for (const auto& path : files) {
         auto opened = DownloadReader::Open(path);
-        if (auto* failure = std::get_if<Failure>(&opened)) return std::move(*failure);
-        auto& reader = std::get<DownloadReader>(opened);
+        if (!opened) return std::move(opened).error();
+        auto& reader = *opened;
         const DownloadKind kind = reader.Kind();
         if (kind == DownloadKind::Unknown) {
             return Failure{FailureCode::DownloadFileKindUnknown, PathText(path)};
@@ -352,25 +351,25 @@ MaybeFailure Import::PlanFiles(const std::vector<std::filesystem::path>& files) 
         // Diffs update the register there is; without one (or with one of another layout) they
         // have nothing to apply to.
         auto status = ReadRegisterStatus(paths_.registerFile);
-        if (auto* failure = std::get_if<Failure>(&status)) return std::move(*failure);
-        previous_ = std::move(std::get<RegisterStatus>(status));
+        if (!status) return std::move(status).error();
+        previous_ = std::move(*status);
     }
-    return std::nullopt;
+    return Done();
 }
 
-MaybeFailure Import::OpenTemporary(const std::filesystem::path& path) {
+Result<void> Import::OpenTemporary(const std::filesystem::path& path) {
     if (connection_.Open(PathText(path), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX) !=
         SQLITE_OK) {
         return DatabaseFailure();
     }
-    if (auto failure = Execute(kBuildPragmas)) return failure;
+    if (auto done = Execute(kBuildPragmas); !done.has_value()) return done;
     sqlite3_progress_handler(
         connection_.get(), kStepsBetweenStopChecks,
         [](void* self) { return static_cast<Import*>(self)->Stopped() ? 1 : 0; }, this);
-    return std::nullopt;
+    return Done();
 }
 
-MaybeFailure Import::CopyRegister(const std::filesystem::path& temporary) {
+Result<void> Import::CopyRegister(const std::filesystem::path& temporary) {
     Report(ImportProgress::Stage::Copying);
     // An import never writes the register in place, so a copy of the file is a consistent one, and
     // the system copies it several times faster than SQLite's page by page backup.
@@ -378,23 +377,23 @@ MaybeFailure Import::CopyRegister(const std::filesystem::path& temporary) {
     CopyFileOver(paths_.registerFile, temporary, error);
     if (Stopped()) return StopHere();
     if (error) return WriteFailure(paths_.registerFile, error.message());
-    return std::nullopt;
+    return Done();
 }
 
-MaybeFailure Import::CreateTables() {
-    if (auto failure = Execute(statements::kCreateTables)) return failure;
-    return std::nullopt;
+Result<void> Import::CreateTables() {
+    if (auto done = Execute(statements::kCreateTables); !done.has_value()) return done;
+    return Done();
 }
 
-MaybeFailure Import::PrepareStatements() {
+Result<void> Import::PrepareStatements() {
     insert_ = Statement(connection_.get(), statements::kInsert);
     replace_ = Statement(connection_.get(), statements::kReplace);
     remove_ = Statement(connection_.get(), statements::kRemove);
     if (!insert_ || !replace_ || !remove_) return DatabaseFailure();
-    return std::nullopt;
+    return Done();
 }
 
-MaybeFailure Import::TakeRecord(const ReadRecord& read, DownloadKind kind) {
+Result<void> Import::TakeRecord(const ReadRecord& read, DownloadKind kind) {
     const DownloadRecord& record = read.record;
     std::int64_t number = 0;
     for (const char c : record.corporateNumber) number = number * 10 + (c - '0');
@@ -402,19 +401,19 @@ MaybeFailure Import::TakeRecord(const ReadRecord& read, DownloadKind kind) {
 
     if (record.process == "99") {
         // A removal; a full file lists no removed corporation, and there is nothing to remove.
-        if (kind == DownloadKind::Full) return std::nullopt;
+        if (kind == DownloadKind::Full) return Done();
         remove_.BindInt(1, number);
         const int step = remove_.Step();
         remove_.Reset();
         if (step != SQLITE_DONE) return StepFailure();
         outcome_.registerRows -= static_cast<std::uint64_t>(sqlite3_changes(connection_.get()));
         ++outcome_.records;
-        return std::nullopt;
+        return Done();
     }
     if (kind == DownloadKind::Diff && record.latest == "0") {
         // A correction of the corporation's past: its current record stays as it is.
         ++outcome_.historyRecords;
-        return std::nullopt;
+        return Done();
     }
 
     const auto bind = [&](Statement& statement) {
@@ -441,7 +440,7 @@ MaybeFailure Import::TakeRecord(const ReadRecord& read, DownloadKind kind) {
         const int step = replace_.Step();
         replace_.Reset();
         if (step != SQLITE_DONE) return StepFailure();
-        if (sqlite3_changes(connection_.get()) > 0) return std::nullopt;
+        if (sqlite3_changes(connection_.get()) > 0) return Done();
         // New to the register: after all others.
         insert_.BindNull(1);
     } else {
@@ -452,46 +451,46 @@ MaybeFailure Import::TakeRecord(const ReadRecord& read, DownloadKind kind) {
     insert_.Reset();
     if (step != SQLITE_DONE) return StepFailure();
     ++outcome_.registerRows;
-    return std::nullopt;
+    return Done();
 }
 
-MaybeFailure Import::ReadFile(std::size_t index) {
+Result<void> Import::ReadFile(std::size_t index) {
     const FilePlan& file = plan_[index];
     auto opened = DownloadReader::Open(file.path);
-    if (auto* failure = std::get_if<Failure>(&opened)) return std::move(*failure);
-    DownloadReader& reader = std::get<DownloadReader>(opened);
+    if (!opened) return std::move(opened).error();
+    DownloadReader& reader = *opened;
     fileIndex_ = index;
     fileBytesRead_ = 0;
     Report(ImportProgress::Stage::Reading);
-    MaybeFailure failure;
+    Result<void> read;
     {
         ReadingThread reading(reader);
-        for (bool last = false; !last && !failure;) {
+        for (bool last = false; !last && read.has_value();) {
             ReadingThread::Batch& batch = reading.Take();
             for (std::size_t i = 0; i < batch.count; ++i) {
                 if (Stopped()) {
-                    failure = StopHere();
+                    read = StopHere();
                     break;
                 }
-                if ((failure = TakeRecord(batch.records[i], file.kind))) break;
+                if (!(read = TakeRecord(batch.records[i], file.kind)).has_value()) break;
                 if (outcome_.records % kProgressEvery == 0) Report(ImportProgress::Stage::Reading);
             }
             outcome_.badNumbers += batch.badNumbers;
             fileBytesRead_ = batch.bytesRead;
             last = batch.last;
-            if (!failure) failure = batch.failure;
+            if (read.has_value() && batch.failure) read = *batch.failure;
             reading.Done(batch);
         }
     }
-    if (!failure) Report(ImportProgress::Stage::Reading);
+    if (read.has_value()) Report(ImportProgress::Stage::Reading);
     bytesBefore_ += reader.TotalBytes();
     fileBytesRead_ = 0;
-    return failure;
+    return read;
 }
 
-MaybeFailure Import::BuildIndexes() {
+Result<void> Import::BuildIndexes() {
     Report(ImportProgress::Stage::Indexing);
-    if (auto failure = Execute(statements::kCreateNumberIndex)) return failure;
+    if (auto done = Execute(statements::kCreateNumberIndex); !done.has_value()) return done;
     bool repeated = false;
     {
         Statement query(connection_.get(), statements::kHasRepeatedNumbers);
@@ -500,17 +499,17 @@ MaybeFailure Import::BuildIndexes() {
     }
     if (repeated) {
         // The full files list a corporation twice (a national file with a prefecture's, say).
-        if (auto failure = Execute(statements::kMergeRepeatedNumbers)) return failure;
+        if (auto done = Execute(statements::kMergeRepeatedNumbers); !done.has_value()) return done;
         Statement count(connection_.get(), "SELECT count(*) FROM corporations");
         if (!count || count.Step() != SQLITE_ROW) return StepFailure();
         outcome_.registerRows = static_cast<std::uint64_t>(count.Int(0));
     }
     Report(ImportProgress::Stage::Indexing);
-    if (auto failure = Execute(statements::kCreateNameIndex)) return failure;
+    if (auto done = Execute(statements::kCreateNameIndex); !done.has_value()) return done;
     return Execute(statements::kCreateTolerantIndex);
 }
 
-MaybeFailure Import::WriteMeta() {
+Result<void> Import::WriteMeta() {
     std::string files;
     const auto addFile = [&files](const std::string& name) {
         if (!files.empty()) files.push_back('\n');
@@ -536,11 +535,11 @@ MaybeFailure Import::WriteMeta() {
         write.Reset();
         if (step != SQLITE_DONE) return StepFailure();
     }
-    return std::nullopt;
+    return Done();
 }
 
 ImportOutcome Import::Run(const std::vector<std::filesystem::path>& files) {
-    const auto end = [this](ImportOutcome::End how, MaybeFailure failure = std::nullopt) {
+    const auto end = [this](ImportOutcome::End how, std::optional<Failure> failure = std::nullopt) {
         if (stopped_) {
             how = ImportOutcome::End::Stopped;
             failure.reset();
@@ -553,57 +552,59 @@ ImportOutcome Import::Run(const std::vector<std::filesystem::path>& files) {
         return end(ImportOutcome::End::Refused, Failure{FailureCode::DownloadFileUnreadable, {}});
     }
     auto lock = ImportLock::Acquire(paths_.lockFile);
-    if (auto* failure = std::get_if<Failure>(&lock)) {
-        return end(failure->code == FailureCode::RegisterImportBusy ? ImportOutcome::End::Refused
-                                                                    : ImportOutcome::End::Failed,
-                   std::move(*failure));
+    if (!lock) {
+        return end(lock.error().code == FailureCode::RegisterImportBusy
+                       ? ImportOutcome::End::Refused
+                       : ImportOutcome::End::Failed,
+                   std::move(lock).error());
     }
-    if (auto failure = PlanFiles(files)) return end(ImportOutcome::End::Refused, failure);
+    if (auto planned = PlanFiles(files); !planned.has_value()) {
+        return end(ImportOutcome::End::Refused, std::move(planned).error());
+    }
     RemoveTemporaryLeftovers(paths_.registerFile);
 
     auto created = TemporaryRegister::CreateBeside(paths_.registerFile);
-    if (auto* failure = std::get_if<Failure>(&created)) {
-        return end(ImportOutcome::End::Failed, std::move(*failure));
-    }
-    TemporaryRegister& temporary = std::get<TemporaryRegister>(created);
-    if (auto failure = Build(temporary)) {
+    if (!created) return end(ImportOutcome::End::Failed, std::move(created).error());
+    TemporaryRegister& temporary = *created;
+    if (auto built = Build(temporary); !built.has_value()) {
+        const Failure& failure = built.error();
         // The statements and the connection go before the temporary file does.
         insert_ = {};
         replace_ = {};
         remove_ = {};
         connection_ = {};
         // A file that turns out not to be download data half way is refused like one at its start.
-        const bool refused = failure->code != FailureCode::RegisterWriteFailed &&
-                             failure->code != FailureCode::RegisterUnreadable;
+        const bool refused = failure.code != FailureCode::RegisterWriteFailed &&
+                             failure.code != FailureCode::RegisterUnreadable;
         return end(refused ? ImportOutcome::End::Refused : ImportOutcome::End::Failed, failure);
     }
     return end(ImportOutcome::End::Completed);
 }
 
-MaybeFailure Import::Build(TemporaryRegister& temporary) {
+Result<void> Import::Build(TemporaryRegister& temporary) {
     if (!full_) {
         outcome_.registerRows = previous_.rows;
-        if (auto failure = CopyRegister(temporary.Path())) return failure;
+        if (auto done = CopyRegister(temporary.Path()); !done.has_value()) return done;
     }
-    if (auto failure = OpenTemporary(temporary.Path())) return failure;
+    if (auto done = OpenTemporary(temporary.Path()); !done.has_value()) return done;
     if (full_) {
-        if (auto failure = CreateTables()) return failure;
+        if (auto done = CreateTables(); !done.has_value()) return done;
     }
-    if (auto failure = Execute("BEGIN")) return failure;
-    if (auto failure = PrepareStatements()) return failure;
+    if (auto done = Execute("BEGIN"); !done.has_value()) return done;
+    if (auto done = PrepareStatements(); !done.has_value()) return done;
     for (std::size_t i = 0; i < plan_.size(); ++i) {
         // Diffs replace by number: a new register gets its indexes before the first diff.
         if (full_ && plan_[i].kind == DownloadKind::Diff &&
             plan_[i - 1].kind == DownloadKind::Full) {
-            if (auto failure = BuildIndexes()) return failure;
+            if (auto done = BuildIndexes(); !done.has_value()) return done;
         }
-        if (auto failure = ReadFile(i)) return failure;
+        if (auto done = ReadFile(i); !done.has_value()) return done;
     }
     if (full_ && plan_.back().kind == DownloadKind::Full) {
-        if (auto failure = BuildIndexes()) return failure;
+        if (auto done = BuildIndexes(); !done.has_value()) return done;
     }
-    if (auto failure = WriteMeta()) return failure;
-    if (auto failure = Execute("COMMIT")) return failure;
+    if (auto done = WriteMeta(); !done.has_value()) return done;
+    if (auto done = Execute("COMMIT"); !done.has_value()) return done;
     insert_ = {};
     replace_ = {};
     remove_ = {};
@@ -621,7 +622,7 @@ ImportOutcome ImportDownloadFiles(const RegisterPaths& paths,
     return Import(paths, progress, stop).Run(files);
 }
 
-std::variant<ImportLock, Failure> ImportLock::Acquire(const std::filesystem::path& lockFile) {
+Result<ImportLock> ImportLock::Acquire(const std::filesystem::path& lockFile) {
     int error = 0;
     const int fd = LockFileExclusively(lockFile, error);
     if (fd < 0) {

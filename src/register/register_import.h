@@ -4,12 +4,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
-#include "common/failure.h"
+#include "common/result.h"
 
 namespace velmora::reg {
 
@@ -48,7 +49,7 @@ struct ImportOutcome {
         Stopped,    // the stop flag was raised; nothing was changed
     };
     End end = End::Completed;
-    MaybeFailure failure;  // for Refused and Failed
+    std::optional<Failure> failure;  // for Refused and Failed
     /** Records taken in (added, replaced or removed). */
     std::uint64_t records = 0;
     /** Rows whose corporate number fails its check digit: counted, not imported. */
@@ -85,7 +86,7 @@ ImportOutcome ImportDownloadFiles(const RegisterPaths& paths,
 class ImportLock {
   public:
     /** Takes the lock, or fails with RegisterImportBusy (held elsewhere) or RegisterWriteFailed. */
-    static std::variant<ImportLock, Failure> Acquire(const std::filesystem::path& lockFile);
+    static Result<ImportLock> Acquire(const std::filesystem::path& lockFile);
 
     ImportLock(ImportLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     ImportLock& operator=(ImportLock&& other) noexcept;

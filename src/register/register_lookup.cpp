@@ -39,10 +39,12 @@ RegisterLookup::RegisterLookup(const std::filesystem::path& registerFile,
     : register_(Register::Open(registerFile)), area_(database), detailUrl_(std::move(detailUrl)) {}
 
 LookupResult RegisterLookup::SearchByName(RowRecord& row, RunControl& control) {
-    if (const auto* failure = std::get_if<Failure>(&register_)) return Failed(*failure);
-    Register& store = std::get<Register>(register_);
+    if (!register_) return Failed(register_.error());
+    Register& store = *register_;
     NameSearch search;
-    if (auto failure = PrepareNameSearch(row, area_, search)) return Failed(*failure);
+    if (auto prepared = PrepareNameSearch(row, area_, search); !prepared.has_value()) {
+        return Failed(prepared.error());
+    }
     // The site lists nothing for a search without a name.
     if (search.searchName.empty()) return LookupResult(RowMatch{MatchResult::NotFound, 0, {}, {}});
     CandidateChoice choice(control.NameMatching(), search);
@@ -54,13 +56,13 @@ LookupResult RegisterLookup::SearchByName(RowRecord& row, RunControl& control) {
         return true;
     };
     // The tolerant key holds every name the exact comparison accepts, and more.
-    const MaybeFailure failure =
+    const Result<void> visited =
         control.NameMatching() == MatchMode::Tolerant
             ? store.VisitByTolerantKey(search.areaCode, search.cityCode,
                                        MakeTolerantName(search.listName).key, offer)
             : store.VisitByName(search.areaCode, search.cityCode, ExactNameKey(search.searchName),
                                 offer);
-    if (failure) return Failed(*failure);
+    if (!visited.has_value()) return Failed(visited.error());
     LookupResult found;
     found.match = choice.Decide();
     if (!found.match.number.empty()) {
@@ -71,20 +73,20 @@ LookupResult RegisterLookup::SearchByName(RowRecord& row, RunControl& control) {
 }
 
 LookupResult RegisterLookup::ReadDetailPage(RowRecord& row, RunControl&) {
-    if (const auto* failure = std::get_if<Failure>(&register_)) return Failed(*failure);
-    const Register::NumberAnswer answer =
-        std::get<Register>(register_).FindByNumber(row.corporateNumber);
-    if (answer.failure) return Failed(*answer.failure);
+    if (!register_) return Failed(register_.error());
+    const auto answer = register_->FindByNumber(row.corporateNumber);
+    if (!answer) return Failed(answer.error());
+    const std::optional<RegisterEntry>& entry = *answer;
     LookupResult found;
     // A number the register does not hold keeps the list's values, as the site's empty page does.
-    if (!answer.entry) {
+    if (!entry) {
         found.match.result = MatchResult::NotFound;
         return found;
     }
-    row.companyName = ShownName(*answer.entry);
-    row.address = ShownAddress(*answer.entry);
+    row.companyName = ShownName(*entry);
+    row.address = ShownAddress(*entry);
     row.sourceUrl = detailUrl_(row.corporateNumber);
-    found.match = {MatchResult::Match, 1, row.corporateNumber, CloseNote(*answer.entry)};
+    found.match = {MatchResult::Match, 1, row.corporateNumber, CloseNote(*entry)};
     return found;
 }
 

@@ -27,7 +27,7 @@ class RegisterLookup final : public LookupSource {
 
   private:
     /** The register, or why it could not be opened: then every lookup fails with that. */
-    std::variant<Register, Failure> register_;
+    Result<Register> register_;
     AreaResolution area_;
     std::function<std::string(const std::string&)> detailUrl_;
 };

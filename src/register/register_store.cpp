@@ -96,7 +96,7 @@ Register::Register(Register&&) noexcept = default;
 Register& Register::operator=(Register&&) noexcept = default;
 Register::~Register() = default;
 
-std::variant<Register, Failure> Register::Open(const std::filesystem::path& path) {
+Result<Register> Register::Open(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
         return Failure{FailureCode::RegisterMissing, PathText(path)};
@@ -155,23 +155,23 @@ std::variant<Register, Failure> Register::Open(const std::filesystem::path& path
 
 const RegisterStatus& Register::Status() const { return state_->status; }
 
-Register::NumberAnswer Register::FindByNumber(std::string_view number) {
-    NumberAnswer answer;
+Result<std::optional<RegisterEntry>> Register::FindByNumber(std::string_view number) {
     const std::optional<std::int64_t> value = NumberValue(number);
-    if (!value) return answer;
+    if (!value) return std::optional<RegisterEntry>();
     Statement& query = state_->byNumber;
     query.BindInt(1, *value);
     const int step = query.Step();
+    Result<std::optional<RegisterEntry>> answer = std::optional<RegisterEntry>();
     if (step == SQLITE_ROW) {
-        answer.entry = EntryOf(query);
+        answer = std::optional<RegisterEntry>(EntryOf(query));
     } else if (step != SQLITE_DONE) {
-        answer.failure = Unreadable(state_->path, state_->connection.ErrorText());
+        answer = Unreadable(state_->path, state_->connection.ErrorText());
     }
     query.Reset();
     return answer;
 }
 
-MaybeFailure Register::VisitByName(std::string_view prefectureCode, std::string_view cityCode,
+Result<void> Register::VisitByName(std::string_view prefectureCode, std::string_view cityCode,
                                    std::string_view nameKey,
                                    const std::function<bool(const RegisterEntry&)>& visit) {
     return Visit(ByArea(prefectureCode, cityCode, state_->byNameInCity, state_->byNameInPrefecture,
@@ -179,7 +179,7 @@ MaybeFailure Register::VisitByName(std::string_view prefectureCode, std::string_
                  prefectureCode, cityCode, nameKey, visit);
 }
 
-MaybeFailure Register::VisitByTolerantKey(std::string_view prefectureCode,
+Result<void> Register::VisitByTolerantKey(std::string_view prefectureCode,
                                           std::string_view cityCode, std::string_view tolerantKey,
                                           const std::function<bool(const RegisterEntry&)>& visit) {
     return Visit(ByArea(prefectureCode, cityCode, state_->byTolerantKeyInCity,
@@ -187,13 +187,13 @@ MaybeFailure Register::VisitByTolerantKey(std::string_view prefectureCode,
                  prefectureCode, cityCode, tolerantKey, visit);
 }
 
-MaybeFailure Register::Visit(Statement& query, std::string_view prefectureCode,
+Result<void> Register::Visit(Statement& query, std::string_view prefectureCode,
                              std::string_view cityCode, std::string_view key,
                              const std::function<bool(const RegisterEntry&)>& visit) {
     query.BindBlob(1, key);
     if (!prefectureCode.empty()) query.BindText(2, prefectureCode);
     if (!prefectureCode.empty() && !cityCode.empty()) query.BindText(3, cityCode);
-    MaybeFailure failure;
+    Result<void> failure;
     for (;;) {
         const int step = query.Step();
         if (step == SQLITE_DONE) break;
@@ -207,10 +207,10 @@ MaybeFailure Register::Visit(Statement& query, std::string_view prefectureCode,
     return failure;
 }
 
-std::variant<RegisterStatus, Failure> ReadRegisterStatus(const std::filesystem::path& path) {
+Result<RegisterStatus> ReadRegisterStatus(const std::filesystem::path& path) {
     auto opened = Register::Open(path);
-    if (auto* failure = std::get_if<Failure>(&opened)) return std::move(*failure);
-    return std::get<Register>(opened).Status();
+    if (!opened) return std::move(opened).error();
+    return opened->Status();
 }
 
 }  // namespace velmora::reg

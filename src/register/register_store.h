@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "common/failure.h"
+#include "common/result.h"
 
 namespace velmora {
 class Statement;
@@ -72,7 +72,7 @@ class Register {
      * Opens the register at `path`. Fails with RegisterMissing (no such file), RegisterUnreadable
      * (not a register, or damaged) or RegisterOtherLayout (made by another version; import again).
      */
-    static std::variant<Register, Failure> Open(const std::filesystem::path& path);
+    static Result<Register> Open(const std::filesystem::path& path);
 
     Register(Register&&) noexcept;
     Register& operator=(Register&&) noexcept;
@@ -80,31 +80,28 @@ class Register {
 
     const RegisterStatus& Status() const;
 
-    struct NumberAnswer {
-        std::optional<RegisterEntry> entry;  // empty when the number is not in the register
-        MaybeFailure failure;                // RegisterUnreadable when reading failed
-    };
-    /** The corporation of a 13-digit number, hidden or not. Any other text finds nothing. */
-    NumberAnswer FindByNumber(std::string_view number);
+    /** The corporation of a 13-digit number, hidden or not; nothing when the register lacks it
+     * or for any other text. RegisterUnreadable when reading failed. */
+    Result<std::optional<RegisterEntry>> FindByNumber(std::string_view number);
 
     /**
      * Visits the visible corporations whose ExactNameKey is `nameKey`, in listing order, until
      * `visit` returns false. An empty `prefectureCode` means any prefecture (the city is then
      * ignored), an empty `cityCode` any city of the prefecture.
      */
-    MaybeFailure VisitByName(std::string_view prefectureCode, std::string_view cityCode,
+    Result<void> VisitByName(std::string_view prefectureCode, std::string_view cityCode,
                              std::string_view nameKey,
                              const std::function<bool(const RegisterEntry&)>& visit);
 
     /** VisitByName by the tolerant key (MakeTolerantName's), whatever the legal form. */
-    MaybeFailure VisitByTolerantKey(std::string_view prefectureCode, std::string_view cityCode,
+    Result<void> VisitByTolerantKey(std::string_view prefectureCode, std::string_view cityCode,
                                     std::string_view tolerantKey,
                                     const std::function<bool(const RegisterEntry&)>& visit);
 
   private:
     struct State;
     explicit Register(std::unique_ptr<State> state);
-    MaybeFailure Visit(Statement& query, std::string_view prefectureCode, std::string_view cityCode,
+    Result<void> Visit(Statement& query, std::string_view prefectureCode, std::string_view cityCode,
                        std::string_view key,
                        const std::function<bool(const RegisterEntry&)>& visit);
 
@@ -112,6 +109,6 @@ class Register {
 };
 
 /** The register's own description, or why there is none (the failures of Register::Open). */
-std::variant<RegisterStatus, Failure> ReadRegisterStatus(const std::filesystem::path& path);
+Result<RegisterStatus> ReadRegisterStatus(const std::filesystem::path& path);
 
 }  // namespace velmora::reg

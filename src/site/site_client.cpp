@@ -31,10 +31,10 @@ SiteClient::SiteClient(HttpSession& http, std::string& cookieText, ReferenceData
                        std::filesystem::path workFolder)
     : http_(http), cookieText_(cookieText), area_(database), workFolder_(std::move(workFolder)) {}
 
-MaybeFailure SiteClient::Begin() {
+Result<void> SiteClient::Begin() {
     if (!workFile_.Create(workFolder_))
         return Failure{FailureCode::WorkFileFailed, PathText(workFolder_)};
-    return std::nullopt;
+    return Done();
 }
 
 HttpReply SiteClient::Fetch(const std::function<HttpReply()>& request, RunControl& control) {
@@ -100,11 +100,10 @@ LookupResult SiteClient::EnsureSession(RunControl& control) {
 }
 
 LookupResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
-    const auto databaseFailed = [](MaybeFailure failure) {
-        return LookupResult{Status::Failed, std::move(failure)};
-    };
     NameSearch search;
-    if (auto failure = PrepareNameSearch(row, area_, search)) return databaseFailed(failure);
+    if (auto prepared = PrepareNameSearch(row, area_, search); !prepared.has_value()) {
+        return {Status::Failed, std::move(prepared).error()};
+    }
     if (auto session = EnsureSession(control); session.status != Status::Done) return session;
     const std::filesystem::path& page = workFile_.Path();
     const StopCheck stopRequested = [&control] { return control.StopRequested(); };

@@ -30,7 +30,7 @@ class SiteClient final : public LookupSource {
     SiteClient(HttpSession& http, std::string& cookieText, ReferenceDatabase& database,
                std::filesystem::path workFolder);
 
-    MaybeFailure Begin() override;
+    Result<void> Begin() override;
     void End() override { workFile_.Remove(); }
     /** The run's file for pages; empty before `Begin`. */
     const std::filesystem::path& WorkFilePath() const { return workFile_.Path(); }

@@ -72,7 +72,7 @@ std::size_t BadCharacterLength(TextForm from, std::string_view rest) {
     return 1;
 }
 
-MaybeFailure CheckTextConversions() {
+Result<void> CheckTextConversions() {
     for (const auto& [to, from] :
          {std::pair{TextForm::Utf8, TextForm::Cp932}, std::pair{TextForm::Cp932, TextForm::Utf8}}) {
         const CodePageConverter converter(to, from);
@@ -80,7 +80,7 @@ MaybeFailure CheckTextConversions() {
             return Failure{FailureCode::TextConversionMissing, converter.OpenFailure()};
         }
     }
-    return std::nullopt;
+    return Done();
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {

@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "common/failure.h"
+#include "common/result.h"
 
 namespace velmora {
 
 /** Whether this system converts code page 932; the program cannot work without it. */
-MaybeFailure CheckTextConversions();
+Result<void> CheckTextConversions();
 
 class CodePageConverter;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/failure.h"
+#include "common/result.h"
 #include "list/list_file.h"
 #include "matching/row_match.h"
 

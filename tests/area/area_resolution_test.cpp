@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/answer_fields.h"
 #include "support/test_files.h"
 
 namespace velmora {
@@ -25,7 +26,7 @@ class SplitAddressTest : public ::testing::TestWithParam<AddressCase> {
 
 TEST_P(SplitAddressTest, Splits) {
     AreaResolution area(Database());
-    ASSERT_EQ(area.SplitAddress(Sjis(GetParam().address)), std::nullopt);
+    ASSERT_TRUE(area.SplitAddress(Sjis(GetParam().address)).has_value());
     EXPECT_EQ(area.RowArea(), Sjis(GetParam().area)) << GetParam().address;
     EXPECT_EQ(area.RowCity(), Sjis(GetParam().city)) << GetParam().address;
 }
@@ -70,10 +71,10 @@ TEST(AreaResolution, CodesOfKnownNamesOnly) {
         {"架空県架空市1-1-1", "", ""},
     };
     for (const auto& c : cases) {
-        ASSERT_EQ(area.SplitAddress(Sjis(c.address)), std::nullopt);
-        ASSERT_EQ(area.LookupAreaCode(), std::nullopt);
+        ASSERT_TRUE(area.SplitAddress(Sjis(c.address)).has_value());
+        ASSERT_TRUE(area.LookupAreaCode().has_value());
         EXPECT_EQ(area.LookupCode(), c.areaCode) << c.address;
-        ASSERT_EQ(area.LookupCityCode(), std::nullopt);
+        ASSERT_TRUE(area.LookupCityCode().has_value());
         EXPECT_EQ(area.LookupCode(), c.cityCode) << c.address;
     }
 }
@@ -81,14 +82,16 @@ TEST(AreaResolution, CodesOfKnownNamesOnly) {
 TEST(AreaResolution, NamesHoldingQuotesOrWildcardsMatchOnlyThemselves) {
     ReferenceDatabase database(VELMORA_REFERENCE_DB);
     for (const char* name : {"%", "_", "' OR '1'='1", "%市", "札幌%"}) {
-        EXPECT_EQ(database.AreaNameOfCityPrefix(Sjis(name)).value, "") << name;
-        EXPECT_EQ(database.AreaCode(Sjis(name)).value, "") << name;
-        EXPECT_EQ(database.CityCode(Sjis(name), Sjis(name)).value, "") << name;
-        EXPECT_EQ(database.KnownCity("", Sjis(name)).value, "") << name;
-        EXPECT_EQ(database.LongestCityAtStart("", Sjis(name)).value, "") << name;
-        EXPECT_EQ(database.AreaNameOfCityPrefix(Sjis(name)).failure, std::nullopt) << name;
+        EXPECT_EQ(test::Fields(database.AreaNameOfCityPrefix(Sjis(name))), test::AnswerFields{})
+            << name;
+        EXPECT_EQ(test::Fields(database.AreaCode(Sjis(name))), test::AnswerFields{}) << name;
+        EXPECT_EQ(test::Fields(database.CityCode(Sjis(name), Sjis(name))), test::AnswerFields{})
+            << name;
+        EXPECT_EQ(test::Fields(database.KnownCity("", Sjis(name))), test::AnswerFields{}) << name;
+        EXPECT_EQ(test::Fields(database.LongestCityAtStart("", Sjis(name))), test::AnswerFields{})
+            << name;
     }
-    EXPECT_EQ(database.AreaNameOfCityPrefix(Sjis("札幌")).value, Sjis("北海道"));
+    EXPECT_EQ(test::Fields(database.AreaNameOfCityPrefix(Sjis("札幌"))).value, Sjis("北海道"));
 }
 
 TEST(AreaResolution, UnusableDatabaseIsAnErrorThatNamesIt) {
@@ -98,11 +101,11 @@ TEST(AreaResolution, UnusableDatabaseIsAnErrorThatNamesIt) {
     for (const auto& path : {dir / "missing.db", dir / "broken.db", dir / "empty.db"}) {
         ReferenceDatabase database(path);
         AreaResolution area(database);
-        MaybeFailure failure = area.SplitAddress(Sjis("東京都千代田区千代田1-1"));
-        if (!failure) failure = area.LookupAreaCode();
-        ASSERT_TRUE(failure.has_value()) << path;
-        EXPECT_EQ(failure->code, FailureCode::DatabaseFailed) << path;
-        EXPECT_TRUE(failure->detail.starts_with(path.string())) << failure->detail;
+        Result<void> resolved = area.SplitAddress(Sjis("東京都千代田区千代田1-1"));
+        if (resolved.has_value()) resolved = area.LookupAreaCode();
+        ASSERT_FALSE(resolved.has_value()) << path;
+        EXPECT_EQ(resolved.error().code, FailureCode::DatabaseFailed) << path;
+        EXPECT_TRUE(resolved.error().detail.starts_with(path.string())) << resolved.error().detail;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "missing.db"));  // never created
 }

@@ -21,6 +21,7 @@
 
 #include "area/area_resolution.h"
 #include "area/reference_database.h"
+#include "support/answer_fields.h"
 #include "support/generated_addresses.h"
 #include "support/process.h"
 #include "support/test_files.h"
@@ -30,7 +31,7 @@
 namespace velmora {
 namespace {
 
-using Answer = ReferenceDatabase::Answer;
+using Answer = test::AnswerFields;
 using test::Dice;
 using test::Sjis;
 
@@ -204,22 +205,25 @@ class Comparison {
             Check(lookup, first, second, memory(), sql());
         };
         ask(
-            "AreaNameOfCityPrefix", text, {}, [&] { return memory_.AreaNameOfCityPrefix(text); },
+            "AreaNameOfCityPrefix", text, {},
+            [&] { return test::Fields(memory_.AreaNameOfCityPrefix(text)); },
             [&] { return sql_.AreaNameOfCityPrefix(text); });
         for (const std::string* name : {&areaName, &text}) {
             ask(
-                "AreaCode", *name, {}, [&] { return memory_.AreaCode(*name); },
+                "AreaCode", *name, {}, [&] { return test::Fields(memory_.AreaCode(*name)); },
                 [&] { return sql_.AreaCode(*name); });
         }
         ask(
-            "CityCode", areaName, text, [&] { return memory_.CityCode(areaName, text); },
+            "CityCode", areaName, text,
+            [&] { return test::Fields(memory_.CityCode(areaName, text)); },
             [&] { return sql_.CityCode(areaName, text); });
         ask(
-            "KnownCity", areaName, text, [&] { return memory_.KnownCity(areaName, text); },
+            "KnownCity", areaName, text,
+            [&] { return test::Fields(memory_.KnownCity(areaName, text)); },
             [&] { return sql_.KnownCity(areaName, text); });
         ask(
             "LongestCityAtStart", areaName, text,
-            [&] { return memory_.LongestCityAtStart(areaName, text); },
+            [&] { return test::Fields(memory_.LongestCityAtStart(areaName, text)); },
             [&] { return sql_.LongestCityAtStart(areaName, text); });
     }
 
@@ -389,7 +393,7 @@ void CompareOverAddresses(Comparison& comparison, const Names& names, std::size_
         }
         comparison.Compare(address.areaName, address.cityName);
         comparison.Compare("", address.whole);
-        ASSERT_EQ(resolution.SplitAddress(address.whole), std::nullopt);
+        ASSERT_TRUE(resolution.SplitAddress(address.whole).has_value());
         comparison.Compare(resolution.RowArea(), resolution.RowCity());
     }
 }

@@ -84,8 +84,11 @@ class ReferenceDbTest : public ::testing::Test {
 
     // A lookup's value, in UTF-8 again; the lookup must not have failed.
     static std::string Value(const ReferenceDatabase::Answer& answer) {
-        EXPECT_EQ(answer.failure, std::nullopt);
-        return Cp932ToUtf8(answer.value);
+        if (!answer) {
+            ADD_FAILURE() << answer.error().detail;
+            return {};
+        }
+        return Cp932ToUtf8(*answer);
     }
 
     static ReferenceDatabase& Database() { return *database_; }

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     velmora::AreaResolution resolution(database);
     // A step fails only when the database does, and this one is sound.
-    const auto succeeds = [](const velmora::MaybeFailure& failure, const char* step) {
+    const auto succeeds = [](const velmora::Result<void>& failure, const char* step) {
         if (failure) std::fprintf(stderr, "%s\n", failure->detail.c_str());
         Require(!failure, step);
     };

@@ -105,11 +105,11 @@ struct ReadOutcome {
 ReadOutcome ReadAll(const std::filesystem::path& path) {
     ReadOutcome outcome;
     auto opened = DownloadReader::Open(path);
-    if (auto* failure = std::get_if<Failure>(&opened)) {
+    if (auto* failure = (opened ? nullptr : &opened.error())) {
         outcome.failure = *failure;
         return outcome;
     }
-    auto& reader = std::get<DownloadReader>(opened);
+    auto& reader = *opened;
     DownloadRecord record;
     for (;;) {
         const ReadStep step = reader.Next(record);
@@ -308,8 +308,8 @@ TEST(DownloadReader, ReadsAcrossTheEndOfAReadBlock) {
             c.piece);
 
         auto opened = DownloadReader::Open(path);
-        ASSERT_TRUE(std::holds_alternative<DownloadReader>(opened));
-        auto& reader = std::get<DownloadReader>(opened);
+        ASSERT_TRUE(opened.has_value());
+        auto& reader = *opened;
         DownloadRecord record;
         ASSERT_EQ(reader.Next(record), ReadStep::Record);
         EXPECT_EQ(reader.BytesRead(), kDownloadReadBlock) << "reads a block, not the file";

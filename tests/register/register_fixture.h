@@ -66,10 +66,23 @@ inline RegisterEntry EntryOf(const DownloadRow& row, std::int64_t position) {
 inline std::string KeyOf(std::string_view utf8Name) { return ExactNameKey(Utf8ToCp932(utf8Name)); }
 
 /** A failure as text, for the message of a failed check. */
-inline std::string Describe(const MaybeFailure& failure) {
+inline std::string Describe(const std::optional<Failure>& failure) {
     if (!failure) return "no failure";
     return "code " + std::to_string(static_cast<int>(failure->code)) + " \"" + failure->detail +
            "\" line " + std::to_string(failure->line);
+}
+
+inline std::string Describe(const Result<void>& result) {
+    return Describe(result.has_value() ? std::nullopt : std::optional<Failure>(result.error()));
+}
+
+/** The entry a number lookup found, if any; a failed lookup fails the test. */
+inline std::optional<RegisterEntry> EntryFound(const Result<std::optional<RegisterEntry>>& answer) {
+    if (!answer) {
+        ADD_FAILURE() << "lookup failed: " << answer.error().detail;
+        return std::nullopt;
+    }
+    return *answer;
 }
 
 /** A data folder with its register and lock file, and the download files written beside. */
@@ -95,11 +108,11 @@ class RegisterFixture : public ::testing::Test {
 
     Register OpenRegister() {
         auto opened = Register::Open(paths_.registerFile);
-        if (auto* failure = std::get_if<Failure>(&opened)) {
-            ADD_FAILURE() << "register refused: " << failure->detail;
+        if (!opened) {
+            ADD_FAILURE() << "register refused: " << opened.error().detail;
             throw std::runtime_error("no register");
         }
-        return std::move(std::get<Register>(opened));
+        return std::move(*opened);
     }
 
     /** The names in the data folder that are neither inputs nor the register and its lock. */

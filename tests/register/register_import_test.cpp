@@ -167,7 +167,7 @@ TEST_F(RegisterKeptTest, ASecondImportAtTheSameTimeIsRefused) {
     const auto full = Write("13_tokyo_all_20261130.csv", ManyRows(2, 100));
     {
         auto held = ImportLock::Acquire(paths_.lockFile);
-        ASSERT_TRUE(std::holds_alternative<ImportLock>(held));
+        ASSERT_TRUE(held.has_value());
         const ImportOutcome outcome = Import({full});
         EXPECT_EQ(outcome.end, ImportOutcome::End::Refused);
         ASSERT_TRUE(outcome.failure);

@@ -30,12 +30,12 @@ std::vector<std::string> NumbersOf(const Rows& rows) {
 Entries FindByName(Register& register_, std::string_view prefecture, std::string_view city,
                    std::string_view utf8Name) {
     Entries entries;
-    const MaybeFailure failure =
+    const Result<void> failure =
         register_.VisitByName(prefecture, city, KeyOf(utf8Name), [&](const RegisterEntry& entry) {
             entries.push_back(entry);
             return true;
         });
-    EXPECT_FALSE(failure) << Describe(failure);
+    EXPECT_TRUE(failure.has_value()) << Describe(failure);
     return entries;
 }
 
@@ -80,15 +80,16 @@ TEST_P(RegisterLookupTest, ImportedRowsAreFoundByNumberAndByNameInListingOrder) 
 
     Register register_ = OpenRegister();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        const Register::NumberAnswer answer = register_.FindByNumber(rows_[i].corporateNumber);
-        ASSERT_TRUE(answer.entry.has_value()) << rows_[i].corporateNumber;
-        EXPECT_EQ(*answer.entry, EntryOf(rows_[i], static_cast<std::int64_t>(i + 1)));
+        const std::optional<RegisterEntry> entry =
+            EntryFound(register_.FindByNumber(rows_[i].corporateNumber));
+        ASSERT_TRUE(entry.has_value()) << rows_[i].corporateNumber;
+        EXPECT_EQ(*entry, EntryOf(rows_[i], static_cast<std::int64_t>(i + 1)));
     }
     for (const std::string_view other : {"4010001087461", "1000001000000", "401000108746",
                                          "40100010874610", "", "abcdefghijklm"}) {
-        const Register::NumberAnswer answer = register_.FindByNumber(other);
-        EXPECT_FALSE(answer.entry.has_value()) << other;
-        EXPECT_FALSE(answer.failure) << other;
+        const auto answer = register_.FindByNumber(other);
+        ASSERT_TRUE(answer.has_value()) << other;
+        EXPECT_FALSE(answer->has_value()) << other;
     }
 
     const struct {
@@ -119,11 +120,13 @@ TEST_P(RegisterLookupTest, ImportedRowsAreFoundByNumberAndByNameInListingOrder) 
 
     // The caller stops at the first entry it accepts.
     std::vector<std::string> visited;
-    EXPECT_FALSE(
-        register_.VisitByName("", "", KeyOf("株式会社アルファ"), [&](const RegisterEntry& entry) {
-            visited.push_back(entry.number);
-            return visited.size() < 2;
-        }));
+    EXPECT_TRUE(register_
+                    .VisitByName("", "", KeyOf("株式会社アルファ"),
+                                 [&](const RegisterEntry& entry) {
+                                     visited.push_back(entry.number);
+                                     return visited.size() < 2;
+                                 })
+                    .has_value());
     EXPECT_EQ(visited, NumbersOf(Rows{rows_[0], rows_[1]}));
     // A statement stopped half way serves the next lookup from its start.
     EXPECT_EQ(NumbersOf(FindByName(register_, "", "", "株式会社アルファ")).size(), 4u);
@@ -158,8 +161,8 @@ TEST_F(RegisterImportTest, StatusDescribesTheRegister) {
     rows[1].updateDate = "2026-10-31";
     ImportOrFail({Write("13_tokyo_all_20261130.csv", rows)});
     const auto status = ReadRegisterStatus(paths_.registerFile);
-    ASSERT_TRUE(std::holds_alternative<RegisterStatus>(status));
-    const RegisterStatus& s = std::get<RegisterStatus>(status);
+    ASSERT_TRUE(status.has_value());
+    const RegisterStatus& s = *status;
     EXPECT_EQ(s.layout, "2");
     EXPECT_EQ(s.dataDate, "2026-10-31");
     EXPECT_EQ(s.rows, 2u);
@@ -186,7 +189,7 @@ TEST_F(RegisterImportTest, SeveralFullFilesMakeOneRegister) {
               (std::vector<std::string>{"13_tokyo_all_20261130.csv", "27_osaka_all_20261130.zip"}));
     EXPECT_EQ(NumbersOf(FindByName(register_, "", "", "株式会社共通")),
               NumbersOf(Rows{tokyo[0], osaka[0]}));
-    EXPECT_EQ(register_.FindByNumber(osaka[1].corporateNumber).entry, EntryOf(osaka[1], 4));
+    EXPECT_EQ(EntryFound(register_.FindByNumber(osaka[1].corporateNumber)), EntryOf(osaka[1], 4));
 }
 
 // A national file given with a prefecture's: each corporation once, its last record in its first
@@ -201,10 +204,10 @@ TEST_F(RegisterImportTest, ACorporationInTwoFullFilesIsKeptOnce) {
 
     Register register_ = OpenRegister();
     EXPECT_EQ(register_.Status().rows, 4u);
-    EXPECT_EQ(register_.FindByNumber(tokyo[0].corporateNumber).entry, EntryOf(tokyo[0], 2));
+    EXPECT_EQ(EntryFound(register_.FindByNumber(tokyo[0].corporateNumber)), EntryOf(tokyo[0], 2));
     EXPECT_EQ(NumbersOf(FindByName(register_, "13", "101", "二（新）")), NumbersOf(Rows{tokyo[0]}));
     EXPECT_TRUE(FindByName(register_, "13", "101", "二").empty());
-    EXPECT_EQ(register_.FindByNumber(tokyo[1].corporateNumber).entry, EntryOf(tokyo[1], 5));
+    EXPECT_EQ(EntryFound(register_.FindByNumber(tokyo[1].corporateNumber)), EntryOf(tokyo[1], 5));
 }
 
 TEST_F(RegisterImportTest, RowsWithAWrongCheckDigitAreCountedNotImported) {
@@ -216,8 +219,8 @@ TEST_F(RegisterImportTest, RowsWithAWrongCheckDigitAreCountedNotImported) {
     EXPECT_EQ(outcome.records, 2u);
     Register register_ = OpenRegister();
     EXPECT_EQ(register_.Status().rows, 2u);
-    EXPECT_FALSE(register_.FindByNumber(rows[1].corporateNumber).entry);
-    EXPECT_EQ(register_.FindByNumber(rows[2].corporateNumber).entry, EntryOf(rows[2], 2));
+    EXPECT_FALSE(EntryFound(register_.FindByNumber(rows[1].corporateNumber)));
+    EXPECT_EQ(EntryFound(register_.FindByNumber(rows[2].corporateNumber)), EntryOf(rows[2], 2));
 }
 
 // Every kind of change a diff brings, given after the full file or alone on the register there is.
@@ -285,10 +288,11 @@ TEST_P(RegisterDiffTest, DiffsChangeTheRegisterInOrder) {
         std::int64_t position;
     } kept[] = {{&renamedAgain, 1}, {&moved, 2}, {&closed, 3}, {&full[4], 5}, {&added, 6}};
     for (const auto& k : kept) {
-        EXPECT_EQ(register_.FindByNumber(k.row->corporateNumber).entry, EntryOf(*k.row, k.position))
+        EXPECT_EQ(EntryFound(register_.FindByNumber(k.row->corporateNumber)),
+                  EntryOf(*k.row, k.position))
             << k.row->name;
     }
-    EXPECT_FALSE(register_.FindByNumber(removed.corporateNumber).entry);
+    EXPECT_FALSE(EntryFound(register_.FindByNumber(removed.corporateNumber)));
 
     const struct {
         const char* prefecture;
@@ -369,13 +373,13 @@ TEST_F(RegisterImportTest, RegisterRefusesWhatIsNotACurrentRegister) {
     };
     for (const auto& c : cases) {
         auto opened = Register::Open(c.path);
-        ASSERT_TRUE(std::holds_alternative<Failure>(opened)) << c.path;
-        const Failure& failure = std::get<Failure>(opened);
+        ASSERT_TRUE(!opened.has_value()) << c.path;
+        const Failure& failure = opened.error();
         EXPECT_EQ(failure.code, c.code) << c.path;
         EXPECT_TRUE(failure.detail.starts_with(c.path.string())) << failure.detail;
         const auto status = ReadRegisterStatus(c.path);
-        ASSERT_TRUE(std::holds_alternative<Failure>(status));
-        EXPECT_EQ(std::get<Failure>(status).code, c.code) << c.path;
+        ASSERT_TRUE(!status.has_value());
+        EXPECT_EQ(status.error().code, c.code) << c.path;
     }
     EXPECT_FALSE(std::filesystem::exists(dir_ / "missing.db")) << "opening creates nothing";
 }

@@ -49,7 +49,7 @@ struct SimClient {
           http(site.Base(), {}),
           cookieText(std::move(cookie)),
           client(http, cookieText, database_, control.dir.Path()) {
-        EXPECT_FALSE(client.Begin());
+        EXPECT_TRUE(client.Begin().has_value());
     }
 
     RecordingControl control;
@@ -171,7 +171,7 @@ TEST(SiteClientSimModes, ErrorPagesAreFailedRequestsAndThreeInARowEndTheRun) {
             // Without a session cookie the warm-up comes first, and its error page ends the run.
             std::string noCookie;
             SiteClient cold(on.http, noCookie, database_, on.control.dir.Path());
-            ASSERT_FALSE(cold.Begin());
+            ASSERT_TRUE(cold.Begin().has_value());
             RowRecord row = ListRows(lookup).front();
             EXPECT_EQ(LookUp(cold, lookup, row, on.control).status, Status::SiteUnreachable)
                 << context;
@@ -452,7 +452,7 @@ TEST(HttpsSiteRedirect, ToPlainHttpIsRefusedToHttpsIsFollowed) {
 
         std::string cookie = "s=1";
         SiteClient client(http, cookie, database_, control.dir.Path());
-        ASSERT_FALSE(client.Begin());
+        ASSERT_TRUE(client.Begin().has_value());
         RowRecord row{kTokyoNumber, "", "", ""};
         EXPECT_EQ(client.ReadDetailPage(row, control).status, c.clientStatus) << c.name;
         EXPECT_EQ(Fields(row), Fields(RowRecord{kTokyoNumber, "", "", ""})) << c.name;

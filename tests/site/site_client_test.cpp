@@ -39,7 +39,7 @@ struct ClientOn {
         : http(base, {}),
           cookieText(std::move(cookie)),
           client(http, cookieText, database_, control.dir.Path()) {
-        EXPECT_FALSE(client.Begin());
+        EXPECT_TRUE(client.Begin().has_value());
     }
     CountingControl control;
     HttpSession http;
@@ -62,7 +62,7 @@ TEST(SiteClient, DetailLookupWarmsUpOnceThenFillsTheRow) {
     HttpSession http(server.Base(), {});
     std::string cookieText;
     SiteClient client(http, cookieText, database_, workFolder_.Path());
-    ASSERT_FALSE(client.Begin());
+    ASSERT_TRUE(client.Begin().has_value());
     CountingControl control;
 
     RowRecord row{"1234567890123", "", "", ""};
@@ -97,7 +97,7 @@ TEST(SiteClient, FailedRequestKeepsTheListValuesNotThePreviousPage) {
     HttpSession http(server.Base(), {});
     std::string cookieText = "already=1";
     SiteClient client(http, cookieText, database_, workFolder_.Path());
-    ASSERT_FALSE(client.Begin());
+    ASSERT_TRUE(client.Begin().has_value());
     CountingControl control;
     RowRecord first{"1", "", "", ""};
     client.ReadDetailPage(first, control);
@@ -161,7 +161,7 @@ TEST(SiteClient, SiteThatNeverAnswersEndsTheRun) {
     // With no session cookie the warm-up comes first, and its failure is enough.
     std::string noCookie;
     SiteClient coldClient(http, noCookie, database_, workFolder_.Path());
-    ASSERT_FALSE(coldClient.Begin());
+    ASSERT_TRUE(coldClient.Begin().has_value());
     RowRecord row{"1", "", "", ""};
     EXPECT_EQ(coldClient.ReadDetailPage(row, control).status,
               LookupResult::Status::SiteUnreachable);
@@ -169,7 +169,7 @@ TEST(SiteClient, SiteThatNeverAnswersEndsTheRun) {
     // With a cookie, three requests in a row without an answer.
     std::string cookie = "s=1";
     SiteClient client(http, cookie, database_, workFolder_.Path());
-    ASSERT_FALSE(client.Begin());
+    ASSERT_TRUE(client.Begin().has_value());
     EXPECT_EQ(client.ReadDetailPage(row, control).status, LookupResult::Status::RequestFailed);
     EXPECT_EQ(client.ReadDetailPage(row, control).status, LookupResult::Status::RequestFailed);
     EXPECT_EQ(client.ReadDetailPage(row, control).status, LookupResult::Status::SiteUnreachable);
@@ -182,7 +182,7 @@ TEST(SiteClient, WarmUpThatGetsAnErrorPageEndsTheRun) {
     HttpSession http(server.Base(), {});
     std::string noCookie;
     SiteClient client(http, noCookie, database_, workFolder_.Path());
-    ASSERT_FALSE(client.Begin());
+    ASSERT_TRUE(client.Begin().has_value());
     CountingControl control;
     RowRecord row{"1", "", "", ""};
     EXPECT_EQ(client.ReadDetailPage(row, control).status, LookupResult::Status::SiteUnreachable);
@@ -260,8 +260,8 @@ TEST(SiteClient, WorkFileIsTheRunsOwnAndGoesWithTheRunsEnd) {
     SiteClient mine(http, cookieText, database_, folder.Path());
     SiteClient theirs(http, cookieText, database_, folder.Path());
     EXPECT_TRUE(mine.WorkFilePath().empty());
-    ASSERT_FALSE(mine.Begin());
-    ASSERT_FALSE(theirs.Begin());
+    ASSERT_TRUE(mine.Begin().has_value());
+    ASSERT_TRUE(theirs.Begin().has_value());
     EXPECT_NE(mine.WorkFilePath(), theirs.WorkFilePath());
     for (const SiteClient* client : {&mine, &theirs}) {
         EXPECT_EQ(client->WorkFilePath().parent_path(), folder.Path());
@@ -296,7 +296,7 @@ TEST(SiteClient, PageThatCannotBeWrittenEndsTheRunNamingTheFolder) {
     HttpSession http(server.Base(), {});
     std::string cookieText = "s=1";
     SiteClient client(http, cookieText, database_, folder);
-    ASSERT_FALSE(client.Begin());
+    ASSERT_TRUE(client.Begin().has_value());
     std::filesystem::remove_all(folder);
     RowRecord row{"1", "", "", ""};
     const LookupResult result = client.ReadDetailPage(row, control);
@@ -336,7 +336,7 @@ TEST(SiteClient, SearchPostsTheTokenNameAndCodesAndTakesTheMatchingRow) {
     HttpSession http(server.Base(), {});
     std::string cookieText = "s=1";
     SiteClient client(http, cookieText, database_, workFolder_.Path());
-    ASSERT_FALSE(client.Begin());
+    ASSERT_TRUE(client.Begin().has_value());
     CountingControl control;
 
     RowRecord row{"", Sjis("山田商事（株）"), Sjis("東京都千代田区千代田1-1"), ""};
@@ -361,7 +361,7 @@ TEST(SiteClient, TopPageWithoutTokenIsAFailedRequestAndSendsNoForm) {
     HttpSession http(server.Base(), {});
     std::string cookieText = "s=1";
     SiteClient client(http, cookieText, database_, workFolder_.Path());
-    ASSERT_FALSE(client.Begin());
+    ASSERT_TRUE(client.Begin().has_value());
     CountingControl control;
     std::vector<LookupResult::Status> statuses;
     for (int i = 0; i < 3; ++i) {
@@ -384,7 +384,7 @@ TEST(SiteClient, SearchReportsAnUnusableDatabase) {
     const auto dir = control.dir.Path();
     ReferenceDatabase missing(dir / "vlm_data.db");
     SiteClient client(http, cookieText, missing, workFolder_.Path());
-    ASSERT_FALSE(client.Begin());
+    ASSERT_TRUE(client.Begin().has_value());
     RowRecord row{"", Sjis("山田商事"), Sjis("東京都千代田区千代田1-1"), ""};
     const LookupResult result = client.SearchByName(row, control);
     EXPECT_EQ(result.status, LookupResult::Status::Failed);

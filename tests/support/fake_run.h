@@ -49,7 +49,7 @@ class ScriptedSource final : public LookupSource {
   public:
     using Step = std::function<LookupResult(RowRecord&, RunControl&)>;
 
-    MaybeFailure Begin() override {
+    Result<void> Begin() override {
         ++begun;
         return beginFailure;
     }
@@ -72,7 +72,7 @@ class ScriptedSource final : public LookupSource {
     Step detail;
     int begun = 0;
     int ended = 0;
-    MaybeFailure beginFailure;
+    Result<void> beginFailure;
     std::function<void()> onEnd;
 };
 

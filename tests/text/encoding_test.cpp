@@ -261,7 +261,7 @@ TEST(Encoding, ConverterThatCannotOpenReplacesEveryCharacter) {
         EXPECT_EQ(AppendUnconverted(c.from, c.input, output, "?"), 0u);
         EXPECT_EQ(output, "x" + c.expected) << c.input;
     }
-    EXPECT_EQ(CheckTextConversions(), std::nullopt);
+    EXPECT_TRUE(CheckTextConversions().has_value());
 }
 
 TEST(CheckUtf8, TellsWellFormedTextFromCutAndBrokenText) {

@@ -209,11 +209,11 @@ CorpusLoadResult LoadDownloadCorpus(const std::filesystem::path& path) {
     result.fromDownloadFile = true;
     const std::string pathText = path.string();
     auto opened = reg::DownloadReader::Open(path);
-    if (const auto* failure = std::get_if<velmora::Failure>(&opened)) {
-        result.error = DownloadFailureText(*failure, pathText);
+    if (!opened) {
+        result.error = DownloadFailureText(opened.error(), pathText);
         return result;
     }
-    reg::DownloadReader& reader = std::get<reg::DownloadReader>(opened);
+    reg::DownloadReader& reader = *opened;
 
     // A history file repeats a number; its last record is the current one, shown where the
     // number first came. Empty: the last record deleted it.

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <utility>
+#include <variant>
+
+#include "common/failure.h"
+
+namespace velmora {
+
+/**
+ * A value, or the failure that kept it from being made: how every layer of the core returns what
+ * can fail. Shaped as C++23's std::expected<T, Failure>, which the compilers we build with do not
+ * all have yet; code written against this reads the same with that.
+ */
+template <typename T>
+class [[nodiscard]] Result {
+  public:
+    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+    Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
+
+    bool has_value() const noexcept { return state_.index() == 0; }
+    explicit operator bool() const noexcept { return has_value(); }
+
+    T& value() & { return std::get<0>(state_); }
+    const T& value() const& { return std::get<0>(state_); }
+    T&& value() && { return std::get<0>(std::move(state_)); }
+    T& operator*() & { return value(); }
+    const T& operator*() const& { return value(); }
+    T&& operator*() && { return std::move(*this).value(); }
+    T* operator->() { return &value(); }
+    const T* operator->() const { return &value(); }
+
+    template <typename U>
+    T value_or(U&& fallback) const& {
+        return has_value() ? value() : static_cast<T>(std::forward<U>(fallback));
+    }
+
+    Failure& error() & { return std::get<1>(state_); }
+    const Failure& error() const& { return std::get<1>(state_); }
+    Failure&& error() && { return std::get<1>(std::move(state_)); }
+
+    bool operator==(const Result&) const = default;
+
+  private:
+    std::variant<T, Failure> state_;
+};
+
+/** Done, or the failure that stopped it. */
+template <>
+class [[nodiscard]] Result<void> {
+  public:
+    Result() = default;
+    Result(Failure failure) : failure_(std::move(failure)), failed_(true) {}
+
+    bool has_value() const noexcept { return !failed_; }
+    explicit operator bool() const noexcept { return has_value(); }
+
+    Failure& error() & { return failure_; }
+    const Failure& error() const& { return failure_; }
+    Failure&& error() && { return std::move(failure_); }
+
+    bool operator==(const Result&) const = default;
+
+  private:
+    Failure failure_{};
+    bool failed_ = false;
+};
+
+/** Done: a Result<void> with no failure. */
+inline Result<void> Done() { return {}; }
+
+}  // namespace velmora
