@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTimer>
 #include <QToolTip>
 
 #include "gui/window_widgets.h"
@@ -23,8 +24,6 @@ AssociationPanel::AssociationPanel(QWidget* parent) : QGroupBox(parent) {
     associationHelpIcon = new QLabel(this);
     associationHelpIcon->setObjectName("associationHelpIcon");
     associationHelpIcon->setFixedSize(17, 17);
-    associationHelpIcon->setPixmap(
-        style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(16, 16));
     associationHelpIcon->installEventFilter(this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(13, 8, 8, 8);
@@ -96,6 +95,18 @@ CellColours AssociationPanel::CellColoursOf(const ColumnAssociation& association
 
 void AssociationPanel::OnRoleTextClicked(int role) {
     if (role >= 0 && role < 4) roleButton[role]->setChecked(true);
+}
+
+void AssociationPanel::paintEvent(QPaintEvent* event) {
+    QGroupBox::paintEvent(event);
+    // The style looks the icon up in the desktop's icon theme, which takes longer than the rest of
+    // the window: the window is drawn first, the icon a moment later.
+    if (helpIconRequested_) return;
+    helpIconRequested_ = true;
+    QTimer::singleShot(0, this, [this] {
+        associationHelpIcon->setPixmap(
+            style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(16, 16));
+    });
 }
 
 bool AssociationPanel::eventFilter(QObject* watched, QEvent* event) {
