@@ -1,9 +1,10 @@
 // The window's shape: its default size, growing and maximising, where the extra room goes, and a
 // larger font.
-#include <QComboBox>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QTest>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "gui/list_preview.h"
 #include "gui/window_widgets.h"
