@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   libcurl4-openssl-dev openssl ca-certificates
   libsqlite3-dev sqlite3 libinih-dev libzip-dev
   libcpp-httplib-dev libssl-dev nlohmann-json3-dev

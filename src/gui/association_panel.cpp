@@ -1,9 +1,11 @@
 #include "gui/association_panel.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTimer>
 #include <QToolTip>
 
 #include "gui/window_widgets.h"
@@ -18,36 +20,45 @@ constexpr int kHintMilliseconds = 60000;
 
 AssociationPanel::AssociationPanel(QWidget* parent) : QGroupBox(parent) {
     setObjectName("associationPanel");
-    associationLabel = MakeLabel(this, "associationLabel", "関連付け設定", 16, 16);
+    associationLabel = MakeLabel(this, "associationLabel", "関連付け設定");
     associationHelpIcon = new QLabel(this);
     associationHelpIcon->setObjectName("associationHelpIcon");
-    associationHelpIcon->setGeometry(90, 15, 17, 17);
-    associationHelpIcon->setPixmap(
-        style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(16, 16));
+    associationHelpIcon->setFixedSize(17, 17);
     associationHelpIcon->installEventFilter(this);
-    const int radioX[4] = {125, 205, 303, 390};
-    const int swatchX[4] = {0, 222, 320, 407};
-    const int textX[4] = {147, 238, 336, 423};
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(13, 8, 8, 8);
+    row->setSpacing(0);
+    row->addWidget(associationLabel);
+    row->addSpacing(3);
+    row->addWidget(associationHelpIcon);
+    row->addSpacing(18);
     const char* const roleTexts[4] = {"関連なし", " 企業名", " 住所", " 法人番号"};
     for (int role = 0; role < 4; ++role) {
         roleButton[role] = new QRadioButton(this);
         roleButton[role]->setObjectName(QString("roleButton%1").arg(role));
-        roleButton[role]->setGeometry(radioX[role], 12, 16, 22);
+        if (role > 0) row->addSpacing(21);
+        row->addWidget(roleButton[role]);
         if (role > 0) {
             roleSwatch[role] = new QLabel("　　", this);
             roleSwatch[role]->setObjectName(QString("roleSwatch%1").arg(role));
-            roleSwatch[role]->setGeometry(swatchX[role], 16, 16, 12);
+            roleSwatch[role]->setFixedSize(16, 12);
             roleSwatch[role]->setStyleSheet(
                 QString("background-color: %1; color: white;")
                     .arg(RoleColour(static_cast<ColumnRole>(role)).name()));
             roleSwatch[role]->setProperty("role", role);
             roleSwatch[role]->installEventFilter(this);
+            row->addSpacing(3);
+            row->addWidget(roleSwatch[role]);
+        } else {
+            row->addSpacing(8);
         }
-        roleLabel[role] = MakeLabel(this, "", roleTexts[role], textX[role], 16);
+        roleLabel[role] = MakeLabel(this, "", roleTexts[role]);
         roleLabel[role]->setObjectName(QString("roleLabel%1").arg(role));
         roleLabel[role]->setProperty("role", role);
         roleLabel[role]->installEventFilter(this);
+        row->addWidget(roleLabel[role]);
     }
+    row->addStretch(1);
     roleButton[0]->setChecked(true);
 }
 
@@ -84,6 +95,18 @@ CellColours AssociationPanel::CellColoursOf(const ColumnAssociation& association
 
 void AssociationPanel::OnRoleTextClicked(int role) {
     if (role >= 0 && role < 4) roleButton[role]->setChecked(true);
+}
+
+void AssociationPanel::paintEvent(QPaintEvent* event) {
+    QGroupBox::paintEvent(event);
+    // The style looks the icon up in the desktop's icon theme, which takes longer than the rest of
+    // the window: the window is drawn first, the icon a moment later.
+    if (helpIconRequested_) return;
+    helpIconRequested_ = true;
+    QTimer::singleShot(0, this, [this] {
+        associationHelpIcon->setPixmap(
+            style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(16, 16));
+    });
 }
 
 bool AssociationPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -34,12 +34,14 @@ class AssociationPanel final : public QGroupBox {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     /** A click on a role's text or swatch chooses that role, as on its radio button. */
     void OnRoleTextClicked(int role);
 
     bool hintShown_ = false;
+    bool helpIconRequested_ = false;
     QLabel* associationLabel = nullptr;
     QLabel* associationHelpIcon = nullptr;
     QRadioButton* roleButton[4] = {};

@@ -3,6 +3,8 @@
 #include <QFocusEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace velmora::gui {
 
@@ -13,6 +15,30 @@ DigitsEdit::DigitsEdit(QWidget* parent) : QLineEdit(parent) {
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setInputMethodHints(Qt::ImhDigitsOnly);
+}
+
+void DigitsEdit::SetWidthInDigits(int digits) {
+    widthInDigits_ = digits;
+    updateGeometry();
+}
+
+QSize DigitsEdit::sizeHint() const {
+    QSize hint = QLineEdit::sizeHint();
+    if (widthInDigits_ <= 0) return hint;
+    // As QLineEdit measures its text area: the digits, the cursor, its text and content margins.
+    constexpr int kTextSideMargin = 2;
+    const QMargins text = textMargins();
+    const QMargins content = contentsMargins();
+    const int width = fontMetrics().horizontalAdvance(QLatin1Char('0')) * widthInDigits_ + 1 +
+                      2 * kTextSideMargin + text.left() + text.right() + content.left() +
+                      content.right();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    hint.setWidth(
+        style()
+            ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, hint.height()), this)
+            .width());
+    return hint;
 }
 
 void DigitsEdit::focusOutEvent(QFocusEvent* event) {

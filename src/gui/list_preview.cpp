@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -107,11 +108,26 @@ void ListPreview::ShowLines(const std::vector<std::vector<QString>>& lines, int 
         }
     }
     // Fewer than 8 columns share the grid's width; more scroll sideways at 60 pixels each.
-    const int width = columnCount < 8 ? (this->width() - 6) / columnCount : kDefaultColumnWidth;
+    sharedWidth_ = columnCount > 0 && columnCount < 8 ? SharedWidth() : 0;
+    const int width = sharedWidth_ > 0 ? sharedWidth_ : kDefaultColumnWidth;
     for (int column = 0; column < columnCount; ++column) setColumnWidth(column, width);
 }
 
+int ListPreview::SharedWidth() const { return (width() - 6) / columnCount(); }
+
+void ListPreview::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    // Shared columns follow the grid as the window is resized, unless the user has set one's width.
+    if (sharedWidth_ == 0) return;
+    for (int column = 0; column < columnCount(); ++column) {
+        if (columnWidth(column) != sharedWidth_) return;
+    }
+    sharedWidth_ = SharedWidth();
+    for (int column = 0; column < columnCount(); ++column) setColumnWidth(column, sharedWidth_);
+}
+
 void ListPreview::Reset() {
+    sharedWidth_ = 0;
     clearContents();
     setColumnCount(8);
     setRowCount(2);

@@ -45,10 +45,15 @@ class ListPreview final : public QTableWidget {
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     friend class ListGridDelegate;
     void SetTitles(int columnCount);
+    /** Each column's width when the columns share the grid's width. */
+    int SharedWidth() const;
+
+    int sharedWidth_ = 0;  // what each of fewer than 8 columns was given; 0 when they scroll
 
     std::function<CellColours(int, int)> colours_;
 };

@@ -6,12 +6,14 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "engine/program_settings.h"
@@ -32,7 +34,8 @@ namespace velmora::gui {
 namespace {
 
 using messages::kErrorCaption;
-constexpr int kFormHeight = 394;
+// The window opens at the size of its first version; the preview takes what it has beyond that.
+constexpr QSize kDefaultSize(507, 450);
 
 }  // namespace
 
@@ -61,42 +64,73 @@ void MainWindow::BuildComponents() {
     setObjectName("MainWindow");
     setWindowTitle("Velmoraソフト");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(507, kFormHeight + SourceStrip::kHeight);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     move(0, 0);
+    resize(kDefaultSize);
     setFont(Gothic(12, true));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
 
-    listFileLabel = MakeLabel(this, "listFileLabel", "リストファイルの選択 :", 10, 12);
+    // The form: rows from the list's path down to the status line; the preview takes what the
+    // window has beyond its default size. The progress bar spans the whole width under it, then
+    // comes the source strip.
+    auto* window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->setSpacing(0);
+    auto* form = new QVBoxLayout;
+    form->setContentsMargins(8, 4, 7, 0);
+    form->setSpacing(0);
+    window->addLayout(form, 1);
+
+    auto* topRow = new QHBoxLayout;
+    topRow->setSpacing(0);
+    topRow->addSpacing(2);
+    listFileLabel = MakeLabel(this, "listFileLabel", "リストファイルの選択 :");
+    topRow->addWidget(listFileLabel, 0, Qt::AlignBottom);
+    topRow->addStretch(1);
+    form->addLayout(topRow);
+    form->addSpacing(1);
+
+    auto* pathRow = new QHBoxLayout;
+    pathRow->setSpacing(0);
     listPathEdit = new QLineEdit(this);
     listPathEdit->setObjectName("listPathEdit");
-    listPathEdit->setGeometry(8, 27, 283, 20);
     listPathEdit->setReadOnly(true);
     listPathEdit->setFont(Gothic(12, false));
     QPalette boxPalette = listPathEdit->palette();
     boxPalette.setColor(QPalette::Base, palette().color(QPalette::Button));
     listPathEdit->setPalette(boxPalette);
+    pathRow->addWidget(listPathEdit, 1, Qt::AlignVCenter);
+    pathRow->addSpacing(1);
 
     chooseListButton = new QPushButton("...", this);
     chooseListButton->setObjectName("chooseListButton");
-    chooseListButton->setGeometry(292, 25, 26, 22);
+    chooseListButton->setMinimumSize(26, 22);
+    FitChooseListButton();
     connect(chooseListButton, &QPushButton::clicked, this, &MainWindow::ChooseListFile);
+    pathRow->addWidget(chooseListButton, 0, Qt::AlignVCenter);
+    pathRow->addSpacing(38);
 
-    options_ = new RunOptionControls(this);
+    // The wait and the start row open the row of the start and cancel buttons.
+    auto* bottomRow = new QHBoxLayout;
+    bottomRow->setSpacing(0);
+    bottomRow->addSpacing(2);
+    options_ = new RunOptionControls(this, topRow, bottomRow);
     connect(options_, &RunOptionControls::listEncodingChosen, this,
             &MainWindow::OnListEncodingChanged);
 
     headerCheck = new QCheckBox("1行目をヘッダーとする", this);
     headerCheck->setObjectName("headerCheck");
-    headerCheck->setGeometry(351, 28, 145, 17);
     headerCheck->setChecked(true);
     connect(headerCheck, &QCheckBox::clicked, this, &MainWindow::OnHeaderOptionClicked);
+    pathRow->addWidget(headerCheck, 0, Qt::AlignVCenter);
+    pathRow->addSpacing(4);
+    form->addLayout(pathRow);
+    form->addSpacing(7);
 
     listPreview = new ListPreview(this);
     listPreview->setObjectName("listPreview");
-    listPreview->setGeometry(8, 56, 492, 210);
     listPreview->setFont(Gothic(13, true));
     listPreview->setEnabled(false);
     listPreview->SetCellColours([this](int column, int row) {
@@ -104,36 +138,51 @@ void MainWindow::BuildComponents() {
                                                column, palette());
     });
     connect(listPreview, &ListPreview::cellReleased, this, &MainWindow::OnPreviewTitleClicked);
+    form->addWidget(listPreview, 1);
+    form->addSpacing(12);
 
     associationPanel = new AssociationPanel(this);
-    associationPanel->setGeometry(8, 278, 492, 42);
     associationPanel->setEnabled(false);
+    form->addWidget(associationPanel);
+    form->addSpacing(8);
 
     startButton = new QPushButton("取得開始 (&R)", this);
     startButton->setObjectName("startButton");
-    startButton->setGeometry(280, 328, 110, 32);
+    startButton->setMinimumSize(110, 32);
     startButton->setEnabled(false);
     connect(startButton, &QPushButton::clicked, this, &MainWindow::StartRun);
     cancelButton = new QPushButton("キャンセル (&C)", this);
     cancelButton->setObjectName("cancelButton");
-    cancelButton->setGeometry(390, 328, 110, 32);
+    cancelButton->setMinimumSize(110, 32);
     cancelButton->setEnabled(false);
     connect(cancelButton, &QPushButton::clicked, this, &MainWindow::CancelRun);
+    bottomRow->addStretch(1);
+    bottomRow->addWidget(startButton);
+    bottomRow->addWidget(cancelButton);
+    form->addLayout(bottomRow);
+    form->addSpacing(4);
 
     statusLabel = new QLabel("　　　", this);
     statusLabel->setObjectName("statusLabel");
     statusLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    statusLabel->setGeometry(94, 364, 400, 14);  // right edge at 494
+    statusLabel->setContentsMargins(0, 0, 6, 0);
+    // A long status line is cut at the window's edge rather than widening the window.
+    statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    form->addWidget(statusLabel);
 
     progressBar = new QProgressBar(this);
     progressBar->setObjectName("progressBar");
-    progressBar->setGeometry(0, kFormHeight - 16, 507, 16);
+    progressBar->setFixedHeight(16);  // it shows no text: no font needs it taller
     progressBar->setTextVisible(false);
     progressBar->setRange(0, 100);
     progressBar->setValue(0);
+    window->addWidget(progressBar);
 
     // The source and the import sit in a strip under the form's own controls.
-    source_ = new SourceStrip(this, kFormHeight, session_.Folder(), environment_.dialogs);
+    auto* strip = new QVBoxLayout;
+    strip->setContentsMargins(10, 2, 7, 4);
+    window->addLayout(strip);
+    source_ = new SourceStrip(this, strip, session_.Folder(), environment_.dialogs);
     connect(source_->ImportButton(), &QPushButton::clicked, this, &MainWindow::ImportDownloadFiles);
     connect(source_, &SourceStrip::importEnded, this, &MainWindow::OnImportEnded);
 
@@ -144,6 +193,17 @@ void MainWindow::BuildComponents() {
     tabOrder.insert(tabOrder.end(), {startButton, cancelButton, progressBar});
     tabOrder.push_back(source_->ImportButton());
     for (std::size_t i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+void MainWindow::FitChooseListButton() {
+    constexpr int kSideRoom = 14;  // the button's frame and a little air either side of the dots
+    chooseListButton->setMaximumWidth(
+        std::max(26, chooseListButton->fontMetrics().horizontalAdvance("...") + kSideRoom));
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange && chooseListButton != nullptr) FitChooseListButton();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -63,6 +63,7 @@ class MainWindow final : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -85,6 +86,8 @@ class MainWindow final : public QWidget {
     /** The import's end, whichever way it came; the strip has shown it. */
     void OnImportEnded();
     void BuildComponents();
+    /** "..." as narrow as its dots allow in the window's font, not a push button's usual width. */
+    void FitChooseListButton();
     void StartUp();
     void LoadSettings();
     void SaveSettings();

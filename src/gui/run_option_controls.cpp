@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <algorithm>
 
@@ -11,51 +12,87 @@
 
 namespace velmora::gui {
 
-RunOptionControls::RunOptionControls(QWidget* window) : QObject(window), window_(window) {
+RunOptionControls::RunOptionControls(QWidget* window, QBoxLayout* encodingRow, QBoxLayout* paceRow)
+    : QObject(window), window_(window) {
     // Encodings sit in the free space above the path box.
-    listEncodingLabel = MakeLabel(window, "listEncodingLabel", "文字コード :", 186, 8);
+    listEncodingLabel = MakeLabel(window, "listEncodingLabel", "文字コード :");
     listEncodingBox = new QComboBox(window);
     listEncodingBox->setObjectName("listEncodingBox");
-    listEncodingBox->setGeometry(252, 4, 100, 20);
+    listEncodingBox->setMinimumWidth(100);
     for (const auto& [text, encoding] :
          {std::pair{"自動判別", ListEncoding::Auto}, std::pair{"Shift-JIS", ListEncoding::Cp932},
           std::pair{"UTF-8", ListEncoding::Utf8}}) {
         listEncodingBox->addItem(text, static_cast<int>(encoding));
     }
     connect(listEncodingBox, &QComboBox::activated, this, &RunOptionControls::listEncodingChosen);
-    outputEncodingLabel = MakeLabel(window, "outputEncodingLabel", "出力 :", 362, 8);
+    outputEncodingLabel = MakeLabel(window, "outputEncodingLabel", "出力 :");
     outputEncodingBox = new QComboBox(window);
     outputEncodingBox->setObjectName("outputEncodingBox");
-    outputEncodingBox->setGeometry(396, 4, 104, 20);
+    outputEncodingBox->setMinimumWidth(104);
     outputEncodingBox->addItem("Shift-JIS", static_cast<int>(OutputEncoding::Cp932));
     outputEncodingBox->addItem("UTF-8 (BOM)", static_cast<int>(OutputEncoding::Utf8));
+    auto* encodings = new QHBoxLayout;
+    encodings->setSpacing(0);
+    encodings->addWidget(listEncodingLabel);
+    encodings->addSpacing(4);
+    encodings->addWidget(listEncodingBox);
+    encodings->addSpacing(10);
+    encodings->addWidget(outputEncodingLabel);
+    encodings->addSpacing(4);
+    encodings->addWidget(outputEncodingBox);
+    encodingRow->addLayout(encodings);
 
-    waitLabel = MakeLabel(window, "waitLabel", "待機 :", 10, 338);
+    waitLabel = MakeLabel(window, "waitLabel", "待機 :");
     waitEdit = new DigitsEdit(window);
     waitEdit->setObjectName("waitEdit");
     waitEdit->setText("1");
-    waitEdit->setGeometry(44, 334, 25, 20);
     waitEdit->setMaxLength(1);
+    waitEdit->SetWidthInDigits(1);
+    waitEdit->setMinimumWidth(25);
+    waitEdit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(waitEdit, &DigitsEdit::exited, this, &RunOptionControls::OnWaitEditLeft);
     waitUpDown = new UpDownButtons(window);
     waitUpDown->setObjectName("waitUpDown");
-    waitUpDown->setGeometry(69, 334, 16, 20);
+    waitUpDown->setFixedWidth(16);
+    waitUpDown->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     connect(waitUpDown, &UpDownButtons::changing, this, &RunOptionControls::OnWaitStep);
-    waitUnitLabel = MakeLabel(window, "waitUnitLabel", "秒", 89, 337);
+    waitUnitLabel = MakeLabel(window, "waitUnitLabel", "秒");
 
     startRowCheck = new QCheckBox(window);
     startRowCheck->setObjectName("startRowCheck");
-    startRowCheck->setGeometry(119, 336, 18, 17);
     connect(startRowCheck, &QCheckBox::clicked, this, &RunOptionControls::OnStartRowOptionClicked);
     startRowEdit = new DigitsEdit(window);
     startRowEdit->setObjectName("startRowEdit");
     startRowEdit->setText("0");
-    startRowEdit->setGeometry(137, 334, 55, 20);
     startRowEdit->setMaxLength(6);
+    startRowEdit->SetWidthInDigits(6);
+    startRowEdit->setMinimumWidth(55);
+    startRowEdit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     startRowEdit->setEnabled(false);
     connect(startRowEdit, &DigitsEdit::exited, this, &RunOptionControls::OnStartRowEditLeft);
-    startRowLabel = MakeLabel(window, "startRowLabel", "行目から開始", 196, 338);
+    startRowLabel = MakeLabel(window, "startRowLabel", "行目から開始");
     startRowLabel->setEnabled(false);
+
+    // The arrows take the height of the wait box they step.
+    auto* waitBox = new QHBoxLayout;
+    waitBox->setSpacing(0);
+    waitBox->addWidget(waitEdit);
+    waitBox->addWidget(waitUpDown);
+    auto* pace = new QHBoxLayout;
+    pace->setSpacing(0);
+    pace->addWidget(waitLabel, 0, Qt::AlignVCenter);
+    pace->addSpacing(2);
+    pace->addLayout(waitBox);
+    pace->setAlignment(waitBox, Qt::AlignVCenter);
+    pace->addSpacing(4);
+    pace->addWidget(waitUnitLabel, 0, Qt::AlignVCenter);
+    pace->addSpacing(18);
+    pace->addWidget(startRowCheck, 0, Qt::AlignVCenter);
+    pace->addSpacing(4);
+    pace->addWidget(startRowEdit, 0, Qt::AlignVCenter);
+    pace->addSpacing(4);
+    pace->addWidget(startRowLabel, 0, Qt::AlignVCenter);
+    paceRow->addLayout(pace);
 }
 
 void RunOptionControls::Load(const ProgramSettings& settings) {

@@ -6,6 +6,7 @@
 #include "engine/program_settings.h"
 #include "engine/run_start.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -18,12 +19,13 @@ class UpDownButtons;
 
 /**
  * The run's options on the window: the encodings on the top row, the wait and the start row at
- * the bottom left. Built on the window in their places; their values kept in step here.
+ * the bottom left. Built on the window into the two rows it is given; their values kept in step
+ * here.
  */
 class RunOptionControls final : public QObject {
     Q_OBJECT
   public:
-    explicit RunOptionControls(QWidget* window);
+    RunOptionControls(QWidget* window, QBoxLayout* encodingRow, QBoxLayout* paceRow);
 
     void Load(const ProgramSettings& settings);
     /** Wait, start row and encodings into `settings`; the rest is left as it is. */

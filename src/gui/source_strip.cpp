@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -22,30 +24,52 @@ constexpr int kImportSteps = 1000;
 
 }  // namespace
 
-SourceStrip::SourceStrip(QWidget* window, int top, DataFolder folder, UserDialogs* dialogs)
+SourceStrip::SourceStrip(QWidget* window, QBoxLayout* place, DataFolder folder,
+                         UserDialogs* dialogs)
     : QObject(window), folder_(std::move(folder)), dialogs_(dialogs) {
     import_ = new ImportController(this);
     connect(import_, &ImportController::progress, this, &SourceStrip::ShowImportProgress);
     connect(import_, &ImportController::finished, this, &SourceStrip::OnImportFinished);
-    sourceLabel = MakeLabel(window, "sourceLabel", messages::kSourceLabel, 10, top + 8);
+    sourceLabel = MakeLabel(window, "sourceLabel", messages::kSourceLabel);
     sourceBox = new QComboBox(window);
     sourceBox->setObjectName("sourceBox");
-    sourceBox->setGeometry(60, top + 4, 250, 20);
+    sourceBox->setMinimumWidth(250);
     sourceBox->addItem(messages::kSiteSource, static_cast<int>(DataSource::Site));
     sourceBox->addItem(messages::kRegisterSourceMissing, static_cast<int>(DataSource::Register));
     importButton = new QPushButton(messages::kImportButton, window);
     importButton->setObjectName("importButton");
-    importButton->setGeometry(390, top + 2, 110, 24);
+    importButton->setMinimumSize(110, 24);
 
-    matchLabel = MakeLabel(window, "matchLabel", messages::kMatchLabel, 10, top + 34);
+    matchLabel = MakeLabel(window, "matchLabel", messages::kMatchLabel);
     matchBox = new QComboBox(window);
     matchBox->setObjectName("matchBox");
-    matchBox->setGeometry(60, top + 30, 170, 20);
+    matchBox->setMinimumWidth(170);
     matchBox->addItem(messages::kExactMatch, static_cast<int>(MatchMode::Exact));
     matchBox->addItem(messages::kTolerantMatch, static_cast<int>(MatchMode::Tolerant));
     reportCheck = new QCheckBox(messages::kMatchReportOption, window);
     reportCheck->setObjectName("reportCheck");
-    reportCheck->setGeometry(250, top + 30, 160, 20);
+
+    // The labels share a column, so that both boxes start at one edge.
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    grid->setColumnStretch(1, 1);
+    auto* sourceRow = new QHBoxLayout;
+    sourceRow->setSpacing(0);
+    sourceRow->addWidget(sourceBox);
+    sourceRow->addStretch(1);
+    sourceRow->addWidget(importButton);
+    auto* matchRow = new QHBoxLayout;
+    matchRow->setSpacing(0);
+    matchRow->addWidget(matchBox);
+    matchRow->addSpacing(20);
+    matchRow->addWidget(reportCheck);
+    matchRow->addStretch(1);
+    grid->addWidget(sourceLabel, 0, 0);
+    grid->addLayout(sourceRow, 0, 1);
+    grid->addWidget(matchLabel, 1, 0);
+    grid->addLayout(matchRow, 1, 1);
+    place->addLayout(grid);
 }
 
 void SourceStrip::Refresh() {

@@ -7,6 +7,7 @@
 #include "engine/program_settings.h"
 #include "engine/run_start.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -34,10 +35,8 @@ class UserDialogs;
 class SourceStrip final : public QObject {
     Q_OBJECT
   public:
-    /** The strip's height; the window grows by it. */
-    static constexpr int kHeight = 56;
-
-    SourceStrip(QWidget* window, int top, DataFolder folder, UserDialogs* dialogs);
+    /** Builds the strip's controls on `window`, laid out at the end of `place`. */
+    SourceStrip(QWidget* window, QBoxLayout* place, DataFolder folder, UserDialogs* dialogs);
 
     /** Where the import's progress shows; `taskbar` null when the desktop has none. */
     void SetProgressView(QLabel* status, QProgressBar* bar, TaskbarProgress* taskbar);

@@ -15,7 +15,8 @@ UpDownButtons::UpDownButtons(QWidget* parent) : QWidget(parent) {
         button->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
         button->setAutoRepeat(true);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        // The pair takes the size it is given: the height of the box beside it.
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
         layout->addWidget(button);
         connect(button, &QToolButton::clicked, this, [this, up] { emit changing(up); });
     }

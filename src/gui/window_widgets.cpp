@@ -19,11 +19,9 @@ QFont Gothic(int pixelSize, bool proportional) {
     return font;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->adjustSize();
-    label->move(x, y);
     return label;
 }
 

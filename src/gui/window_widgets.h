@@ -13,8 +13,8 @@ namespace velmora::gui {
 /** The designed Japanese fonts where installed, else the installed gothic ones in their place. */
 QFont Gothic(int pixelSize, bool proportional);
 
-/** A label of its text's size at (x, y). */
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y);
+/** A label for a layout to place. */
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text);
 
 /** The box's text as a number, `fallback` when it is none. */
 int BoxNumber(const QString& text, int fallback);

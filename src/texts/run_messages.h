@@ -69,7 +69,7 @@ inline constexpr const char* kCancelCaption = "中断確認";
 inline constexpr const char* kCompletedQuestion =
     "抽出処理が完了しました。\n保存した一覧のファイルを開きますか？";
 inline constexpr const char* kOutputMissing = "該当するファイルが見つかりませんでした。";
-inline constexpr const char* kPickList = "電話番号記載のリストファイルを選択してください";
+inline constexpr const char* kPickList = "企業リストファイルを選択してください";
 inline constexpr const char* kPickOutput = "取得情報の保存先を指定してください";
 inline constexpr const char* kListFilter = "CSVファイル (*.csv)";
 inline constexpr const char* kOutputDefaultName = "Velmoraリスト.csv";

@@ -54,6 +54,9 @@ class ListLoadingTest : public QObject {
         QCOMPARE(grid->columnWidth(0), 486 / 5);
         QCOMPARE(ui.window->State(), ControlState::Ready);
         QVERIFY(ui.Find<QPushButton>("startButton")->isEnabled());
+        // The dialog asks for what the program reads: a list of companies.
+        QCOMPARE(ui.dialogs.openTitles.back(),
+                 QString("企業リストファイルを選択してください | CSVファイル (*.csv)"));
     }
 
     void columnWidthsAndQuotedFields() {
