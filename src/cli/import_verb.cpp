@@ -8,10 +8,9 @@
 #include "cli/cli_common.h"
 #include "cli/terminal_progress.h"
 #include "engine/data_folder.h"
+#include "engine/register_service.h"
 #include "platform/program_folder.h"
 #include "platform/system_files.h"
-#include "register/register_import.h"
-#include "register/register_store.h"
 #include "text/encoding.h"
 #include "texts/run_messages.h"
 
@@ -119,7 +118,7 @@ int ImportVerb::Execute(std::vector<std::string> arguments, const VerbContext& c
     const DataFolder& folder = std::get<DataFolder>(prepared);
 
     if (options.status) {
-        const auto status = reg::ReadRegisterStatus(folder.RegisterFile());
+        const auto status = RegisterStatusOf(folder);
         if (!status) {
             PrintMessage(messages::FailureText(status.error()));
             return kExitRefused;
@@ -132,18 +131,16 @@ int ImportVerb::Execute(std::vector<std::string> arguments, const VerbContext& c
         return kExitCompleted;
     }
 
-    const auto start = std::chrono::steady_clock::now();
     ImportBar bar(stderr, IsTerminal(stderr));
-    const reg::ImportOutcome outcome = reg::ImportDownloadFiles(
-        {folder.RegisterFile(), folder.RegisterLockFile()}, options.files,
-        [&bar](const reg::ImportProgress& progress) { bar.Show(progress); }, context.interrupted);
+    const reg::ImportOutcome outcome = ImportIntoRegister(
+        folder, options.files, [&bar](const reg::ImportProgress& progress) { bar.Show(progress); },
+        context.interrupted);
     bar.End();
     switch (outcome.end) {
         case reg::ImportOutcome::End::Completed:
-            PrintMessage(messages::ImportDoneText(
-                outcome.records, outcome.registerRows, outcome.dataDate,
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                outcome.badNumbers));
+            PrintMessage(messages::ImportDoneText(outcome.records, outcome.registerRows,
+                                                  outcome.dataDate, outcome.seconds,
+                                                  outcome.badNumbers));
             return kExitCompleted;
         case reg::ImportOutcome::End::Stopped:
             PrintMessage(messages::kImportStopped);

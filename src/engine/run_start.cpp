@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/register_service.h"
 #include "matching/match_report.h"
-#include "register/register_store.h"
 
 namespace velmora {
 
@@ -76,7 +76,7 @@ std::filesystem::path ReportPathOf(const RunRequest& request,
 
 StartRefusal CheckDataSource(DataSource source, const DataFolder& folder) {
     if (source != DataSource::Register) return std::nullopt;
-    auto status = reg::ReadRegisterStatus(folder.RegisterFile());
+    auto status = RegisterStatusOf(folder);
     if (!status) return std::move(status).error();
     return std::nullopt;
 }

@@ -1,7 +1,6 @@
 #include "gui/import_controller.h"
 
 #include <QMetaObject>
-#include <chrono>
 
 namespace velmora::gui {
 
@@ -13,22 +12,19 @@ ImportController::~ImportController() {
 void ImportController::Start(const DataFolder& folder, std::vector<std::filesystem::path> files) {
     if (worker_.joinable()) return;
     stop_ = false;
-    const reg::RegisterPaths paths{folder.RegisterFile(), folder.RegisterLockFile()};
-    worker_ = std::thread([this, paths, files = std::move(files)] {
-        const auto started = std::chrono::steady_clock::now();
-        const reg::ImportOutcome outcome = reg::ImportDownloadFiles(
-            paths, files,
+    worker_ = std::thread([this, folder, files = std::move(files)] {
+        const reg::ImportOutcome outcome = ImportIntoRegister(
+            folder, files,
             [this](const reg::ImportProgress& step) {
                 QMetaObject::invokeMethod(
                     this, [this, step] { emit progress(step); }, Qt::QueuedConnection);
             },
             stop_);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
         QMetaObject::invokeMethod(
             this,
-            [this, outcome, seconds = took.count()] {
+            [this, outcome] {
                 if (worker_.joinable()) worker_.join();
-                emit finished(outcome, seconds);
+                emit finished(outcome);
             },
             Qt::QueuedConnection);
     });

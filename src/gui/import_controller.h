@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/data_folder.h"
-#include "register/register_import.h"
+#include "engine/register_service.h"
 
 namespace velmora::gui {
 
@@ -28,7 +28,7 @@ class ImportController final : public QObject {
 
   signals:
     void progress(const velmora::reg::ImportProgress& progress);
-    void finished(const velmora::reg::ImportOutcome& outcome, double seconds);
+    void finished(const velmora::reg::ImportOutcome& outcome);
 
   private:
     std::thread worker_;

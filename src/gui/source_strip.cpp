@@ -10,11 +10,11 @@
 #include <QStandardItemModel>
 #include <algorithm>
 
+#include "engine/register_service.h"
 #include "gui/import_controller.h"
 #include "gui/taskbar_progress.h"
 #include "gui/user_dialogs.h"
 #include "gui/window_widgets.h"
-#include "register/register_store.h"
 #include "texts/run_messages.h"
 
 namespace velmora::gui {
@@ -73,7 +73,7 @@ SourceStrip::SourceStrip(QWidget* window, QBoxLayout* place, DataFolder folder,
 }
 
 void SourceStrip::Refresh() {
-    const auto status = reg::ReadRegisterStatus(folder_.RegisterFile());
+    const auto status = RegisterStatusOf(folder_);
     const reg::RegisterStatus* found = status ? &*status : nullptr;
     sourceBox->setItemText(
         1, found != nullptr ? QString::fromStdString(messages::RegisterSourceText(found->dataDate))
@@ -159,7 +159,7 @@ void SourceStrip::ShowImportProgress(const reg::ImportProgress& step) {
     }
 }
 
-void SourceStrip::OnImportFinished(const reg::ImportOutcome& outcome, double seconds) {
+void SourceStrip::OnImportFinished(const reg::ImportOutcome& outcome) {
     if (taskbar_ != nullptr) taskbar_->SetState(kNoProgress);
     Refresh();
     emit importEnded();
@@ -171,7 +171,7 @@ void SourceStrip::OnImportFinished(const reg::ImportOutcome& outcome, double sec
             dialogs_->ShowMessage(window,
                                   QString::fromStdString(messages::ImportDoneText(
                                       outcome.records, outcome.registerRows, outcome.dataDate,
-                                      seconds, outcome.badNumbers)),
+                                      outcome.seconds, outcome.badNumbers)),
                                   messages::kImportCaption);
             break;
         case reg::ImportOutcome::End::Refused:

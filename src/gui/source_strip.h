@@ -61,7 +61,7 @@ class SourceStrip final : public QObject {
 
   private:
     void ShowImportProgress(const reg::ImportProgress& step);
-    void OnImportFinished(const reg::ImportOutcome& outcome, double seconds);
+    void OnImportFinished(const reg::ImportOutcome& outcome);
 
     DataFolder folder_;
     UserDialogs* dialogs_;

@@ -619,7 +619,11 @@ ImportOutcome ImportDownloadFiles(const RegisterPaths& paths,
                                   const std::vector<std::filesystem::path>& files,
                                   const ImportProgressCallback& progress,
                                   const std::atomic<bool>& stop) {
-    return Import(paths, progress, stop).Run(files);
+    const auto started = std::chrono::steady_clock::now();
+    ImportOutcome outcome = Import(paths, progress, stop).Run(files);
+    outcome.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return outcome;
 }
 
 Result<ImportLock> ImportLock::Acquire(const std::filesystem::path& lockFile) {

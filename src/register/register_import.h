@@ -59,6 +59,8 @@ struct ImportOutcome {
     /** The register afterwards (for Completed). */
     std::uint64_t registerRows = 0;
     std::string dataDate;
+    /** How long the import took, whichever way it ended. */
+    double seconds = 0;
 };
 
 /**

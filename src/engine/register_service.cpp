@@ -1,0 +1,17 @@
+#include "engine/register_service.h"
+
+namespace velmora {
+
+Result<reg::RegisterStatus> RegisterStatusOf(const DataFolder& folder) {
+    return reg::ReadRegisterStatus(folder.RegisterFile());
+}
+
+reg::ImportOutcome ImportIntoRegister(const DataFolder& folder,
+                                      const std::vector<std::filesystem::path>& files,
+                                      const reg::ImportProgressCallback& progress,
+                                      const std::atomic<bool>& stop) {
+    return reg::ImportDownloadFiles({folder.RegisterFile(), folder.RegisterLockFile()}, files,
+                                    progress, stop);
+}
+
+}  // namespace velmora
