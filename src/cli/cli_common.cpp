@@ -10,13 +10,7 @@
 
 namespace velmora::cli {
 
-void PrintMessage(const std::string& message) {
-    std::string text;
-    for (const char c : message) {
-        if (c != '\r') text.push_back(c);
-    }
-    std::fprintf(stderr, "%s\n", text.c_str());
-}
+void PrintMessage(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
 
 void PrintUsageError(const std::string& error) {
     // The whole usage would bury the one line that says what is wrong.

@@ -10,6 +10,7 @@
 
 #include "gui/window_widgets.h"
 #include "texts/run_messages.h"
+#include "texts/window_texts.h"
 
 namespace velmora::gui {
 namespace {
@@ -20,7 +21,7 @@ constexpr int kHintMilliseconds = 60000;
 
 AssociationPanel::AssociationPanel(QWidget* parent) : QGroupBox(parent) {
     setObjectName("associationPanel");
-    associationLabel = MakeLabel(this, "associationLabel", "関連付け設定");
+    associationLabel = MakeLabel(this, "associationLabel", messages::kAssociationLabel);
     associationHelpIcon = new QLabel(this);
     associationHelpIcon->setObjectName("associationHelpIcon");
     associationHelpIcon->setFixedSize(17, 17);
@@ -32,7 +33,7 @@ AssociationPanel::AssociationPanel(QWidget* parent) : QGroupBox(parent) {
     row->addSpacing(3);
     row->addWidget(associationHelpIcon);
     row->addSpacing(18);
-    const char* const roleTexts[4] = {"関連なし", " 企業名", " 住所", " 法人番号"};
+    const auto& roleTexts = messages::kRoleTexts;
     for (int role = 0; role < 4; ++role) {
         roleButton[role] = new QRadioButton(this);
         roleButton[role]->setObjectName(QString("roleButton%1").arg(role));

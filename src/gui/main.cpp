@@ -14,6 +14,7 @@
 #include "platform/single_instance.h"
 #include "text/encoding.h"
 #include "texts/run_messages.h"
+#include "texts/window_texts.h"
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string_view(argv[1]) == "--version") {
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     if (!guard.Acquire()) return 1;
 
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName("Velmoraソフト");
+    QApplication::setApplicationDisplayName(velmora::messages::kWindowTitle);
     QGuiApplication::setDesktopFileName("jp.velmora.Velmora");  // the menu entry: icon, progress
     try {
         velmora::gui::QtUserDialogs dialogs;
@@ -59,9 +60,10 @@ int main(int argc, char** argv) {
         window.show();
         return QApplication::exec();
     } catch (const std::exception& error) {
-        QMessageBox::critical(nullptr, "Velmoraソフト", QString::fromLocal8Bit(error.what()));
+        QMessageBox::critical(nullptr, velmora::messages::kWindowTitle,
+                              QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        QMessageBox::critical(nullptr, "Velmoraソフト", QString());
+        QMessageBox::critical(nullptr, velmora::messages::kWindowTitle, QString());
     }
     return 1;  // a program that could not run is no success
 }

@@ -29,6 +29,7 @@
 #include "lookup/start_checks.h"
 #include "text/encoding.h"
 #include "texts/run_messages.h"
+#include "texts/window_texts.h"
 
 namespace velmora::gui {
 namespace {
@@ -62,7 +63,7 @@ MainWindow::~MainWindow() { delete run_; }
 
 void MainWindow::BuildComponents() {
     setObjectName("MainWindow");
-    setWindowTitle("Velmoraソフト");
+    setWindowTitle(messages::kWindowTitle);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -86,7 +87,7 @@ void MainWindow::BuildComponents() {
     auto* topRow = new QHBoxLayout;
     topRow->setSpacing(0);
     topRow->addSpacing(2);
-    listFileLabel = MakeLabel(this, "listFileLabel", "リストファイルの選択 :");
+    listFileLabel = MakeLabel(this, "listFileLabel", messages::kListFileLabel);
     topRow->addWidget(listFileLabel, 0, Qt::AlignBottom);
     topRow->addStretch(1);
     form->addLayout(topRow);
@@ -120,7 +121,7 @@ void MainWindow::BuildComponents() {
     connect(options_, &RunOptionControls::listEncodingChosen, this,
             &MainWindow::OnListEncodingChanged);
 
-    headerCheck = new QCheckBox("1行目をヘッダーとする", this);
+    headerCheck = new QCheckBox(messages::kHeaderOption, this);
     headerCheck->setObjectName("headerCheck");
     headerCheck->setChecked(true);
     connect(headerCheck, &QCheckBox::clicked, this, &MainWindow::OnHeaderOptionClicked);
@@ -146,12 +147,12 @@ void MainWindow::BuildComponents() {
     form->addWidget(associationPanel);
     form->addSpacing(8);
 
-    startButton = new QPushButton("取得開始 (&R)", this);
+    startButton = new QPushButton(messages::kStartButton, this);
     startButton->setObjectName("startButton");
     startButton->setMinimumSize(110, 32);
     startButton->setEnabled(false);
     connect(startButton, &QPushButton::clicked, this, &MainWindow::StartRun);
-    cancelButton = new QPushButton("キャンセル (&C)", this);
+    cancelButton = new QPushButton(messages::kCancelButton, this);
     cancelButton->setObjectName("cancelButton");
     cancelButton->setMinimumSize(110, 32);
     cancelButton->setEnabled(false);

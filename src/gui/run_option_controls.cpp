@@ -9,23 +9,24 @@
 #include "gui/digits_edit.h"
 #include "gui/up_down_buttons.h"
 #include "gui/window_widgets.h"
+#include "texts/window_texts.h"
 
 namespace velmora::gui {
 
 RunOptionControls::RunOptionControls(QWidget* window, QBoxLayout* encodingRow, QBoxLayout* paceRow)
     : QObject(window), window_(window) {
     // Encodings sit in the free space above the path box.
-    listEncodingLabel = MakeLabel(window, "listEncodingLabel", "文字コード :");
+    listEncodingLabel = MakeLabel(window, "listEncodingLabel", messages::kListEncodingLabel);
     listEncodingBox = new QComboBox(window);
     listEncodingBox->setObjectName("listEncodingBox");
     listEncodingBox->setMinimumWidth(100);
     for (const auto& [text, encoding] :
-         {std::pair{"自動判別", ListEncoding::Auto}, std::pair{"Shift-JIS", ListEncoding::Cp932},
-          std::pair{"UTF-8", ListEncoding::Utf8}}) {
+         {std::pair{messages::kAutoDetect, ListEncoding::Auto},
+          std::pair{"Shift-JIS", ListEncoding::Cp932}, std::pair{"UTF-8", ListEncoding::Utf8}}) {
         listEncodingBox->addItem(text, static_cast<int>(encoding));
     }
     connect(listEncodingBox, &QComboBox::activated, this, &RunOptionControls::listEncodingChosen);
-    outputEncodingLabel = MakeLabel(window, "outputEncodingLabel", "出力 :");
+    outputEncodingLabel = MakeLabel(window, "outputEncodingLabel", messages::kOutputEncodingLabel);
     outputEncodingBox = new QComboBox(window);
     outputEncodingBox->setObjectName("outputEncodingBox");
     outputEncodingBox->setMinimumWidth(104);
@@ -42,7 +43,7 @@ RunOptionControls::RunOptionControls(QWidget* window, QBoxLayout* encodingRow, Q
     encodings->addWidget(outputEncodingBox);
     encodingRow->addLayout(encodings);
 
-    waitLabel = MakeLabel(window, "waitLabel", "待機 :");
+    waitLabel = MakeLabel(window, "waitLabel", messages::kWaitLabel);
     waitEdit = new DigitsEdit(window);
     waitEdit->setObjectName("waitEdit");
     waitEdit->setText("1");
@@ -56,7 +57,7 @@ RunOptionControls::RunOptionControls(QWidget* window, QBoxLayout* encodingRow, Q
     waitUpDown->setFixedWidth(16);
     waitUpDown->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     connect(waitUpDown, &UpDownButtons::changing, this, &RunOptionControls::OnWaitStep);
-    waitUnitLabel = MakeLabel(window, "waitUnitLabel", "秒");
+    waitUnitLabel = MakeLabel(window, "waitUnitLabel", messages::kWaitUnit);
 
     startRowCheck = new QCheckBox(window);
     startRowCheck->setObjectName("startRowCheck");
@@ -70,7 +71,7 @@ RunOptionControls::RunOptionControls(QWidget* window, QBoxLayout* encodingRow, Q
     startRowEdit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     startRowEdit->setEnabled(false);
     connect(startRowEdit, &DigitsEdit::exited, this, &RunOptionControls::OnStartRowEditLeft);
-    startRowLabel = MakeLabel(window, "startRowLabel", "行目から開始");
+    startRowLabel = MakeLabel(window, "startRowLabel", messages::kStartRowLabel);
     startRowLabel->setEnabled(false);
 
     // The arrows take the height of the wait box they step.

@@ -16,6 +16,7 @@
 #include "gui/user_dialogs.h"
 #include "gui/window_widgets.h"
 #include "texts/run_messages.h"
+#include "texts/window_texts.h"
 
 namespace velmora::gui {
 namespace {

@@ -9,7 +9,8 @@
 #include "list/list_file.h"
 #include "matching/row_match.h"
 
-// Every text the program shows its user (UTF-8), for the window and the CLI alike.
+// The texts of the core that the user reads (UTF-8, lines broken by "\n"), for the window and
+// the CLI alike; the window's own are in window_texts.h.
 namespace velmora::messages {
 
 inline constexpr const char* kPreparing = "データ取得の準備中です。しばらくお待ちください。";
@@ -21,12 +22,10 @@ inline constexpr const char* kListUnusable =
 
 inline constexpr const char* kStartRowBelowOne = "開始位置の指定数は1以上の値を入力してください。";
 inline constexpr const char* kStartRowBeyondList =
-    "開始位置の指定数がリストのデータ数よりも大きすぎます。\r\nデータ数の範囲内で指定してください"
+    "開始位置の指定数がリストのデータ数よりも大きすぎます。\nデータ数の範囲内で指定してください"
     "。";
 inline constexpr const char* kNumberColumnInvalid =
     "法人番号項目の関連付け設定が正しくありません。";
-inline constexpr const char* kNumberColumnConfirm =
-    "設定した法人番号列に該当する企業名、住所を抽出します。\r\nよろしいですか？";
 inline constexpr const char* kAssociationMissing =
     "企業名または住所項目の関連付けが未設定です。\n各列の関連付け設定を行ってください。";
 inline constexpr const char* kOutputIsList =
@@ -44,7 +43,7 @@ inline constexpr const char* kOutputInUse =
     "選択されたファイルが他のアプリケーションで使用中の為\n開くことができませんでした。";
 
 inline constexpr const char* kSiteUnreachable =
-    "サイトへのアクセスができませんでした。\r\nしばらく時間を置いてから再度実行してください。";
+    "サイトへのアクセスができませんでした。\nしばらく時間を置いてから再度実行してください。";
 inline constexpr const char* kOutputNotCreated = "出力ファイルを作成できませんでした。\n";
 inline constexpr const char* kOutputWriteFailed = "出力ファイルへの書き込みに失敗しました。\n";
 inline constexpr const char* kWorkFileFailed =
@@ -56,55 +55,11 @@ inline constexpr const char* kListReadFailed = "リストファイルを最後�
 inline constexpr const char* kTextConversionMissing =
     "文字コードの変換（Shift-JIS）がこのシステムで使用できません。";
 
-// The window's own questions and notices.
-inline constexpr const char* kErrorCaption = "Error";
-inline constexpr const char* kDatabaseMissing =
-    "DBファイルの設定が正しくありません。\n管理者に確認してください。";
-inline constexpr const char* kDatabaseMissingCaption = "設定エラー";
-inline constexpr const char* kConfirmCaption = "処理確認";
-inline constexpr const char* kCloseQuestion = "抽出処理の実行中ですが終了しますか？";
-inline constexpr const char* kCloseCaption = "終了確認";
-inline constexpr const char* kCancelQuestion = "抽出処理を中断します。\nよろしいですか？";
-inline constexpr const char* kCancelCaption = "中断確認";
-inline constexpr const char* kCompletedQuestion =
-    "抽出処理が完了しました。\n保存した一覧のファイルを開きますか？";
-inline constexpr const char* kOutputMissing = "該当するファイルが見つかりませんでした。";
-inline constexpr const char* kPickList = "企業リストファイルを選択してください";
-inline constexpr const char* kPickOutput = "取得情報の保存先を指定してください";
-inline constexpr const char* kListFilter = "CSVファイル (*.csv)";
-inline constexpr const char* kOutputDefaultName = "Velmoraリスト.csv";
-inline constexpr const char* kAssociationHint =
-    "関連付けは表示されたリストのタイトル列をクリックすることで行えます。";
-
 // The register's import (velmora-cli import).
 inline constexpr const char* kImportStopped =
     "取り込みを中断しました。法人番号データベースは元のままです。";
 inline constexpr const char* kImportCopying = "法人番号データベースを複製中...";
 inline constexpr const char* kImportIndexing = "索引を作成中...";
-
-// The window's source strip and its import.
-inline constexpr const char* kSourceLabel = "取得元 :";
-inline constexpr const char* kSiteSource = "国税庁サイト";
-inline constexpr const char* kRegisterSourceMissing = "ダウンロードデータ（未取込）";
-inline constexpr const char* kImportButton = "データ取込...";
-inline constexpr const char* kPickDownloadFiles = "取り込むダウンロードデータの選択";
-inline constexpr const char* kDownloadFilter = "ダウンロードデータ (*.zip *.csv)";
-inline constexpr const char* kImportCaption = "データ取込";
-inline constexpr const char* kImportCancelQuestion =
-    "ダウンロードデータの取り込みを中断します。\nよろしいですか？";
-inline constexpr const char* kImportCloseQuestion =
-    "ダウンロードデータの取り込み中ですが終了しますか？\n法人番号データベースは元のままです。";
-
-// How names are compared, and the match report.
-inline constexpr const char* kMatchLabel = "照合 :";
-inline constexpr const char* kExactMatch = "完全一致";
-inline constexpr const char* kTolerantMatch = "表記ゆれも照合";
-inline constexpr const char* kMatchReportOption = "照合結果を出力";
-
-/** The register as a source: "ダウンロードデータ（2026-11-30時点）". */
-inline std::string RegisterSourceText(const std::string& dataDate) {
-    return "ダウンロードデータ（" + dataDate + "時点）";
-}
 
 /** The text a failure shows its user: one table for every failure of the core. */
 std::string FailureText(const Failure& failure);

@@ -114,7 +114,7 @@ TEST_F(CliTest, StartChecksRefuseWithTheWindowsMessages) {
         {"start_row_beyond",
          "n,a\r\nx,y\r\n",
          {"--name-column", "0", "--address-column", "1", "--start-row", "3"},
-         "開始位置の指定数がリストのデータ数よりも大きすぎます。\r\nデータ数の範囲内で指定してくだ"
+         "開始位置の指定数がリストのデータ数よりも大きすぎます。\nデータ数の範囲内で指定してくだ"
          "さい。"},
         {"number_column_without_numbers",
          "n,no\r\nx,abc\r\n",

@@ -10,6 +10,7 @@
 #include "support/download_data.h"
 #include "support/window_fixture.h"
 #include "texts/run_messages.h"
+#include "texts/window_texts.h"
 
 using velmora::gui::ControlState;
 using velmora::test::DownloadRow;

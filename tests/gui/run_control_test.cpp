@@ -11,6 +11,7 @@
 #include "support/site_sim_process.h"
 #include "support/window_fixture.h"
 #include "texts/run_messages.h"
+#include "texts/window_texts.h"
 
 using velmora::gui::ControlState;
 using velmora::test::QPath;
@@ -151,7 +152,7 @@ class RunControlTest : public QObject {
         QTest::newRow("start row beyond") << list << 0 << 1 << -1 << "4"
                                           << "out.csv"
                                           << "開始位置の指定数がリストのデータ数よりも大きすぎます"
-                                             "。\r\nデータ数の範囲内で指定してください。";
+                                             "。\nデータ数の範囲内で指定してください。";
         QTest::newRow("number column of text") << list << -1 << -1 << 2 << ""
                                                << "out.csv"
                                                << "法人番号項目の関連付け設定が正しくありません。";

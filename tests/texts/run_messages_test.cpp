@@ -33,7 +33,7 @@ TEST(RunMessages, EveryFailureHasItsText) {
          "リストファイルの3行目で始まる引用符（\"）が閉じられていません。"},
         {{FailureCode::StartRowBelowOne, {}}, "開始位置の指定数は1以上の値を入力してください。"},
         {{FailureCode::StartRowBeyondList, {}},
-         "開始位置の指定数がリストのデータ数よりも大きすぎます。\r\n"
+         "開始位置の指定数がリストのデータ数よりも大きすぎます。\n"
          "データ数の範囲内で指定してください。"},
         {{FailureCode::NumberColumnInvalid, {}}, "法人番号項目の関連付け設定が正しくありません。"},
         {{FailureCode::AssociationMissing, {}},
@@ -59,7 +59,7 @@ TEST(RunMessages, EveryFailureHasItsText) {
         {{FailureCode::DatabaseFailed, "/x/db/vlm_data.db\nno such table"},
          "参照データベースを読み込めませんでした。\n/x/db/vlm_data.db\nno such table"},
         {{FailureCode::SiteUnreachable, {}},
-         "サイトへのアクセスができませんでした。\r\n"
+         "サイトへのアクセスができませんでした。\n"
          "しばらく時間を置いてから再度実行してください。"},
         {{FailureCode::TextConversionMissing, {}},
          "文字コードの変換（Shift-JIS）がこのシステムで使用できません。"},
