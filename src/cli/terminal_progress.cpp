@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "texts/report_texts.h"
 #include "texts/run_messages.h"
 
 namespace velmora::cli {
@@ -37,10 +38,11 @@ std::string TimeText(std::chrono::steady_clock::duration elapsed, std::uint64_t 
                      std::uint64_t total) {
     using std::chrono::duration_cast;
     using std::chrono::seconds;
-    std::string text = "経過 " + DurationText(duration_cast<seconds>(elapsed));
+    std::string text =
+        std::string(messages::kElapsed) + DurationText(duration_cast<seconds>(elapsed));
     if (done > 0 && done < total) {
         const auto left = elapsed / done * (total - done);
-        text += " 残り " + DurationText(duration_cast<seconds>(left));
+        text.append(messages::kTimeLeft).append(DurationText(duration_cast<seconds>(left)));
     }
     return text;
 }

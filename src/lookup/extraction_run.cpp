@@ -8,6 +8,7 @@
 #include "matching/corporate_number.h"
 #include "platform/system_files.h"
 #include "text/cp932_text.h"
+#include "texts/report_texts.h"
 #include "texts/run_messages.h"
 
 namespace velmora {
@@ -28,18 +29,18 @@ std::string_view FieldAt(const std::vector<std::string_view>& fields, int column
     return fields[static_cast<std::size_t>(column)];
 }
 
-constexpr std::string_view kNumberRewritten = "番号の表記を補正";
+using messages::kNoteNumberRewritten;
 
 std::string_view NumberProblemNote(const NumberReading& reading) {
     switch (reading.problem) {
         case NumberProblem::None:
             break;
         case NumberProblem::ExponentForm:
-            return "指数表記（表計算ソフトで桁が失われた番号）";
+            return messages::kNoteExponentForm;
         case NumberProblem::NotThirteenDigits:
-            return "13桁の数字ではない";
+            return messages::kNoteNotThirteenDigits;
         case NumberProblem::CheckDigit:
-            return "チェックデジット不一致";
+            return messages::kNoteCheckDigit;
     }
     return {};
 }
@@ -111,7 +112,7 @@ bool ExtractionRun::LookUpRow(LookupResult& result) {
         if (reading.rewritten && result.match.result == MatchResult::Match) {
             result.match.result = MatchResult::TolerantMatch;
             // What made the number readable comes first, then what the lookup says.
-            std::string detail(kNumberRewritten);
+            std::string detail(kNoteNumberRewritten);
             AppendNote(detail, result.match.detail);
             result.match.detail = std::move(detail);
         }

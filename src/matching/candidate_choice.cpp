@@ -5,13 +5,14 @@
 #include "matching/legal_form.h"
 #include "text/cp932_text.h"
 #include "text/encoding.h"
+#include "texts/report_texts.h"
 
 namespace velmora {
 namespace {
 
-constexpr std::string_view kByStreet = "住所で特定";
-constexpr std::string_view kFirstFilled = "先頭の候補を出力";
-constexpr std::string_view kNotSingledOut = "特定できず";
+using messages::kNoteByStreet;
+using messages::kNoteFirstFilled;
+using messages::kNoteNotSingledOut;
 
 std::string_view WithoutPrefix(std::string_view text, std::string_view prefix) {
     if (!prefix.empty() && text.substr(0, prefix.size()) == prefix)
@@ -149,7 +150,7 @@ RowMatch CandidateChoice::Decide() const {
         const Fitted& first = fitted_.front();
         match.result = fitted_.size() == 1 ? MatchResult::Match : MatchResult::Ambiguous;
         match.number = first.number;
-        if (fitted_.size() > 1) AppendNote(match.detail, kFirstFilled);
+        if (fitted_.size() > 1) AppendNote(match.detail, kNoteFirstFilled);
         AppendNote(match.detail, first.note);
         return match;
     }
@@ -171,7 +172,7 @@ RowMatch CandidateChoice::Decide() const {
     const Fitted* chosen = group.size() == 1 ? group.front() : full ? ByStreet(group) : nullptr;
     if (chosen == nullptr) {
         match.result = MatchResult::Ambiguous;
-        AppendNote(match.detail, kNotSingledOut);
+        AppendNote(match.detail, kNoteNotSingledOut);
         return match;
     }
     match.result = chosen->exact ? MatchResult::Match : MatchResult::TolerantMatch;
@@ -182,7 +183,7 @@ RowMatch CandidateChoice::Decide() const {
         }
         AppendNote(match.detail, FitLabel(chosen->fit));
     }
-    if (group.size() > 1) AppendNote(match.detail, kByStreet);
+    if (group.size() > 1) AppendNote(match.detail, kNoteByStreet);
     AppendNote(match.detail, chosen->note);
     return match;
 }

@@ -1,12 +1,13 @@
 #include "matching/match_report.h"
 
+#include "platform/system_files.h"
 #include "text/encoding.h"
+#include "texts/report_texts.h"
 
 namespace velmora {
 
 const std::string& MatchReportHeaderLine() {
-    static const std::string header =
-        Utf8ToCp932("\"行番号\",\"照合結果\",\"候補数\",\"法人番号\",\"詳細\"\r\n");
+    static const std::string header = Utf8ToCp932(messages::kReportHeader);
     return header;
 }
 
@@ -27,7 +28,8 @@ std::string FormatMatchReportLine(std::size_t lineNumber, const RowMatch& match)
 
 std::filesystem::path MatchReportPathFor(const std::filesystem::path& outputPath) {
     std::filesystem::path report = outputPath;
-    report.replace_filename(outputPath.stem().u8string() + u8"_照合結果.csv");
+    report.replace_filename(
+        PathFromText(PathText(outputPath.stem()) + std::string(messages::kReportFileSuffix)));
     return report;
 }
 

@@ -1,4 +1,5 @@
 #include "matching/row_match.h"
+#include "texts/report_texts.h"
 
 #include <algorithm>
 
@@ -19,26 +20,26 @@ std::string_view MatchModeName(MatchMode mode) {
 
 void AppendNote(std::string& detail, std::string_view note) {
     if (note.empty()) return;
-    if (!detail.empty()) detail += "、";
+    if (!detail.empty()) detail += messages::kNoteSeparator;
     detail += note;
 }
 
 std::string_view MatchResultLabel(MatchResult result) {
     switch (result) {
         case MatchResult::Match:
-            return "一致";
+            return messages::kResultMatch;
         case MatchResult::TolerantMatch:
-            return "表記ゆれ一致";
+            return messages::kResultTolerantMatch;
         case MatchResult::Ambiguous:
-            return "候補複数";
+            return messages::kResultAmbiguous;
         case MatchResult::NotFound:
-            return "該当なし";
+            return messages::kResultNotFound;
         case MatchResult::BadNumber:
-            return "番号不正";
+            return messages::kResultBadNumber;
         case MatchResult::Failed:
-            return "取得失敗";
+            return messages::kResultFailed;
         case MatchResult::NothingToLookUp:
-            return "対象外";
+            return messages::kResultNothingToLookUp;
     }
     return {};
 }

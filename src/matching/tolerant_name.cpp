@@ -7,6 +7,7 @@
 #include "matching/legal_form.h"
 #include "text/cp932_text.h"
 #include "text/encoding.h"
+#include "texts/report_texts.h"
 
 namespace velmora {
 namespace {
@@ -792,21 +793,21 @@ std::vector<NormalisationKind> NormalisationSet::Kinds() const {
 std::string_view NormalisationLabel(NormalisationKind kind) {
     switch (kind) {
         case NormalisationKind::Width:
-            return "全角半角";
+            return messages::kNormalisedWidth;
         case NormalisationKind::LetterCase:
-            return "大文字小文字";
+            return messages::kNormalisedLetterCase;
         case NormalisationKind::SpaceOrDot:
-            return "空白・中黒";
+            return messages::kNormalisedSpaceOrDot;
         case NormalisationKind::Dash:
-            return "長音・ダッシュ";
+            return messages::kNormalisedDash;
         case NormalisationKind::SmallKe:
-            return "ヶ・ケ";
+            return messages::kNormalisedSmallKe;
         case NormalisationKind::VariantForm:
-            return "旧字体・異体字";
+            return messages::kNormalisedVariantForm;
         case NormalisationKind::DuplicateCode:
-            return "重複コード";
+            return messages::kNormalisedDuplicateCode;
         case NormalisationKind::LegalFormAbbreviation:
-            return "法人格の略記";
+            return messages::kNormalisedLegalFormAbbreviation;
     }
     return {};
 }
@@ -895,9 +896,9 @@ std::string_view FitLabel(TolerantFit fit) {
         case TolerantFit::Same:
             break;
         case TolerantFit::LegalFormPositionDiffers:
-            return "法人格の位置";
+            return messages::kFitLegalFormPosition;
         case TolerantFit::ListHasNoLegalForm:
-            return "法人格なし";
+            return messages::kFitNoLegalForm;
     }
     return {};
 }

@@ -7,6 +7,7 @@
 #include "matching/tolerant_name.h"
 #include "text/cp932_text.h"
 #include "text/encoding.h"
+#include "texts/report_texts.h"
 
 namespace velmora::reg {
 namespace {
@@ -26,8 +27,10 @@ std::string ShownAddress(const RegisterEntry& entry) {
 // What the report says of a closed corporation: when it closed and who took over.
 std::string CloseNote(const RegisterEntry& entry) {
     if (entry.closeDate.empty()) return {};
-    std::string note = "閉鎖 " + entry.closeDate;
-    if (!entry.successorNumber.empty()) note += " 承継先 " + entry.successorNumber;
+    std::string note = std::string(messages::kNoteClosed) + entry.closeDate;
+    if (!entry.successorNumber.empty()) {
+        note.append(messages::kNoteSuccessor).append(entry.successorNumber);
+    }
     return note;
 }
 
