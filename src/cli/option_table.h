@@ -121,8 +121,9 @@ ParsedOptions<Target> ParseOptions(const OptionTable<Target>& table, std::string
             name.resize(equals);
         }
         const auto option =
-            std::find_if(table.options.begin(), table.options.end(), [&name](const auto& spec) {
-                return std::find(spec.names.begin(), spec.names.end(), name) != spec.names.end();
+            std::find_if(table.options.begin(), table.options.end(), [&name](const auto& declared) {
+                return std::find(declared.names.begin(), declared.names.end(), name) !=
+                       declared.names.end();
             });
         if (option == table.options.end()) {
             return {std::nullopt, UnknownOptionText(verbWord, argument)};

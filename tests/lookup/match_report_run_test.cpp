@@ -9,6 +9,7 @@
 #include "lookup/extraction_run.h"
 #include "support/fake_run.h"
 #include "support/output_line.h"
+#include "support/report_line.h"
 #include "support/test_files.h"
 
 namespace velmora {
@@ -20,12 +21,7 @@ using test::TempDir;
 constexpr const char* kFound = "4010001087461";
 constexpr const char* kDetailNumber = "9120001135502";
 
-// A report line written out by hand from its values, given in UTF-8.
-std::string ReportLine(std::size_t lineNumber, const char* label, std::size_t candidates,
-                       const std::string& number, const std::string& detail) {
-    return Sjis("\"" + std::to_string(lineNumber) + "\",\"" + label + "\",\"" +
-                std::to_string(candidates) + "\",\"" + number + "\",\"" + detail + "\"\r\n");
-}
+using test::ReportLine;
 
 class MatchReportRunTest : public test::ExtractionRunFixture {
   protected:

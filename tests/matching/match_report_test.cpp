@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/report_line.h"
 #include "support/test_files.h"
 
 namespace velmora {
@@ -14,14 +15,8 @@ using test::Sjis;
 using test::TempDir;
 
 constexpr const char* kFound = "4010001087461";
-constexpr const char* kDetailNumber = "9120001135502";
 
-// A report line written out by hand from its values, given in UTF-8.
-std::string ReportLine(std::size_t lineNumber, const char* label, std::size_t candidates,
-                       const std::string& number, const std::string& detail) {
-    return Sjis("\"" + std::to_string(lineNumber) + "\",\"" + label + "\",\"" +
-                std::to_string(candidates) + "\",\"" + number + "\",\"" + detail + "\"\r\n");
-}
+using test::ReportLine;
 
 TEST(MatchReport, HeaderIsQuotedCodePage932WithCrLf) {
     // "行番号","照合結果","候補数","法人番号","詳細" in the bytes of code page 932.
