@@ -139,7 +139,7 @@ int Run(std::uint64_t rows, bool zipped, const std::filesystem::path& filesDir,
     });
 
     const reg::RegisterPaths paths{dataDir / "corporations.db", dataDir / "corporations.lock"};
-    const std::atomic<bool> stop{false};
+    const std::stop_token stop;
     const double memoryBefore = PeakMegabytes();
     auto start = Clock::now();
     double readSeconds = 0;

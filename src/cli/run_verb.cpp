@@ -199,19 +199,11 @@ int RunVerb::Execute(std::vector<std::string> arguments, const VerbContext& cont
     TerminalProgress progress(stderr, IsTerminal(stderr));
     const std::unique_ptr<EngineRun> run =
         session.CreateRun(BuildRunSettings(request, options.outputPath, folder), progress);
-    bool stopSent = false;
-    const auto forwardInterrupt = [&] {
-        if (context.interrupted && !stopSent) {
-            run->RequestStop();
-            stopSent = true;
-        }
-    };
-    // A Ctrl-C during the start checks stops the run before its first row.
-    forwardInterrupt();
+    // A Ctrl-C, also one during the start checks, stops the run after its current row.
+    const std::stop_callback forwardInterrupt(context.interrupted, [&run] { run->RequestStop(); });
     std::thread worker([&run] { run->Execute(); });
-    do {
-        forwardInterrupt();
-    } while (!progress.WaitFinished(std::chrono::milliseconds(100)));
+    while (!progress.WaitFinished(std::chrono::milliseconds(100))) {
+    }
     worker.join();
 
     const RunOutcome& outcome = progress.Outcome();
@@ -227,7 +219,7 @@ int RunVerb::Execute(std::vector<std::string> arguments, const VerbContext& cont
         case RunEnd::Completed:
             break;
     }
-    if (!stopSent) return kExitCompleted;
+    if (!context.interrupted.stop_requested()) return kExitCompleted;
     PrintMessage(messages::kStopped);
     PrintResumeHint(outcome.resumeLine);
     return kExitInterrupted;

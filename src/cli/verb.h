@@ -1,6 +1,6 @@
 #pragma once
 
-#include <atomic>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,8 +22,8 @@ enum ExitStatus : int {
 
 /** What a verb is handed besides its arguments. */
 struct VerbContext {
-    /** Raised from outside (Ctrl-C); a verb that can stop cleanly polls it. */
-    const std::atomic<bool>& interrupted;
+    /** Requested from outside (Ctrl-C); a verb that can stop cleanly stops on it. */
+    std::stop_token interrupted;
     /** The program's whole usage, which every verb's --help prints. */
     std::string_view usage;
 };

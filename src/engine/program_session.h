@@ -4,7 +4,7 @@
 #include <string>
 
 #include "area/reference_database.h"
-#include "common/stop_signal.h"
+#include "common/stop.h"
 #include "engine/data_folder.h"
 #include "lookup/extraction_run.h"
 #include "lookup/lookup_source.h"

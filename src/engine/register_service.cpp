@@ -9,9 +9,9 @@ Result<reg::RegisterStatus> RegisterStatusOf(const DataFolder& folder) {
 reg::ImportOutcome ImportIntoRegister(const DataFolder& folder,
                                       const std::vector<std::filesystem::path>& files,
                                       const reg::ImportProgressCallback& progress,
-                                      const std::atomic<bool>& stop) {
+                                      std::stop_token stop) {
     return reg::ImportDownloadFiles({folder.RegisterFile(), folder.RegisterLockFile()}, files,
-                                    progress, stop);
+                                    progress, std::move(stop));
 }
 
 }  // namespace velmora

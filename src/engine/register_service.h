@@ -1,7 +1,7 @@
 #pragma once
 
-#include <atomic>
 #include <filesystem>
+#include <stop_token>
 #include <vector>
 
 #include "common/result.h"
@@ -18,6 +18,6 @@ Result<reg::RegisterStatus> RegisterStatusOf(const DataFolder& folder);
 reg::ImportOutcome ImportIntoRegister(const DataFolder& folder,
                                       const std::vector<std::filesystem::path>& files,
                                       const reg::ImportProgressCallback& progress,
-                                      const std::atomic<bool>& stop);
+                                      std::stop_token stop);
 
 }  // namespace velmora

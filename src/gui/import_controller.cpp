@@ -5,21 +5,21 @@
 namespace velmora::gui {
 
 ImportController::~ImportController() {
-    stop_ = true;
+    stop_.request_stop();
     if (worker_.joinable()) worker_.join();
 }
 
 void ImportController::Start(const DataFolder& folder, std::vector<std::filesystem::path> files) {
     if (worker_.joinable()) return;
-    stop_ = false;
-    worker_ = std::thread([this, folder, files = std::move(files)] {
+    stop_ = std::stop_source();
+    worker_ = std::thread([this, folder, files = std::move(files), stop = stop_.get_token()] {
         const reg::ImportOutcome outcome = ImportIntoRegister(
             folder, files,
             [this](const reg::ImportProgress& step) {
                 QMetaObject::invokeMethod(
                     this, [this, step] { emit progress(step); }, Qt::QueuedConnection);
             },
-            stop_);
+            stop);
         QMetaObject::invokeMethod(
             this,
             [this, outcome] {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QObject>
-#include <atomic>
 #include <filesystem>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -23,7 +23,7 @@ class ImportController final : public QObject {
     ~ImportController() override;
 
     void Start(const DataFolder& folder, std::vector<std::filesystem::path> files);
-    void Stop() { stop_ = true; }
+    void Stop() { stop_.request_stop(); }
     bool Running() const { return worker_.joinable(); }
 
   signals:
@@ -32,7 +32,7 @@ class ImportController final : public QObject {
 
   private:
     std::thread worker_;
-    std::atomic<bool> stop_{false};
+    std::stop_source stop_;
 };
 
 }  // namespace velmora::gui

@@ -150,9 +150,7 @@ class ListRecordScanner {
     ErrorKind Open(const std::filesystem::path& path, ListEncoding encoding);
 
     // Asked before every raw block is read; null for none.
-    void SetStopCheck(const std::function<bool()>* stopRequested) {
-        stopRequested_ = stopRequested;
-    }
+    void SetStop(std::stop_token stop) { stop_ = std::move(stop); }
 
     // Raw bytes to read at most; reaching it ends the text early, which BudgetSpent() then tells.
     void SetRawByteBudget(std::size_t bytes) { rawBudget_ = bytes; }
@@ -195,7 +193,7 @@ class ListRecordScanner {
     std::size_t position_ = 0;
     std::size_t rawRead_ = 0;
     std::size_t rawBudget_ = kNoLimit;
-    const std::function<bool()>* stopRequested_ = nullptr;
+    std::stop_token stop_;
     bool firstBlock_ = true;
     bool inputEnded_ = false;
     bool budgetSpent_ = false;
@@ -250,7 +248,7 @@ std::size_t ListRecordScanner::ChooseDecoder(std::string_view firstBlock) {
 bool ListRecordScanner::Refill() {
     for (;;) {
         if (inputEnded_) return false;
-        if (stopRequested_ != nullptr && *stopRequested_ && (*stopRequested_)()) {
+        if (stop_.stop_requested()) {
             error_ = {ErrorKind::Stopped, 0};
             inputEnded_ = true;
             return false;
@@ -415,14 +413,14 @@ const ListReadError& ListLineReader::Error() const {
 std::size_t ListLineReader::LineNumber() const { return scanner_ ? scanner_->RecordNumber() : 0; }
 
 ListCount CountListLines(const std::filesystem::path& path, ListEncoding encoding,
-                         const std::function<bool()>& stopRequested) {
+                         std::stop_token stop) {
     ListCount count;
     ListRecordScanner scanner;
     if (const ErrorKind kind = scanner.Open(path, encoding); kind != ErrorKind::None) {
         count.error = {kind, 0};
         return count;
     }
-    scanner.SetStopCheck(&stopRequested);
+    scanner.SetStop(std::move(stop));
     std::string_view nothingKept;
     while (scanner.Next(nothingKept, 0, kMaxListLineBytes)) ++count.lines;
     count.error = scanner.Error();

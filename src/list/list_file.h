@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,11 +112,11 @@ struct ListCount {
 };
 
 /**
- * Counts the records of a list file. `stopRequested` (may be empty) is asked before every block of
+ * Counts the records of a list file. `stop` is asked before every block of
  * at most 64 KiB is read; when it answers true the count ends with Kind::Stopped.
  */
 ListCount CountListLines(const std::filesystem::path& path, ListEncoding encoding,
-                         const std::function<bool()>& stopRequested);
+                         std::stop_token stop);
 
 struct ListPreview {
     std::vector<std::string> lines;  // code page 932 records, each at most kPreviewLineBytes

@@ -62,7 +62,7 @@ void ExtractionRun::Execute() {
     RunOutcome outcome = ProcessList();
     source_.End();
     running_ = false;
-    stop_.Request();
+    stop_.request_stop();
     host_.NotifyFinished(outcome);
 }
 
@@ -74,12 +74,12 @@ void ExtractionRun::WaitAfterRequest() {
         return;
     }
     for (int i = 0; i < seconds; ++i) {
-        if (!sleeper_.SleepFor(milliseconds(1000), stop_) || StopRequested()) return;
+        if (!sleeper_.SleepFor(milliseconds(1000), StopToken()) || StopRequested()) return;
     }
 }
 
 void ExtractionRun::Pause(milliseconds duration) {
-    if (!StopRequested()) sleeper_.SleepFor(duration, stop_);
+    if (!StopRequested()) sleeper_.SleepFor(duration, StopToken());
 }
 
 bool ExtractionRun::FillRow(std::string_view line) {
@@ -157,8 +157,7 @@ RunOutcome ExtractionRun::ProcessList() {
 
     // The whole list is read once before any row: a list that cannot be read to its end is
     // refused with the header alone in the output.
-    const ListCount count = CountListLines(settings_.listPath, settings_.listEncoding,
-                                           [this] { return StopRequested(); });
+    const ListCount count = CountListLines(settings_.listPath, settings_.listEncoding, StopToken());
     const RowRange range = ComputeRowRange(count.lines, settings_.headerRow, settings_.startRow);
     if (count.error.kind == ListReadError::Kind::Stopped) {
         outcome.end = RunEnd::Stopped;

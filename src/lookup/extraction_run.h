@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/stop_signal.h"
+#include "common/stop.h"
 #include "list/list_file.h"
 #include "list/output_list.h"
 #include "list/row_record.h"
@@ -58,8 +58,9 @@ class ExtractionRun final : public RunControl {
     ExtractionRun(RunSettings settings, LookupSource& source, RunHost& host, Sleeper& sleeper);
 
     void Execute();
-    void RequestStop() { stop_.Request(); }
-    bool StopRequested() const override { return stop_.Requested(); }
+    void RequestStop() { stop_.request_stop(); }
+    bool StopRequested() const { return stop_.stop_requested(); }
+    std::stop_token StopToken() const override { return stop_.get_token(); }
     /** Set while `Execute` runs, cleared before the host hears of the end. */
     bool IsRunning() const { return running_.load(); }
     void WaitAfterRequest() override;
@@ -87,7 +88,7 @@ class ExtractionRun final : public RunControl {
     LookupSource& source_;
     RunHost& host_;
     Sleeper& sleeper_;
-    StopSignal stop_;
+    std::stop_source stop_;
     std::atomic<bool> running_{false};
     OutputList output_;
     MatchReport report_;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,8 @@ namespace velmora {
 class RunControl {
   public:
     virtual ~RunControl() = default;
-    virtual bool StopRequested() const = 0;
+    /** The run's stop: requests and page scans end early on it. */
+    virtual std::stop_token StopToken() const = 0;
     /** The pause after a site request, by the run's wait setting; ends early on a stop request. */
     virtual void WaitAfterRequest() = 0;
     /** A fixed pause that a stop request also ends early. */

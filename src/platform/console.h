@@ -1,18 +1,18 @@
 #pragma once
 
-#include <atomic>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 namespace velmora {
 
 /**
- * Readies the console for velmora-cli: its
- * messages (UTF-8) show as written, and an interrupt (Ctrl-C, a termination request) sets
- * `interrupted` instead of ending the program, so that a run stops after its current row and
- * leaves a whole output. `interrupted` must outlive the program's run.
+ * Readies the console for velmora-cli, before any thread starts: its messages (UTF-8) show as
+ * written, and an interrupt (Ctrl-C, a termination request) requests a stop of `interrupt`
+ * instead of ending the program, so that a run stops after its current row and leaves a whole
+ * output. `interrupt` must outlive the program.
  */
-void PrepareConsole(std::atomic<bool>& interrupted);
+void PrepareConsole(std::stop_source& interrupt);
 
 /**
  * Gives the interrupt signals (Ctrl-C, a termination request) back their default action after

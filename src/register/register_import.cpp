@@ -29,7 +29,7 @@ namespace {
 
 // Records between two progress reports: often enough for a bar, rare enough to cost nothing.
 constexpr std::uint64_t kProgressEvery = 4096;
-// SQLite virtual machine steps between two looks at the stop flag while it builds an index.
+// SQLite virtual machine steps between two looks at the stop while it builds an index.
 constexpr int kStepsBetweenStopChecks = 200000;
 // Page cache of the register being built; index sorts spill to temporary files beyond it.
 constexpr const char* kBuildPragmas =
@@ -254,9 +254,8 @@ class ReadingThread {
 
 class Import {
   public:
-    Import(const RegisterPaths& paths, const ImportProgressCallback& progress,
-           const std::atomic<bool>& stop)
-        : paths_(paths), progress_(progress), stop_(stop) {}
+    Import(const RegisterPaths& paths, const ImportProgressCallback& progress, std::stop_token stop)
+        : paths_(paths), progress_(progress), stop_(std::move(stop)) {}
 
     ImportOutcome Run(const std::vector<std::filesystem::path>& files);
 
@@ -277,7 +276,7 @@ class Import {
     Failure DatabaseFailure() const {
         return WriteFailure(paths_.registerFile, connection_.ErrorText());
     }
-    bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
+    bool Stopped() const { return stop_.stop_requested(); }
     void Report(ImportProgress::Stage stage);
     Result<void> Execute(const char* sql) {
         if (connection_.Execute(sql) != SQLITE_OK) return StepFailure();
@@ -296,7 +295,7 @@ class Import {
 
     const RegisterPaths& paths_;
     const ImportProgressCallback& progress_;
-    const std::atomic<bool>& stop_;
+    std::stop_token stop_;
 
     std::vector<FilePlan> plan_;
     bool full_ = false;  // the first file is a full file: a new register
@@ -617,10 +616,9 @@ Result<void> Import::Build(TemporaryRegister& temporary) {
 
 ImportOutcome ImportDownloadFiles(const RegisterPaths& paths,
                                   const std::vector<std::filesystem::path>& files,
-                                  const ImportProgressCallback& progress,
-                                  const std::atomic<bool>& stop) {
+                                  const ImportProgressCallback& progress, std::stop_token stop) {
     const auto started = std::chrono::steady_clock::now();
-    ImportOutcome outcome = Import(paths, progress, stop).Run(files);
+    ImportOutcome outcome = Import(paths, progress, std::move(stop)).Run(files);
     outcome.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return outcome;

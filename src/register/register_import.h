@@ -1,10 +1,10 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <variant>
@@ -46,7 +46,7 @@ struct ImportOutcome {
         Completed,  // the new register is in place
         Refused,    // a file is not usable, or another import runs; nothing was changed
         Failed,     // writing failed (disk full, no permission); nothing was changed
-        Stopped,    // the stop flag was raised; nothing was changed
+        Stopped,    // a stop was requested; nothing was changed
     };
     End end = End::Completed;
     std::optional<Failure> failure;  // for Refused and Failed
@@ -81,8 +81,7 @@ struct ImportOutcome {
  */
 ImportOutcome ImportDownloadFiles(const RegisterPaths& paths,
                                   const std::vector<std::filesystem::path>& files,
-                                  const ImportProgressCallback& progress,
-                                  const std::atomic<bool>& stop);
+                                  const ImportProgressCallback& progress, std::stop_token stop);
 
 /** The import lock, held while the object lives. */
 class ImportLock {

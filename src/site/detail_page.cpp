@@ -7,10 +7,10 @@
 namespace velmora::site {
 
 bool ScanDetailPage(const std::vector<std::string>& lines, RowRecord& row,
-                    const StopCheck& stopRequested) {
+                    const std::stop_token& stop) {
     static const std::string kNameLabel = Utf8ToCp932("商号又は名称");
     static const std::string kAddressLabel = Utf8ToCp932("本店又は主たる事務所の所在地");
-    const auto stopped = [&] { return stopRequested && stopRequested(); };
+    const auto stopped = [&stop] { return stop.stop_requested(); };
     bool named = false;
 
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -16,6 +16,6 @@ namespace velmora::site {
  * last line is never part of a value.
  */
 bool ScanDetailPage(const std::vector<std::string>& lines, RowRecord& row,
-                    const StopCheck& stopRequested);
+                    const std::stop_token& stop);
 
 }  // namespace velmora::site

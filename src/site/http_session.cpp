@@ -86,8 +86,7 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 }
 
 int CheckStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* stopRequested = static_cast<const StopCheck*>(user);
-    return (*stopRequested && (*stopRequested)()) ? 1 : 0;
+    return static_cast<const std::stop_token*>(user)->stop_requested() ? 1 : 0;
 }
 
 void InitialiseCurlOnce() {
@@ -145,7 +144,7 @@ HttpSession::HttpSession(std::string siteBase, HttpOptions options)
 HttpSession::~HttpSession() { curl_share_cleanup(static_cast<CURLSH*>(share_)); }
 
 HttpReply HttpSession::Perform(Request& request, const std::filesystem::path& filePath,
-                               const std::string& cookie, const StopCheck& stopRequested,
+                               const std::string& cookie, const std::stop_token& stop,
                                std::string* finalUrl) {
     // Nothing of an earlier request may be read as this one's answer.
     std::error_code ignored;
@@ -176,7 +175,7 @@ HttpReply HttpSession::Perform(Request& request, const std::filesystem::path& fi
     if (!options_.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options_.caFile.c_str());
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, CheckStop);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &stopRequested);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &stop);
 
     BodyFile body{&filePath, options_.maxPageBytes};
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
@@ -215,15 +214,15 @@ HttpReply HttpSession::Perform(Request& request, const std::filesystem::path& fi
 }
 
 HttpReply HttpSession::HttpGetToFile(const std::string& url, const std::filesystem::path& filePath,
-                                     const std::string& cookie, const StopCheck& stopRequested) {
+                                     const std::string& cookie, const std::stop_token& stop) {
     Request request{EasyHandle(curl_easy_init()), nullptr, url};
     if (request.easy) curl_easy_setopt(request.easy.get(), CURLOPT_HTTPGET, 1L);
-    return Perform(request, filePath, cookie, stopRequested, nullptr);
+    return Perform(request, filePath, cookie, stop, nullptr);
 }
 
 HttpReply HttpSession::HttpPostToFile(const std::string& body,
                                       const std::filesystem::path& filePath, std::string_view path,
-                                      const std::string& cookie, const StopCheck& stopRequested) {
+                                      const std::string& cookie, const std::stop_token& stop) {
     // The form goes to the site's own host and port, whatever path the base address has.
     Request request;
     const UrlHandle target = ParseUrl(siteBase_);
@@ -247,17 +246,17 @@ HttpReply HttpSession::HttpPostToFile(const std::string& body,
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
     }
-    return Perform(request, filePath, cookie, stopRequested, nullptr);
+    return Perform(request, filePath, cookie, stop, nullptr);
 }
 
 HttpSession::WarmUpResult HttpSession::WarmUp(const std::filesystem::path& filePath,
-                                              const StopCheck& stopRequested) {
+                                              const std::stop_token& stop) {
     const std::string url =
         siteBase_ + std::string(kDetailPath) + std::string(kWarmUpCorporateNumber);
     Request request{EasyHandle(curl_easy_init()), nullptr, url};
     std::string finalUrl;
     WarmUpResult result;
-    result.reply = Perform(request, filePath, {}, stopRequested, &finalUrl);
+    result.reply = Perform(request, filePath, {}, stop, &finalUrl);
     std::error_code ignored;
     std::filesystem::remove(filePath, ignored);
     // Only a page that ended up on the site itself may set the session cookie.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -38,8 +39,6 @@ struct HttpReply {
     std::chrono::seconds retryAfter{0};
 };
 
-using StopCheck = std::function<bool()>;
-
 /**
  * Requests to the site, sharing one cookie store for the program's life: cookies the site sets
  * are sent back on later requests, as a browser would. Proxies come from the usual environment
@@ -57,12 +56,12 @@ class HttpSession {
 
     /** GET of `url`, body into `filePath`; `cookie` goes along as "MyCookie". */
     HttpReply HttpGetToFile(const std::string& url, const std::filesystem::path& filePath,
-                            const std::string& cookie, const StopCheck& stopRequested);
+                            const std::string& cookie, const std::stop_token& stop);
 
     /** Form POST of `body`, unchanged, to `path` on the site's host, HTTP/1.0. */
     HttpReply HttpPostToFile(const std::string& body, const std::filesystem::path& filePath,
                              std::string_view path, const std::string& cookie,
-                             const StopCheck& stopRequested);
+                             const std::stop_token& stop);
 
     struct WarmUpResult {
         HttpReply reply;
@@ -70,12 +69,12 @@ class HttpSession {
         std::string cookieText;
     };
     /** GET of the warm-up page, then the session cookie text from the cookie store. */
-    WarmUpResult WarmUp(const std::filesystem::path& filePath, const StopCheck& stopRequested);
+    WarmUpResult WarmUp(const std::filesystem::path& filePath, const std::stop_token& stop);
 
   private:
     struct Request;
     HttpReply Perform(Request& request, const std::filesystem::path& filePath,
-                      const std::string& cookie, const StopCheck& stopRequested,
+                      const std::string& cookie, const std::stop_token& stop,
                       std::string* finalUrl);
     std::string ScriptReadableCookies() const;
 

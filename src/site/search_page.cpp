@@ -26,7 +26,7 @@ constexpr std::string_view kCityField = "&cityLst=";
 constexpr std::string_view kClosingField = "&houzinNoShTyoumeSts=0";
 constexpr std::string_view kRowMarker = "=\"row\"";
 
-bool Stopped(const StopCheck& stopRequested) { return stopRequested && stopRequested(); }
+bool Stopped(const std::stop_token& stop) { return stop.stop_requested(); }
 
 }  // namespace
 
@@ -48,7 +48,7 @@ std::string FormEncode(std::string_view cp932Name) {
     return encoded;
 }
 
-std::string ScanFormToken(const std::vector<std::string>& lines, const StopCheck& stopRequested) {
+std::string ScanFormToken(const std::vector<std::string>& lines, const std::stop_token& stop) {
     for (const std::string& line : lines) {
         if (LineHead(line) == "<fo" && line.find("houjin_bangou") != std::string::npos) {
             std::string text = Utf8ToCp932(TrimBlanks(line));
@@ -61,7 +61,7 @@ std::string ScanFormToken(const std::vector<std::string>& lines, const StopCheck
             text = ReplaceAllCp932(ReplaceAllCp932(text, "value=", ""), "\"", "");
             return std::string(TrimBlanks(text));
         }
-        if (Stopped(stopRequested)) return {};
+        if (Stopped(stop)) return {};
     }
     return {};
 }
@@ -78,7 +78,7 @@ std::string BuildSearchBody(const std::string& token, const std::string& searchN
 }
 
 void VisitSearchResults(const std::vector<std::string>& lines, const SearchResultVisit& visit,
-                        const StopCheck& stopRequested) {
+                        const std::stop_token& stop) {
     std::string currentNumber;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view head = LineHead(lines[i]);
@@ -98,7 +98,7 @@ void VisitSearchResults(const std::vector<std::string>& lines, const SearchResul
             // A name block belongs to the row header seen last.
             if (!visit(currentNumber, CellText(lines[i + 2]), CellText(lines[i + 7]))) return;
         }
-        if (Stopped(stopRequested)) return;
+        if (Stopped(stop)) return;
     }
 }
 

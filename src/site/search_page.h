@@ -21,7 +21,7 @@ std::string FormEncode(std::string_view cp932Name);
  * "houjin_bangou", the text after "value=" up to the next "/", quotes removed. That line ends
  * the scan whether or not it holds a token.
  */
-std::string ScanFormToken(const std::vector<std::string>& lines, const StopCheck& stopRequested);
+std::string ScanFormToken(const std::vector<std::string>& lines, const std::stop_token& stop);
 
 /** The search form's body: token, fixed options, name, the codes that were found, closing field. */
 std::string BuildSearchBody(const std::string& token, const std::string& searchName,
@@ -36,6 +36,6 @@ using SearchResultVisit = std::function<bool(const std::string& number, const st
  * and address below it, and each name block again with the number of the header seen last.
  */
 void VisitSearchResults(const std::vector<std::string>& lines, const SearchResultVisit& visit,
-                        const StopCheck& stopRequested);
+                        const std::stop_token& stop);
 
 }  // namespace velmora::site

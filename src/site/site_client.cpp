@@ -44,7 +44,7 @@ HttpReply SiteClient::Fetch(const std::function<HttpReply()>& request, RunContro
         reply.retryAfter > std::chrono::seconds(0) && reply.retryAfter <= kLongestRetryWait;
     if (!askedToWait) return reply;
     control.Pause(reply.retryAfter);
-    if (control.StopRequested()) return {HttpOutcome::Stopped, 0, {}};
+    if (control.StopToken().stop_requested()) return {HttpOutcome::Stopped, 0, {}};
     return request();
 }
 
@@ -80,8 +80,7 @@ LookupResult SiteClient::EnsureSession(RunControl& control) {
     std::string cookieText;
     const HttpReply reply = Fetch(
         [&] {
-            const auto warmUp =
-                http_.WarmUp(workFile_.Path(), [&control] { return control.StopRequested(); });
+            const auto warmUp = http_.WarmUp(workFile_.Path(), control.StopToken());
             cookieText = warmUp.cookieText;
             return warmUp.reply;
         },
@@ -106,28 +105,26 @@ LookupResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
     }
     if (auto session = EnsureSession(control); session.status != Status::Done) return session;
     const std::filesystem::path& page = workFile_.Path();
-    const StopCheck stopRequested = [&control] { return control.StopRequested(); };
+    const std::stop_token stop = control.StopToken();
 
     const HttpReply topPage = Fetch(
-        [&] { return http_.HttpGetToFile(http_.SiteBase(), page, cookieText_, stopRequested); },
-        control);
+        [&] { return http_.HttpGetToFile(http_.SiteBase(), page, cookieText_, stop); }, control);
     if (topPage.outcome == HttpOutcome::Stopped) return {Status::Stopped, {}};
     control.Pause(std::chrono::milliseconds(300));
     // An answer without the token is no answer: no search can be posted without it.
     const std::string token = topPage.outcome == HttpOutcome::Answered
-                                  ? ScanFormToken(LoadPageLines(page), nullptr)
+                                  ? ScanFormToken(LoadPageLines(page), {})
                                   : std::string();
     if (topPage.outcome == HttpOutcome::Answered && token.empty()) return CountFailure();
     if (auto judged = Judge(topPage.outcome); judged.status != Status::Done) {
         return judged;
     }
-    if (control.StopRequested()) return {Status::Stopped, {}};
+    if (control.StopToken().stop_requested()) return {Status::Stopped, {}};
 
     const std::string body =
         BuildSearchBody(token, search.searchName, search.areaCode, search.cityCode);
     const HttpReply results = Fetch(
-        [&] { return http_.HttpPostToFile(body, page, kSearchPath, cookieText_, stopRequested); },
-        control);
+        [&] { return http_.HttpPostToFile(body, page, kSearchPath, cookieText_, stop); }, control);
     if (results.outcome == HttpOutcome::Stopped) return {Status::Stopped, {}};
     control.WaitAfterRequest();
     const LookupResult judged = Judge(results.outcome);
@@ -140,7 +137,7 @@ LookupResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
             choice.Offer({number, name, address, {}});
             return true;
         },
-        nullptr);
+        {});
     LookupResult found;
     found.match = choice.Decide();
     if (!found.match.number.empty()) {
@@ -153,15 +150,15 @@ LookupResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
 LookupResult SiteClient::ReadDetailPage(RowRecord& row, RunControl& control) {
     if (auto session = EnsureSession(control); session.status != Status::Done) return session;
     const std::filesystem::path& page = workFile_.Path();
-    const StopCheck stopRequested = [&control] { return control.StopRequested(); };
+    const std::stop_token stop = control.StopToken();
     const std::string detailUrl = DetailPageUrl(http_.SiteBase(), row.corporateNumber);
-    const HttpReply reply = Fetch(
-        [&] { return http_.HttpGetToFile(detailUrl, page, cookieText_, stopRequested); }, control);
+    const HttpReply reply =
+        Fetch([&] { return http_.HttpGetToFile(detailUrl, page, cookieText_, stop); }, control);
     if (reply.outcome == HttpOutcome::Stopped) return {Status::Stopped, {}};
     control.WaitAfterRequest();
     const LookupResult judged = Judge(reply.outcome);
     if (judged.status != Status::Done) return judged;
-    const bool named = ScanDetailPage(LoadPageLines(page), row, nullptr);
+    const bool named = ScanDetailPage(LoadPageLines(page), row, {});
     if (!row.companyName.empty()) row.sourceUrl = detailUrl;
     LookupResult found;
     found.match = named ? RowMatch{MatchResult::Match, 1, row.corporateNumber, {}}

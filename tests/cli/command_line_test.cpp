@@ -33,10 +33,9 @@ struct Captured {
 };
 
 Captured Execute(const Verb& verb, std::vector<std::string> arguments, std::string_view usage) {
-    const std::atomic<bool> interrupted{false};
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    const int exitStatus = verb.Execute(std::move(arguments), {interrupted, usage});
+    const int exitStatus = verb.Execute(std::move(arguments), {{}, usage});
     std::string out = testing::internal::GetCapturedStdout();
     return {exitStatus, std::move(out), testing::internal::GetCapturedStderr()};
 }

@@ -384,26 +384,23 @@ TEST(ListLineReader, ReadErrorIsNoEndOfText) {
     EXPECT_EQ(CountListLines(unreadable, ListEncoding::Auto, {}).error.kind, Kind::ReadFailed);
 }
 
-TEST(CountListLines, AsksToStopAtLeastEveryBlock) {
+TEST(CountListLines, StopsBeforeItsNextBlock) {
     TempDir dir;
     std::string bytes;
     while (bytes.size() < 16 * kBlock) bytes += "row,1\r\n";
     const std::size_t rows = bytes.size() / 7;
     test::WriteBytes(dir / "list.csv", bytes);
 
-    std::size_t asked = 0;
-    const ListCount whole =
-        CountListLines(dir / "list.csv", ListEncoding::Auto, [&] { return ++asked > 1000; });
+    std::stop_source stop;
+    const ListCount whole = CountListLines(dir / "list.csv", ListEncoding::Auto, stop.get_token());
     EXPECT_EQ(whole.error, ListReadError{});
     EXPECT_EQ(whole.lines, rows);
-    EXPECT_GE(asked, 16u);
 
-    asked = 0;
+    stop.request_stop();
     const ListCount stopped =
-        CountListLines(dir / "list.csv", ListEncoding::Auto, [&] { return ++asked == 3; });
+        CountListLines(dir / "list.csv", ListEncoding::Auto, stop.get_token());
     EXPECT_EQ(stopped.error.kind, Kind::Stopped);
-    EXPECT_EQ(asked, 3u);  // no further reading once asked to stop
-    EXPECT_LT(stopped.lines, rows);
+    EXPECT_EQ(stopped.lines, 0u);  // nothing read once asked to stop
 }
 
 TEST(ReadListPreview, ReadsABoundedHeadOfAnyFile) {

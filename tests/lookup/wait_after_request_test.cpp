@@ -37,6 +37,7 @@ TEST(WaitAfterRequest, StopEndsThePauseAtTheNextSecondOrAtOnce) {
     test::RecordingSleeper sleeper;
     sleeper.stopAfterPauses = 2;
     ExtractionRun run(settings, site, host, sleeper);
+    sleeper.stopRun = [&run] { run.RequestStop(); };
     run.WaitAfterRequest();
     EXPECT_EQ(sleeper.pauses.size(), 2u);
 
@@ -46,22 +47,22 @@ TEST(WaitAfterRequest, StopEndsThePauseAtTheNextSecondOrAtOnce) {
     EXPECT_TRUE(sleeper.pauses.empty());
 }
 
-TEST(StopSignal, RequestFromAnotherThreadWakesALongSleep) {
-    StopSignal stop;
+TEST(SleepUnlessStopped, RequestFromAnotherThreadWakesALongSleep) {
+    std::stop_source stop;
     std::thread stopper([&stop] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        stop.Request();
+        stop.request_stop();
     });
     // Without the wake-up this would sleep for an hour and the test would time out.
-    EXPECT_FALSE(stop.SleepFor(std::chrono::hours(1)));
+    EXPECT_FALSE(SleepUnlessStopped(std::chrono::hours(1), stop.get_token()));
     stopper.join();
-    EXPECT_TRUE(stop.Requested());
+    EXPECT_TRUE(stop.stop_requested());
 }
 
-TEST(StopSignal, ShortSleepWithoutStopRunsOut) {
-    StopSignal stop;
-    EXPECT_TRUE(stop.SleepFor(std::chrono::milliseconds(1)));
-    EXPECT_FALSE(stop.Requested());
+TEST(SleepUnlessStopped, ShortSleepWithoutStopRunsOut) {
+    std::stop_source stop;
+    EXPECT_TRUE(SleepUnlessStopped(std::chrono::milliseconds(1), stop.get_token()));
+    EXPECT_FALSE(stop.stop_requested());
 }
 
 }  // namespace

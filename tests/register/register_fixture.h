@@ -97,7 +97,7 @@ class RegisterFixture : public ::testing::Test {
 
     ImportOutcome Import(const std::vector<std::filesystem::path>& files,
                          const ImportProgressCallback& progress = {}) {
-        return ImportDownloadFiles(paths_, files, progress, stop_);
+        return ImportDownloadFiles(paths_, files, progress, stop_.get_token());
     }
 
     /** Imports files that must be imported; the test stops otherwise. */
@@ -130,7 +130,7 @@ class RegisterFixture : public ::testing::Test {
 
     test::TempDir dir_;
     RegisterPaths paths_{dir_ / "corporations.db", dir_ / "corporations.lock"};
-    std::atomic<bool> stop_{false};
+    std::stop_source stop_;
 };
 
 }  // namespace velmora::reg

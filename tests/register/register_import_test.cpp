@@ -147,15 +147,16 @@ TEST_F(RegisterKeptTest, AStoppedImportChangesNothing) {
         {"copying", {diff}, ImportProgress::Stage::Copying, 0},
     };
     for (const auto& c : cases) {
-        stop_ = false;
+        stop_ = std::stop_source();
         std::uint64_t recordsAtStop = 0;
         const ImportOutcome outcome = Import(c.files, [&](const ImportProgress& progress) {
-            if (!stop_ && progress.stage == c.stage && progress.records >= c.afterRecords) {
-                stop_ = true;
+            if (!stop_.stop_requested() && progress.stage == c.stage &&
+                progress.records >= c.afterRecords) {
+                stop_.request_stop();
                 recordsAtStop = progress.records;
             }
         });
-        EXPECT_TRUE(stop_) << c.name << ": the stage came";
+        EXPECT_TRUE(stop_.stop_requested()) << c.name << ": the stage came";
         EXPECT_EQ(outcome.end, ImportOutcome::End::Stopped) << c.name;
         EXPECT_FALSE(outcome.failure) << c.name << ": " << Describe(outcome.failure);
         EXPECT_LE(outcome.records, recordsAtStop + 1) << c.name << ": stopped at once";

@@ -23,7 +23,7 @@ class ScanDetailPageTest : public ::testing::TestWithParam<DetailCase> {};
 
 TEST_P(ScanDetailPageTest, Scans) {
     RowRecord row{"1", "list name", "list address", ""};
-    ScanDetailPage(GetParam().page, row, nullptr);
+    ScanDetailPage(GetParam().page, row, {});
     EXPECT_EQ(row.companyName, GetParam().expected.companyName);
     EXPECT_EQ(row.address, GetParam().expected.address);
     EXPECT_EQ(row.sourceUrl, "");
@@ -69,11 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ScanDetailPage, StopRequestEndsTheScanAfterTheFirstLine) {
     const Lines page{"<p>intro</p>", kName, "<dd>名前</dd>", "</dd>", "end"};
     RowRecord row{"1", "list name", "", ""};
-    ScanDetailPage(page, row, [] { return true; });
+    std::stop_source stop;
+    stop.request_stop();
+    ScanDetailPage(page, row, stop.get_token());
     EXPECT_EQ(row.companyName, "list name");
 
     const Lines labelFirst{kName, "<dd>名前</dd>", "</dd>", "end"};
-    ScanDetailPage(labelFirst, row, [] { return true; });
+    ScanDetailPage(labelFirst, row, stop.get_token());
     EXPECT_EQ(row.companyName, "");  // a stopped value collects nothing
 }
 

@@ -33,7 +33,7 @@ TEST_F(HttpSessionTest, GetSendsUserAgentAndSessionCookieAndKeepsTheWholeBody) {
     RawHttpServer server([&](const std::string&, std::size_t) { return RawHttpServer::Ok(body); });
     HttpSession http(server.Base(), {});
     EXPECT_EQ(http.HttpGetToFile(server.Base() + "henkorireki-johoto.html?selHouzinNo=1",
-                                 Response(), "JSESSIONID=abc; lang=ja", nullptr)
+                                 Response(), "JSESSIONID=abc; lang=ja", {})
                   .outcome,
               HttpOutcome::Answered);
 
@@ -52,7 +52,7 @@ TEST_F(HttpSessionTest, PostSendsTheFixedRequestAndTheBodyUnchanged) {
         [](const std::string&, std::size_t) { return RawHttpServer::Ok("<html>result</html>"); });
     HttpSession http(server.Base(), {});
     const std::string body = "&token=a%2Fb&houzinNmTxtf=%E6%A0%AA+x&closing=0";
-    EXPECT_EQ(http.HttpPostToFile(body, Response(), kSearchPath, "", nullptr).outcome,
+    EXPECT_EQ(http.HttpPostToFile(body, Response(), kSearchPath, "", {}).outcome,
               HttpOutcome::Answered);
     EXPECT_EQ(test::ReadBytes(Response()), "<html>result</html>");
 
@@ -82,8 +82,8 @@ TEST_F(HttpSessionTest, CookiesTheSiteSetsAreSentBackOnLaterRequests) {
                                                     : "");
     });
     HttpSession http(server.Base(), {});
-    http.HttpGetToFile(server.Base(), Response(), "", nullptr);
-    http.HttpPostToFile("&a=1", Response(), kSearchPath, "s=1", nullptr);
+    http.HttpGetToFile(server.Base(), Response(), "", {});
+    http.HttpPostToFile("&a=1", Response(), kSearchPath, "s=1", {});
     const std::string second = server.Requests().at(1);
     EXPECT_NE(second.find("Cookie: "), std::string::npos) << second;
     EXPECT_NE(second.find("MyCookie=s=1"), std::string::npos) << second;
@@ -107,12 +107,11 @@ TEST_F(HttpSessionTest, FailedRequestLeavesNoResponseToRead) {
         RawHttpServer server([&](const std::string&, std::size_t) { return c.reply; });
         HttpSession http(server.Base(), {});
         test::WriteBytes(Response(), "the previous row's page");
-        EXPECT_EQ(http.HttpGetToFile(server.Base(), Response(), "", nullptr).outcome, c.expected)
+        EXPECT_EQ(http.HttpGetToFile(server.Base(), Response(), "", {}).outcome, c.expected)
             << c.name;
         EXPECT_FALSE(std::filesystem::exists(Response())) << c.name;
         test::WriteBytes(Response(), "the previous row's page");
-        EXPECT_EQ(http.HttpPostToFile("&a=1", Response(), kSearchPath, "", nullptr).outcome,
-                  c.expected)
+        EXPECT_EQ(http.HttpPostToFile("&a=1", Response(), kSearchPath, "", {}).outcome, c.expected)
             << c.name;
         EXPECT_FALSE(std::filesystem::exists(Response())) << c.name;
     }
@@ -126,7 +125,7 @@ TEST_F(HttpSessionTest, FailedRequestLeavesNoResponseToRead) {
     }
     HttpSession refused("http://127.0.0.1:" + std::to_string(closedPort) + "/", {});
     test::WriteBytes(Response(), "old");
-    EXPECT_EQ(refused.HttpGetToFile(refused.SiteBase(), Response(), "", nullptr).outcome,
+    EXPECT_EQ(refused.HttpGetToFile(refused.SiteBase(), Response(), "", {}).outcome,
               HttpOutcome::NoAnswer);
     EXPECT_FALSE(std::filesystem::exists(Response()));
 }
@@ -168,7 +167,7 @@ TEST_F(HttpSessionTest, AnswersThatAreNoPageLeaveNoFile) {
         options.maxPageBytes = 2048;
         HttpSession http(server.Base(), options);
         test::WriteBytes(Response(), "the previous row's page");
-        const HttpReply reply = http.HttpGetToFile(server.Base(), Response(), "", nullptr);
+        const HttpReply reply = http.HttpGetToFile(server.Base(), Response(), "", {});
         EXPECT_EQ(reply.outcome, c.expected) << c.name;
         EXPECT_EQ(reply.status, c.status) << c.name;
         EXPECT_EQ(reply.retryAfter, c.retryAfter) << c.name;
@@ -183,10 +182,10 @@ TEST_F(HttpSessionTest, PageThatCannotBeWrittenIsAFailureNotAnEmptyPage) {
             [&](const std::string&, std::size_t) { return RawHttpServer::Ok(body); });
         HttpSession http(server.Base(), {});
         const auto unwritable = dir_ / "missing" / "tmp.dat";
-        EXPECT_EQ(http.HttpGetToFile(server.Base(), unwritable, "", nullptr).outcome,
+        EXPECT_EQ(http.HttpGetToFile(server.Base(), unwritable, "", {}).outcome,
                   HttpOutcome::WriteFailed)
             << body;
-        EXPECT_EQ(http.HttpPostToFile("&a=1", unwritable, kSearchPath, "", nullptr).outcome,
+        EXPECT_EQ(http.HttpPostToFile("&a=1", unwritable, kSearchPath, "", {}).outcome,
                   HttpOutcome::WriteFailed)
             << body;
     }
@@ -202,8 +201,7 @@ TEST_F(HttpSessionTest, BodyThatStallsAfterTheHeadersIsGivenUp) {
     options.stallTimeout = 1s;
     HttpSession http(server.Base(), options);
     test::WriteBytes(Response(), "old");
-    EXPECT_EQ(http.HttpGetToFile(server.Base(), Response(), "", nullptr).outcome,
-              HttpOutcome::Broken);
+    EXPECT_EQ(http.HttpGetToFile(server.Base(), Response(), "", {}).outcome, HttpOutcome::Broken);
     EXPECT_FALSE(std::filesystem::exists(Response()));
 }
 
@@ -214,14 +212,13 @@ TEST_F(HttpSessionTest, StopRequestAbortsAWaitingRequest) {
         return reply;
     });
     HttpSession http(server.Base(), {});
-    std::atomic<bool> stop{false};
+    std::stop_source stop;
     std::thread stopper([&stop] {
         std::this_thread::sleep_for(200ms);
-        stop = true;
+        stop.request_stop();
     });
-    EXPECT_EQ(
-        http.HttpGetToFile(server.Base(), Response(), "", [&stop] { return stop.load(); }).outcome,
-        HttpOutcome::Stopped);
+    EXPECT_EQ(http.HttpGetToFile(server.Base(), Response(), "", stop.get_token()).outcome,
+              HttpOutcome::Stopped);
     stopper.join();
     EXPECT_FALSE(std::filesystem::exists(Response()));
 }
@@ -235,8 +232,7 @@ TEST_F(HttpSessionTest, SilentServerIsGivenUpAfterTheStallTime) {
     HttpOptions options;
     options.stallTimeout = 1s;
     HttpSession http(server.Base(), options);
-    EXPECT_EQ(http.HttpGetToFile(server.Base(), Response(), "", nullptr).outcome,
-              HttpOutcome::NoAnswer);
+    EXPECT_EQ(http.HttpGetToFile(server.Base(), Response(), "", {}).outcome, HttpOutcome::NoAnswer);
 }
 
 TEST_F(HttpSessionTest, BothRequestsFollowTheProxySetting) {
@@ -245,10 +241,9 @@ TEST_F(HttpSessionTest, BothRequestsFollowTheProxySetting) {
     // The test process points every proxy variable at a dead port; this test at its own proxy.
     setenv("http_proxy", proxyAddress.c_str(), 1);
     HttpSession http("http://velmora-site.invalid/", {});
-    EXPECT_EQ(
-        http.HttpGetToFile("http://velmora-site.invalid/page", Response(), "", nullptr).outcome,
-        HttpOutcome::Answered);
-    EXPECT_EQ(http.HttpPostToFile("&a=1", Response(), kSearchPath, "", nullptr).outcome,
+    EXPECT_EQ(http.HttpGetToFile("http://velmora-site.invalid/page", Response(), "", {}).outcome,
+              HttpOutcome::Answered);
+    EXPECT_EQ(http.HttpPostToFile("&a=1", Response(), kSearchPath, "", {}).outcome,
               HttpOutcome::Answered);
     setenv("http_proxy", "http://127.0.0.1:9", 1);
     const auto requests = proxy.Requests();
@@ -266,7 +261,7 @@ TEST_F(HttpSessionTest, WarmUpKeepsOnlyCookiesAPageScriptCouldRead) {
                                  "Set-Cookie: lang=ja; Path=/\r\n");
     });
     HttpSession http(server.Base(), {});
-    const auto result = http.WarmUp(Response(), nullptr);
+    const auto result = http.WarmUp(Response(), {});
     EXPECT_EQ(result.reply.outcome, HttpOutcome::Answered);
     EXPECT_EQ(result.cookieText, "JSESSIONID=abc123; lang=ja");
     EXPECT_FALSE(std::filesystem::exists(Response()));
@@ -287,7 +282,7 @@ TEST_F(HttpSessionTest, WarmUpEndingOffTheSiteTakesNoCookie) {
             false, 0ms};
     });
     HttpSession http(site.Base(), {});
-    const auto result = http.WarmUp(Response(), nullptr);
+    const auto result = http.WarmUp(Response(), {});
     EXPECT_EQ(result.reply.outcome, HttpOutcome::Answered);
     EXPECT_EQ(result.cookieText, "");
 }

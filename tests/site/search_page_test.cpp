@@ -77,7 +77,7 @@ TEST(FormToken, FirstQualifyingFormLineDecides) {
         {"value_upper_case_removed", {R"(<form houjin_bangou value=VALUE=tok/)"}, "tok"},
         {"empty_page", {}, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(ScanFormToken(c.page, nullptr), c.token) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(ScanFormToken(c.page, {}), c.token) << c.name;
 }
 
 // A result row in the site's layout: header, number, 5 lines, name (+2 with furigana), address.
@@ -150,7 +150,7 @@ TEST(SearchResults, FirstRowWithTheNameAndPrefectureWins) {
          Sjis("株式会社テスト"), tokyo, std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ScanSearchResults(c.page, c.searchName, c.area, nullptr), c.number) << c.name;
+        EXPECT_EQ(ScanSearchResults(c.page, c.searchName, c.area, {}), c.number) << c.name;
     }
 }
 
@@ -159,8 +159,9 @@ TEST(SearchResults, StopRequestEndsTheScanAfterTheFirstLine) {
     Lines later{"<p>first</p>"};
     later.insert(later.end(), page.begin(), page.end());
     later.push_back("end");
-    EXPECT_EQ(ScanSearchResults(later, Sjis("株式会社テスト"), "", [] { return true; }),
-              std::nullopt);
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_EQ(ScanSearchResults(later, Sjis("株式会社テスト"), "", stop.get_token()), std::nullopt);
 }
 
 TEST(SearchResults, VisitorSeesEveryRowInPageOrderUntilItReturnsFalse) {
@@ -192,7 +193,7 @@ TEST(SearchResults, VisitorSeesEveryRowInPageOrderUntilItReturnsFalse) {
                 visited.push_back({number, name, address});
                 return visited.size() < stopAfter;
             },
-            nullptr);
+            {});
         const std::vector<Lines> expected(
             all.begin(),
             all.begin() + static_cast<std::ptrdiff_t>(std::min(stopAfter, all.size())));

@@ -33,7 +33,7 @@ ReferenceDatabase database_(VELMORA_REFERENCE_DB);
 // Pauses are recorded, never slept.
 class RecordingControl final : public RunControl {
   public:
-    bool StopRequested() const override { return false; }
+    std::stop_token StopToken() const override { return {}; }
     void WaitAfterRequest() override {}
     void Pause(std::chrono::milliseconds duration) override { pauses.push_back(duration); }
 
@@ -437,15 +437,14 @@ TEST(HttpsSiteRedirect, ToPlainHttpIsRefusedToHttpsIsFollowed) {
         landingHits = 0;
         const bool followed = c.outcome == HttpOutcome::Answered;
 
-        EXPECT_EQ(http.HttpGetToFile(http.SiteBase(), control.workFile, "", nullptr).outcome,
-                  c.outcome)
+        EXPECT_EQ(http.HttpGetToFile(http.SiteBase(), control.workFile, "", {}).outcome, c.outcome)
             << c.name;
         EXPECT_EQ(std::filesystem::exists(control.workFile), followed) << c.name;
         if (followed) {
             EXPECT_EQ(test::ReadBytes(control.workFile), landing) << c.name;
         }
 
-        EXPECT_EQ(http.HttpPostToFile("&a=1", control.workFile, kSearchPath, "", nullptr).outcome,
+        EXPECT_EQ(http.HttpPostToFile("&a=1", control.workFile, kSearchPath, "", {}).outcome,
                   c.outcome)
             << c.name;
         EXPECT_EQ(std::filesystem::exists(control.workFile), followed) << c.name;

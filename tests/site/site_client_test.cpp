@@ -15,17 +15,17 @@ using test::Sjis;
 // Pauses are counted, never slept.
 class CountingControl final : public RunControl {
   public:
-    bool StopRequested() const override { return stop; }
+    std::stop_token StopToken() const override { return stop.get_token(); }
     void WaitAfterRequest() override {
         ++pauses;
-        if (stopInPause) stop = true;
+        if (stopInPause) stop.request_stop();
     }
     void Pause(std::chrono::milliseconds duration) override { fixedPauses.push_back(duration); }
 
     test::TempDir dir;
     int pauses = 0;
     std::vector<std::chrono::milliseconds> fixedPauses;
-    bool stop = false;
+    std::stop_source stop;
     bool stopInPause = false;
 };
 
@@ -244,7 +244,7 @@ TEST(SiteClient, StopBeforeTheAnswerLeavesTheRowUnlookedUp) {
     ClientOn on(server.Base());
     SiteClient& client = on.client;
     CountingControl& control = on.control;
-    control.stop = true;
+    control.stop.request_stop();
     RowRecord row{"1", "", "", ""};
     EXPECT_EQ(client.ReadDetailPage(row, control).status, LookupResult::Status::Stopped);
     EXPECT_EQ(row.companyName, "");

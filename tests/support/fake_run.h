@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "common/stop_signal.h"
+#include "common/stop.h"
 #include "lookup/lookup_source.h"
 #include "lookup/run_host.h"
 
@@ -31,17 +31,19 @@ class RecordingHost final : public RunHost {
     std::function<void()> onFinished;
 };
 
-/** Records pauses instead of sleeping; can raise a stop after a number of pauses. */
+/** Records pauses instead of sleeping; can stop the run after a number of pauses. */
 class RecordingSleeper final : public Sleeper {
   public:
-    bool SleepFor(std::chrono::milliseconds duration, StopSignal& stop) override {
+    bool SleepFor(std::chrono::milliseconds duration, std::stop_token stop) override {
         pauses.push_back(duration.count());
-        if (stopAfterPauses != 0 && pauses.size() == stopAfterPauses) stop.Request();
-        return !stop.Requested();
+        if (stopAfterPauses != 0 && pauses.size() == stopAfterPauses) stopRun();
+        return !stop.stop_requested();
     }
 
     std::vector<long> pauses;
     std::size_t stopAfterPauses = 0;
+    /** What stops the run: its RequestStop. */
+    std::function<void()> stopRun;
 };
 
 /** A source that runs a test's functions and remembers which lookup each row got. */

@@ -18,7 +18,7 @@ namespace velmora::site {
 inline std::optional<std::string> ScanSearchResults(const std::vector<std::string>& lines,
                                                     const std::string& searchName,
                                                     const std::string& rowArea,
-                                                    const StopCheck& stopRequested) {
+                                                    const std::stop_token& stop) {
     std::optional<std::string> found;
     VisitSearchResults(
         lines,
@@ -27,7 +27,7 @@ inline std::optional<std::string> ScanSearchResults(const std::vector<std::strin
             found = number;
             return false;
         },
-        stopRequested);
+        stop);
     return found;
 }
 

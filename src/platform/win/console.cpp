@@ -7,7 +7,7 @@
 namespace velmora {
 namespace {
 
-std::atomic<bool>* interruptFlag = nullptr;
+std::stop_source* interruptSource = nullptr;
 
 // Runs on a thread of its own; TRUE keeps the process alive to finish the current row.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
@@ -15,7 +15,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
         case CTRL_C_EVENT:
         case CTRL_BREAK_EVENT:
         case CTRL_CLOSE_EVENT:
-            interruptFlag->store(true);
+            interruptSource->request_stop();
             return TRUE;
         default:
             return FALSE;
@@ -24,8 +24,8 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 }  // namespace
 
-void PrepareConsole(std::atomic<bool>& interrupted) {
-    interruptFlag = &interrupted;
+void PrepareConsole(std::stop_source& interrupt) {
+    interruptSource = &interrupt;
     // The messages are UTF-8; the console would read them in the ANSI code page.
     SetConsoleOutputCP(CP_UTF8);
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
