@@ -24,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     velmora::AreaResolution resolution(database);
     // A step fails only when the database does, and this one is sound.
-    const auto succeeds = [](const velmora::Result<void>& failure, const char* step) {
-        if (failure) std::fprintf(stderr, "%s\n", failure->detail.c_str());
-        Require(!failure, step);
+    const auto succeeds = [](const velmora::Result<void>& result, const char* step) {
+        if (!result) std::fprintf(stderr, "%s\n", result.error().detail.c_str());
+        Require(result.has_value(), step);
     };
     succeeds(resolution.SplitAddress(address), "splitting an address succeeds");
     if (address.size() < 8) {
