@@ -412,6 +412,24 @@ const ListReadError& ListLineReader::Error() const {
 
 std::size_t ListLineReader::LineNumber() const { return scanner_ ? scanner_->RecordNumber() : 0; }
 
+Failure ListReadError::ToFailure() const {
+    switch (kind) {
+        case Kind::Unreadable:
+            return {FailureCode::ListUnreadable, {}, lineNumber};
+        case Kind::NotRegularFile:
+            return {FailureCode::ListNotRegularFile, {}, lineNumber};
+        case Kind::LineTooLong:
+            return {FailureCode::ListLineTooLong, {}, lineNumber};
+        case Kind::UnclosedQuote:
+            return {FailureCode::ListUnclosedQuote, {}, lineNumber};
+        case Kind::None:
+        case Kind::ReadFailed:
+        case Kind::Stopped:
+            break;
+    }
+    return {FailureCode::ListReadFailed, {}, lineNumber};
+}
+
 ListCount CountListLines(const std::filesystem::path& path, ListEncoding encoding,
                          std::stop_token stop) {
     ListCount count;

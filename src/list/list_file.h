@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/failure.h"
+
 namespace velmora {
 
 /**
@@ -65,6 +67,9 @@ struct ListReadError {
     };
     Kind kind = Kind::None;
     std::size_t lineNumber = 0;  // 1-based record number it concerns; 0 when none
+
+    /** The failure it is, to report; `None` and `Stopped` give a plain read failure. */
+    Failure ToFailure() const;
 
     friend bool operator==(const ListReadError&, const ListReadError&) = default;
 };

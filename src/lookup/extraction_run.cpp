@@ -165,7 +165,7 @@ RunOutcome ExtractionRun::ProcessList() {
         return outcome;
     }
     if (count.error.kind != ListReadError::Kind::None) {
-        return fail(messages::ListReadFailure(count.error));
+        return fail(count.error.ToFailure());
     }
     outcome.totalRows = range.totalRows;
     host_.ShowPreparing(range.totalRows);
@@ -180,7 +180,7 @@ RunOutcome ExtractionRun::ProcessList() {
     while (written && outcome.end == RunEnd::Completed && outcome.handledRows < range.totalRows) {
         if (!readable || !reader.Next(line)) {
             // The list changed or broke since it was counted.
-            fail(messages::ListReadFailure(reader.Error()));
+            fail(reader.Error().ToFailure());
             outcome.resumeLine = range.firstRowIndex + outcome.handledRows + 1;
             break;
         }

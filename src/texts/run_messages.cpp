@@ -1,5 +1,7 @@
 #include "texts/run_messages.h"
 
+#include "list/list_file.h"
+
 #include <cstdio>
 
 namespace velmora::messages {
@@ -98,24 +100,6 @@ std::string FailureText(const Failure& failure) {
                    failure.detail;
     }
     return {};
-}
-
-Failure ListReadFailure(const ListReadError& error) {
-    switch (error.kind) {
-        case ListReadError::Kind::Unreadable:
-            return {FailureCode::ListUnreadable, {}, error.lineNumber};
-        case ListReadError::Kind::NotRegularFile:
-            return {FailureCode::ListNotRegularFile, {}, error.lineNumber};
-        case ListReadError::Kind::LineTooLong:
-            return {FailureCode::ListLineTooLong, {}, error.lineNumber};
-        case ListReadError::Kind::UnclosedQuote:
-            return {FailureCode::ListUnclosedQuote, {}, error.lineNumber};
-        case ListReadError::Kind::None:
-        case ListReadError::Kind::ReadFailed:
-        case ListReadError::Kind::Stopped:
-            break;
-    }
-    return {FailureCode::ListReadFailed, {}, error.lineNumber};
 }
 
 std::string ResumeText(std::size_t resumeLine) {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/result.h"
-#include "list/list_file.h"
 #include "matching/row_match.h"
 
 // The texts of the core that the user reads (UTF-8, lines broken by "\n"), for the window and
@@ -63,9 +62,6 @@ inline constexpr const char* kImportIndexing = "索引を作成中...";
 
 /** The text a failure shows its user: one table for every failure of the core. */
 std::string FailureText(const Failure& failure);
-
-/** The failure a list read error stands for; `None` and `Stopped` give a plain read failure. */
-Failure ListReadFailure(const ListReadError& error);
 
 /** "12行目から再開できます。": the start row that continues where a run ended. */
 std::string ResumeText(std::size_t resumeLine);

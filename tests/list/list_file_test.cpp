@@ -474,5 +474,20 @@ TEST(ListEncodingOption, ParsesAndNamesEachEncoding) {
     }
 }
 
+TEST(ListReadError, BecomesItsFailure) {
+    const struct {
+        ListReadError error;
+        Failure failure;
+    } cases[] = {
+        {{Kind::Unreadable, 0}, {FailureCode::ListUnreadable, {}}},
+        {{Kind::NotRegularFile, 0}, {FailureCode::ListNotRegularFile, {}}},
+        {{Kind::LineTooLong, 4}, {FailureCode::ListLineTooLong, {}, 4}},
+        {{Kind::UnclosedQuote, 2}, {FailureCode::ListUnclosedQuote, {}, 2}},
+        {{Kind::ReadFailed, 9}, {FailureCode::ListReadFailed, {}, 9}},
+        {{Kind::None, 0}, {FailureCode::ListReadFailed, {}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.error.ToFailure(), c.failure);
+}
+
 }  // namespace
 }  // namespace velmora

@@ -107,22 +107,6 @@ TEST(RunMessages, EveryFailureHasItsText) {
     }
 }
 
-TEST(RunMessages, ListReadErrorsBecomeTheirFailures) {
-    using Kind = ListReadError::Kind;
-    const struct {
-        ListReadError error;
-        Failure failure;
-    } cases[] = {
-        {{Kind::Unreadable, 0}, {FailureCode::ListUnreadable, {}}},
-        {{Kind::NotRegularFile, 0}, {FailureCode::ListNotRegularFile, {}}},
-        {{Kind::LineTooLong, 4}, {FailureCode::ListLineTooLong, {}, 4}},
-        {{Kind::UnclosedQuote, 2}, {FailureCode::ListUnclosedQuote, {}, 2}},
-        {{Kind::ReadFailed, 9}, {FailureCode::ListReadFailed, {}, 9}},
-        {{Kind::None, 0}, {FailureCode::ListReadFailed, {}}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(messages::ListReadFailure(c.error), c.failure);
-}
-
 TEST(RunMessages, ResumeAndProgressTexts) {
     EXPECT_EQ(messages::ResumeText(12), "12行目から再開できます。");
     EXPECT_EQ(messages::ProgressStatusText(3, 10), "リストファイルより 3件/10件 処理中...");
