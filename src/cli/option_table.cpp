@@ -20,8 +20,8 @@ std::string UnknownOptionText(std::string_view verbWord, std::string_view argume
     return text.append(": ").append(argument);
 }
 
-const OptionSpec<CommonOptions>& DataDirOption() {
-    static const OptionSpec<CommonOptions> option{
+const DeclaredOption<CommonOptions>& DataDirOption() {
+    static const DeclaredOption<CommonOptions> option{
         {"--data-dir"},
         "DIR",
         "folder of vlm.ini, vlm_data.db, the register and the work files\n"
@@ -30,8 +30,8 @@ const OptionSpec<CommonOptions>& DataDirOption() {
     return option;
 }
 
-const OptionSpec<CommonOptions>& HelpOption() {
-    static const OptionSpec<CommonOptions> option{
+const DeclaredOption<CommonOptions>& HelpOption() {
+    static const DeclaredOption<CommonOptions> option{
         {"-h", "--help"}, "", "this text", [](CommonOptions& options, std::string_view, auto&) {
             options.showHelp = true;
             return std::string();

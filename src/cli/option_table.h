@@ -37,7 +37,7 @@ using OptionReader =
 
 /** One option of a verb, declared once: what the usage says of it and how its value is read. */
 template <typename Target>
-struct OptionSpec {
+struct DeclaredOption {
     std::vector<std::string_view> names;
     std::string_view placeholder;
     std::string_view description;
@@ -48,7 +48,7 @@ struct OptionSpec {
 
 /** The words of a command line that are not options. */
 template <typename Target>
-struct OperandSpec {
+struct DeclaredOperands {
     /** Their name in the usage ("FILE..."); empty for none. */
     std::string_view placeholder{};
     /**
@@ -69,8 +69,8 @@ struct CommonOptions {
 /** A verb's options and what its command line may hold besides them. */
 template <typename Target>
 struct OptionTable {
-    std::vector<OptionSpec<Target>> options{};
-    OperandSpec<Target> operands{};
+    std::vector<DeclaredOption<Target>> options{};
+    DeclaredOperands<Target> operands{};
     /** "--" ends the options, so that a file name may start with "-". */
     bool optionsEnd = false;
     /**
@@ -150,13 +150,13 @@ ParsedOptions<Target> ParseOptions(const OptionTable<Target>& table, std::string
 }
 
 /** --data-dir DIR, which every verb that reads the data folder takes. */
-const OptionSpec<CommonOptions>& DataDirOption();
+const DeclaredOption<CommonOptions>& DataDirOption();
 /** -h, --help, which every verb takes. */
-const OptionSpec<CommonOptions>& HelpOption();
+const DeclaredOption<CommonOptions>& HelpOption();
 
 /** An option declared on a base of the verb's options (`DataDirOption`), for the verb's table. */
 template <typename Target, typename Base>
-OptionSpec<Target> Shared(const OptionSpec<Base>& option) {
+DeclaredOption<Target> Shared(const DeclaredOption<Base>& option) {
     static_assert(std::derived_from<Target, Base>);
     return {option.names, option.placeholder, option.description,
             [read = option.read](Target& target, std::string_view name, const std::string& value) {

@@ -71,7 +71,7 @@ class VerbWithOptions : public Verb {
   public:
     VerbUsage Usage() const final {
         VerbUsage usage{Texts(), Table().operands.placeholder, {}};
-        for (const OptionSpec<Options>& option : Table().options) {
+        for (const DeclaredOption<Options>& option : Table().options) {
             usage.options.push_back(option.Help());
         }
         return usage;
