@@ -14,31 +14,32 @@ namespace velmora::gui {
 constexpr int kDefaultColumnWidth = 60;
 constexpr int kRowHeight = 20;
 
-class ListGridDelegate final : public QStyledItemDelegate {
+class ListPreviewDelegate final : public QStyledItemDelegate {
   public:
-    explicit ListGridDelegate(ListPreview* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+    explicit ListPreviewDelegate(ListPreview* preview)
+        : QStyledItemDelegate(preview), preview_(preview) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         const QRect rect = option.rect;
         const QString text = index.data().toString();
         painter->save();
-        painter->setFont(grid_->font());
+        painter->setFont(preview_->font());
         if (index.row() == 0) {
             // Title cells: flat face with a line along the bottom and up the right edge.
-            const QColor face = grid_->palette().color(QPalette::Button);
+            const QColor face = preview_->palette().color(QPalette::Button);
             painter->fillRect(rect, face);
             painter->setPen(face.darker(130));
             painter->drawLine(rect.bottomLeft(), rect.bottomRight());
             painter->drawLine(rect.bottomRight(), rect.topRight());
-            painter->setPen(grid_->palette().color(QPalette::ButtonText));
+            painter->setPen(preview_->palette().color(QPalette::ButtonText));
             painter->drawText(rect.adjusted(2, 3, -2, -3), Qt::AlignCenter | Qt::TextSingleLine,
                               text);
         } else {
-            const CellColours colours = grid_->colours_
-                                            ? grid_->colours_(index.column(), index.row())
-                                            : CellColours{grid_->palette().color(QPalette::Base),
-                                                          grid_->palette().color(QPalette::Text)};
+            const CellColours colours =
+                preview_->colours_ ? preview_->colours_(index.column(), index.row())
+                                   : CellColours{preview_->palette().color(QPalette::Base),
+                                                 preview_->palette().color(QPalette::Text)};
             painter->fillRect(rect, colours.background);
             painter->setPen(colours.text);
             const QRect textRect = rect.adjusted(2, 2, -2, -2);
@@ -51,7 +52,7 @@ class ListGridDelegate final : public QStyledItemDelegate {
     }
 
   private:
-    ListPreview* grid_;
+    ListPreview* preview_;
 };
 
 ListPreview::ListPreview(QWidget* parent) : QTableWidget(parent) {
@@ -66,7 +67,7 @@ ListPreview::ListPreview(QWidget* parent) : QTableWidget(parent) {
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setFocusPolicy(Qt::NoFocus);
     setWordWrap(false);
-    setItemDelegate(new ListGridDelegate(this));
+    setItemDelegate(new ListPreviewDelegate(this));
     Reset();
 }
 

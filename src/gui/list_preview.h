@@ -48,7 +48,7 @@ class ListPreview final : public QTableWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    friend class ListGridDelegate;
+    friend class ListPreviewDelegate;
     void SetTitles(int columnCount);
     /** Each column's width when the columns share the grid's width. */
     int SharedWidth() const;

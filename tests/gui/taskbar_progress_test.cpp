@@ -84,7 +84,7 @@ class UpdateRecorder : public QObject {
     }
 };
 
-class W7TaskbarTest : public QObject {
+class TaskbarProgressTest : public QObject {
     Q_OBJECT
 
   private slots:
@@ -212,5 +212,5 @@ class W7TaskbarTest : public QObject {
     std::unique_ptr<LauncherEntryProgress> progress_;
 };
 
-QTEST_MAIN(W7TaskbarTest)
+QTEST_MAIN(TaskbarProgressTest)
 #include "taskbar_progress_test.moc"

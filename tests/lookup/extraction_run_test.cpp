@@ -293,7 +293,7 @@ TEST_F(ExtractionRunTest, RowsOfFailedRequestsWaitForTheSiteToAnswerAgain) {
     }
 }
 
-TEST_F(ExtractionRunTest, EndingSiteWorkKeepsRowsWrittenSoFar) {
+TEST_F(ExtractionRunTest, EndingLookupKeepsRowsWrittenSoFar) {
     const struct {
         LookupResult result;
         RunEnd end;
