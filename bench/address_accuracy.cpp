@@ -49,8 +49,8 @@ struct Sample {
 };
 
 struct Codes {
-    std::string area;
-    std::string city;
+    Cp932String area;
+    Cp932String city;
 };
 
 ReferenceData LoadReferenceData(const std::filesystem::path& folder) {
@@ -107,7 +107,7 @@ std::vector<Sample> GenerateSamples(const ReferenceData& data, std::size_t wante
     // Names that hold 市, 町 or 区 before their own suffix: the case the mend is for.
     std::vector<const City*> earlySuffix;
     for (const City& city : data.cities) {
-        const std::string cp932 = Utf8ToCp932(city.name);
+        const Cp932String cp932 = ToCp932(city.name);
         if (CityBySuffix(cp932) != cp932) earlySuffix.push_back(&city);
     }
 
@@ -178,44 +178,44 @@ std::vector<Sample> GenerateSamples(const ReferenceData& data, std::size_t wante
 
 // The rule before the mend: the postal code and the prefecture as now, then the municipality up to
 // the first 区, else 市, 町 or 村, with no check against the known municipalities.
-Codes ResolveBySuffix(ReferenceDatabase& database, const std::string& cp932Address) {
-    static const std::string kPostal = Utf8ToCp932("〒");
-    static const std::vector<std::string> kAreaSuffixes{Utf8ToCp932("都"), Utf8ToCp932("道"),
-                                                        Utf8ToCp932("府"), Utf8ToCp932("県")};
-    static const std::string kPrefecture = Utf8ToCp932("県");
+Codes ResolveBySuffix(ReferenceDatabase& database, Cp932View cp932Address) {
+    static const Cp932String kPostal = ToCp932("〒");
+    static const std::vector<Cp932String> kAreaSuffixes{ToCp932("都"), ToCp932("道"), ToCp932("府"),
+                                                        ToCp932("県")};
+    static const Cp932String kPrefecture = ToCp932("県");
     Codes codes;
     if (cp932Address.size() < 8) return codes;
-    std::string rest = ReplaceAllCp932(ToHalfWidth(cp932Address), " ", "");
+    Cp932String rest = ReplaceAllCp932(ToHalfWidth(cp932Address), " ", "");
     if (ContainsCp932(rest, kPostal)) {
         rest = ReplaceAllCp932(rest, kPostal, "");
-        if (const std::size_t dash = FindCp932(rest, "-"); dash != std::string::npos) {
+        if (const std::size_t dash = FindCp932(rest, "-"); dash != Cp932String::npos) {
             rest.erase(dash, 1);
         }
         const bool sevenDigits =
             rest.size() >= 7 && std::all_of(rest.begin(), rest.begin() + 7,
                                             [](char c) { return c >= '0' && c <= '9'; });
-        if (sevenDigits) rest = std::string(TrimBlanks(rest.substr(7)));
+        if (sevenDigits) rest = Cp932String(TrimBlanks(Cp932View(rest).substr(7)));
     }
-    std::string area;
-    const auto markAt = [&rest](std::size_t offset, const std::string& mark) {
+    Cp932String area;
+    const auto markAt = [&rest](std::size_t offset, const Cp932String& mark) {
         return rest.size() >= offset + mark.size() && rest.compare(offset, mark.size(), mark) == 0;
     };
     if (std::any_of(kAreaSuffixes.begin(), kAreaSuffixes.end(),
-                    [&](const std::string& mark) { return markAt(4, mark); })) {
+                    [&](const Cp932String& mark) { return markAt(4, mark); })) {
         area = rest.substr(0, 6);
         rest.erase(0, 6);
     } else if (markAt(6, kPrefecture)) {
         area = rest.substr(0, 8);
         rest.erase(0, 8);
     }
-    const std::string city = CityBySuffix(rest);
+    const Cp932String city = CityBySuffix(rest);
     if (area.empty() && !city.empty()) area = database.AreaNameOfCityPrefix(city).value_or("");
     if (!area.empty()) codes.area = database.AreaCode(area).value_or("");
     if (!city.empty()) codes.city = database.CityCode(area, city).value_or("");
     return codes;
 }
 
-Codes ResolveMended(AreaResolution& resolution, const std::string& cp932Address) {
+Codes ResolveMended(AreaResolution& resolution, Cp932View cp932Address) {
     Codes codes;
     if (const auto split = resolution.SplitAddress(cp932Address); !split.has_value()) {
         std::fprintf(stderr, "%s\n", split.error().detail.c_str());
@@ -234,9 +234,9 @@ struct Tally {
     std::size_t area = 0;
     std::size_t city = 0;
     void Count(const Sample& sample, const Codes& codes) {
-        const bool areaRight = codes.area == sample.areaCode;
+        const bool areaRight = BytesOf(codes.area) == sample.areaCode;
         area += areaRight ? 1 : 0;
-        city += (areaRight && codes.city == sample.cityCode) ? 1 : 0;
+        city += (areaRight && BytesOf(codes.city) == sample.cityCode) ? 1 : 0;
     }
 };
 
@@ -301,8 +301,8 @@ int main(int argc, char** argv) {
     std::set<std::string> areasCovered;
     for (const Sample& sample : samples) {
         const std::string address = Utf8ToCp932(sample.address);
-        const Codes suffix = ResolveBySuffix(database, address);
-        const Codes mended = ResolveMended(resolution, address);
+        const Codes suffix = ResolveBySuffix(database, AsCp932(address));
+        const Codes mended = ResolveMended(resolution, AsCp932(address));
         before.Count(sample, suffix);
         after.Count(sample, mended);
         std::string kind = sample.kind.substr(0, sample.kind.find(','));
@@ -311,7 +311,8 @@ int main(int argc, char** argv) {
         byKind[kind].second.Count(sample, mended);
         ++kindCount[kind];
         areasCovered.insert(sample.areaCode);
-        const bool miss = mended.area != sample.areaCode || mended.city != sample.cityCode;
+        const bool miss =
+            BytesOf(mended.area) != sample.areaCode || BytesOf(mended.city) != sample.cityCode;
         if (showMisses && miss) {
             std::printf("miss: %s  want %s/%s  suffix %s/%s  mended %s/%s\n",
                         sample.address.c_str(), sample.areaCode.c_str(), sample.cityCode.c_str(),

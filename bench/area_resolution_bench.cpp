@@ -102,7 +102,7 @@ constexpr std::size_t kAddresses = 600000;
 
 // What a run asks for each address with a name to search.
 void Resolve(AreaResolution& resolution, const std::string& address) {
-    if (!resolution.SplitAddress(address).has_value()) std::abort();
+    if (!resolution.SplitAddress(AsCp932(address)).has_value()) std::abort();
     if (!resolution.RowArea().empty() && !resolution.LookupAreaCode().has_value()) std::abort();
     if (!resolution.RowCity().empty() && !resolution.LookupCityCode().has_value()) std::abort();
     benchmark::DoNotOptimize(resolution.LookupCode().data());
@@ -112,7 +112,7 @@ void ResolveAddresses(benchmark::State& state, const std::vector<std::string>& a
     // A new database for every run, so that no run finds answers an earlier one left behind;
     // its first lookup comes before the clock starts.
     ReferenceDatabase database(VELMORA_REFERENCE_DB);
-    if (!database.AreaCode(Utf8ToCp932("東京都"))) {
+    if (!database.AreaCode(ToCp932("東京都"))) {
         state.SkipWithError("the reference database cannot be read");
         return;
     }
@@ -144,8 +144,8 @@ void RepeatedAddresses(benchmark::State& state) {
 BENCHMARK(RepeatedAddresses)->Unit(benchmark::kMicrosecond);
 
 void FirstLookup(benchmark::State& state) {
-    const std::string area = Utf8ToCp932("東京都");
-    const std::string text = Utf8ToCp932("千代田区千代田1-1");
+    const Cp932String area = ToCp932("東京都");
+    const Cp932String text = ToCp932("千代田区千代田1-1");
     for (auto _ : state) {
         ReferenceDatabase database(VELMORA_REFERENCE_DB);
         benchmark::DoNotOptimize(database.LongestCityAtStart(area, text).value_or("").data());

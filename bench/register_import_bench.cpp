@@ -197,7 +197,7 @@ int Run(std::uint64_t rows, bool zipped, const std::filesystem::path& filesDir,
         if (answer && *answer) {
             const reg::RegisterEntry& entry = **answer;
             names.emplace_back(entry.prefectureCode, entry.cityCode,
-                               ExactNameKey(Utf8ToCp932(entry.name)));
+                               ExactNameKey(ToCp932(entry.name)));
         }
     }
 

@@ -22,12 +22,12 @@ std::string SampleLine(int i) {
 // As a run does it: fields viewed in place, values and the output line in reused buffers.
 void BM_SplitAndClean(benchmark::State& state) {
     const std::string line = SampleLine(42);
-    std::vector<std::string_view> fields;
-    std::string unquoted;
+    std::vector<Cp932View> fields;
+    Cp932String unquoted;
     RowRecord row;
-    std::string output;
+    Cp932String output;
     for (auto _ : state) {
-        SplitListLine(line, fields, unquoted);
+        SplitListLine(AsCp932(line), fields, unquoted);
         CleanCorporateNumber(fields[2], row.corporateNumber);
         CleanCompanyName(fields[0], row.companyName);
         CleanAddress(fields[1], row.address);

@@ -41,10 +41,10 @@ std::vector<std::string> SampleNames() {
 void BM_TolerantNameReused(benchmark::State& state) {
     const std::vector<std::string> names = SampleNames();
     TolerantName result;
-    MakeTolerantName(names[0], result);  // tables built outside the timing
+    MakeTolerantName(AsCp932(names[0]), result);  // tables built outside the timing
     for (auto _ : state) {
         for (const std::string& name : names) {
-            MakeTolerantName(name, result);
+            MakeTolerantName(AsCp932(name), result);
             benchmark::DoNotOptimize(result.key.data());
         }
     }
@@ -56,10 +56,10 @@ BENCHMARK(BM_TolerantNameReused);
 // A fresh result per name.
 void BM_TolerantNameFresh(benchmark::State& state) {
     const std::vector<std::string> names = SampleNames();
-    benchmark::DoNotOptimize(MakeTolerantName(names[0]));
+    benchmark::DoNotOptimize(MakeTolerantName(AsCp932(names[0])));
     for (auto _ : state) {
         for (const std::string& name : names) {
-            TolerantName result = MakeTolerantName(name);
+            TolerantName result = MakeTolerantName(AsCp932(name));
             benchmark::DoNotOptimize(result.key.data());
         }
     }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "text/cp932_text.h"
 
 #include "area/reference_database.h"
 
@@ -16,27 +15,27 @@ class AreaResolution {
     explicit AreaResolution(ReferenceDatabase& database) : database_(database) {}
 
     /** Fills `RowArea` and `RowCity` from the address (both empty when it is under 8 bytes). */
-    Result<void> SplitAddress(std::string_view address);
+    Result<void> SplitAddress(Cp932View address);
     /** `LookupCode` = the two-digit code of `RowArea`, or empty. */
     Result<void> LookupAreaCode();
     /** `LookupCode` = the code of `RowCity` within `RowArea`, or empty. */
     Result<void> LookupCityCode();
 
-    const std::string& RowArea() const { return rowArea_; }
-    const std::string& RowCity() const { return rowCity_; }
-    const std::string& LookupCode() const { return lookupCode_; }
+    const Cp932String& RowArea() const { return rowArea_; }
+    const Cp932String& RowCity() const { return rowCity_; }
+    const Cp932String& LookupCode() const { return lookupCode_; }
 
   private:
     /** Keeps the answer's value in `target` unless the database failed. */
-    static Result<void> Take(ReferenceDatabase::Answer answer, std::string& target);
+    static Result<void> Take(ReferenceDatabase::Answer answer, Cp932String& target);
 
     ReferenceDatabase& database_;
-    std::string rowArea_;
-    std::string rowCity_;
-    std::string lookupCode_;
+    Cp932String rowArea_;
+    Cp932String rowCity_;
+    Cp932String lookupCode_;
 };
 
 /** The municipality by the suffix rule alone: the text up to the first 区, else 市, 町 or 村. */
-std::string CityBySuffix(std::string_view addressAfterArea);
+Cp932String CityBySuffix(Cp932View addressAfterArea);
 
 }  // namespace velmora

@@ -28,8 +28,8 @@ std::string FoldAsciiCase(std::string_view text) {
 }
 
 // A text column as the lookups answered it: read as a C string, in code page 932.
-std::string AnswerText(const Statement& row, int column) {
-    return Utf8ToCp932(row.Text(column).c_str());
+Cp932String AnswerText(const Statement& row, int column) {
+    return ToCp932(row.Text(column).c_str());
 }
 
 Failure DatabaseFailure(const std::filesystem::path& path, const std::string& library) {
@@ -53,8 +53,8 @@ struct ReferenceDatabase::Tables {
     struct Area {
         std::int64_t key = 0;
         std::string name;  // UTF-8, as stored
-        std::string cp932Name;
-        std::string code;  // two digits
+        Cp932String cp932Name;
+        Cp932String code;  // two digits
     };
     struct City {
         std::int64_t rowId = 0;
@@ -62,8 +62,8 @@ struct ReferenceDatabase::Tables {
         std::size_t area = 0;  // in `areas`
         std::string name;      // UTF-8, as stored
         std::string foldedName;
-        std::string cp932Name;
-        std::string cp932Code;
+        Cp932String cp932Name;
+        Cp932String cp932Code;
     };
 
     // The prefecture a lookup keeps to: any for an empty name, else the one of that name, if any.
@@ -221,11 +221,11 @@ Result<void> ReferenceDatabase::Ready(Reads reads) {
 
 Result<void> ReferenceDatabase::Load() { return Ready(Reads::AreasAndCities); }
 
-ReferenceDatabase::Answer ReferenceDatabase::AreaNameOfCityPrefix(const std::string& cityPrefix) {
+ReferenceDatabase::Answer ReferenceDatabase::AreaNameOfCityPrefix(Cp932View cityPrefix) {
     if (auto ready = Ready(Reads::AreasAndCities); !ready.has_value())
         return std::move(ready).error();
     const Tables& tables = *tables_;
-    const std::string utf8 = Cp932ToUtf8(cityPrefix);
+    const std::string utf8 = ToUtf8(cityPrefix);
     // LIKE reads its pattern only up to a NUL, so one cuts off the closing %: a name then has to
     // match the prefix whole.
     const std::size_t nul = utf8.find('\0');
@@ -239,7 +239,7 @@ ReferenceDatabase::Answer ReferenceDatabase::AreaNameOfCityPrefix(const std::str
         for (const std::size_t city : tables.byName) {
             if (!whole || tables.cities[city].name.empty()) return areaOf(city);
         }
-        return std::string();
+        return Cp932String();
     }
     // The names the prefix begins stand together, and one equal to it comes first.
     const auto first =
@@ -247,55 +247,53 @@ ReferenceDatabase::Answer ReferenceDatabase::AreaNameOfCityPrefix(const std::str
                          [&tables](std::size_t city, const std::string& text) {
                              return tables.cities[city].foldedName < text;
                          });
-    if (first == tables.byFoldedName.end()) return std::string();
+    if (first == tables.byFoldedName.end()) return Cp932String();
     const std::string& name = tables.cities[*first].foldedName;
-    if (!name.starts_with(prefix) || (whole && name.size() != prefix.size())) return std::string();
+    if (!name.starts_with(prefix) || (whole && name.size() != prefix.size())) return Cp932String();
     return areaOf(*first);
 }
 
-ReferenceDatabase::Answer ReferenceDatabase::AreaCode(const std::string& areaName) {
+ReferenceDatabase::Answer ReferenceDatabase::AreaCode(Cp932View areaName) {
     if (auto ready = Ready(Reads::Areas); !ready.has_value()) return std::move(ready).error();
-    const auto area = tables_->AreaNamed(Cp932ToUtf8(areaName));
-    if (!area) return std::string();
+    const auto area = tables_->AreaNamed(ToUtf8(areaName));
+    if (!area) return Cp932String();
     return tables_->areas[*area].code;
 }
 
-ReferenceDatabase::Answer ReferenceDatabase::CityCode(const std::string& areaName,
-                                                      const std::string& cityName) {
+ReferenceDatabase::Answer ReferenceDatabase::CityCode(Cp932View areaName, Cp932View cityName) {
     if (auto ready = Ready(Reads::CitiesAndAreas); !ready.has_value())
         return std::move(ready).error();
     const Tables& tables = *tables_;
     // The prefecture is required here: an empty name is no prefecture's.
-    const Tables::AreaFilter area{false, tables.AreaNamed(Cp932ToUtf8(areaName))};
-    if (const auto* named = tables.CitiesNamed(Cp932ToUtf8(cityName))) {
+    const Tables::AreaFilter area{false, tables.AreaNamed(ToUtf8(areaName))};
+    if (const auto* named = tables.CitiesNamed(ToUtf8(cityName))) {
         for (const std::size_t city : *named) {
             if (area.Admits(tables.cities[city])) return tables.cities[city].cp932Code;
         }
     }
-    return std::string();
+    return Cp932String();
 }
 
-ReferenceDatabase::Answer ReferenceDatabase::KnownCity(const std::string& areaName,
-                                                       const std::string& cityName) {
+ReferenceDatabase::Answer ReferenceDatabase::KnownCity(Cp932View areaName, Cp932View cityName) {
     if (auto ready = Ready(Reads::CitiesAndAreas); !ready.has_value())
         return std::move(ready).error();
     const Tables& tables = *tables_;
-    const Tables::AreaFilter area = tables.FilterOf(Cp932ToUtf8(areaName));
-    if (const auto* named = tables.CitiesNamed(Cp932ToUtf8(cityName))) {
+    const Tables::AreaFilter area = tables.FilterOf(ToUtf8(areaName));
+    if (const auto* named = tables.CitiesNamed(ToUtf8(cityName))) {
         for (const std::size_t city : *named) {
             if (area.Admits(tables.cities[city])) return tables.cities[city].cp932Name;
         }
     }
-    return std::string();
+    return Cp932String();
 }
 
-ReferenceDatabase::Answer ReferenceDatabase::LongestCityAtStart(const std::string& areaName,
-                                                                const std::string& text) {
+ReferenceDatabase::Answer ReferenceDatabase::LongestCityAtStart(Cp932View areaName,
+                                                                Cp932View text) {
     if (auto ready = Ready(Reads::CitiesAndAreas); !ready.has_value())
         return std::move(ready).error();
     const Tables& tables = *tables_;
-    const Tables::AreaFilter area = tables.FilterOf(Cp932ToUtf8(areaName));
-    const std::string utf8 = Cp932ToUtf8(text);
+    const Tables::AreaFilter area = tables.FilterOf(ToUtf8(areaName));
+    const std::string utf8 = ToUtf8(text);
     const std::string_view start = utf8;
     for (std::size_t length = std::min(start.size(), tables.nameLengths.size() - 1); length > 0;
          --length) {
@@ -306,7 +304,7 @@ ReferenceDatabase::Answer ReferenceDatabase::LongestCityAtStart(const std::strin
             if (area.Admits(tables.cities[city])) return tables.cities[city].cp932Name;
         }
     }
-    return std::string();
+    return Cp932String();
 }
 
 }  // namespace velmora

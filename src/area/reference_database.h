@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/result.h"
+#include "text/cp932_text.h"
 
 namespace velmora {
 
@@ -26,7 +27,7 @@ class ReferenceDatabase {
 
     /** A lookup's answer: empty when nothing matched; DatabaseFailed, naming the file, when the
      * database failed. */
-    using Answer = Result<std::string>;
+    using Answer = Result<Cp932String>;
 
     /** Reads the tables now, not at the first lookup; the failure of the first that fails. */
     Result<void> Load();
@@ -35,16 +36,16 @@ class ReferenceDatabase {
      * The prefecture of the first municipality whose name begins with `cityPrefix`, Latin letters
      * in either case. First by name with ASCII case ignored, then in table order.
      */
-    Answer AreaNameOfCityPrefix(const std::string& cityPrefix);
+    Answer AreaNameOfCityPrefix(Cp932View cityPrefix);
     /** The prefecture's key as two digits ("01", "13"). */
-    Answer AreaCode(const std::string& areaName);
+    Answer AreaCode(Cp932View areaName);
     /** The municipality's code within its prefecture. */
-    Answer CityCode(const std::string& areaName, const std::string& cityName);
+    Answer CityCode(Cp932View areaName, Cp932View cityName);
     /** `cityName` when it is a known municipality (of `areaName`, unless that is empty). */
-    Answer KnownCity(const std::string& areaName, const std::string& cityName);
+    Answer KnownCity(Cp932View areaName, Cp932View cityName);
     /** The longest known municipality name (of `areaName`, unless empty) that `text` begins with.
      */
-    Answer LongestCityAtStart(const std::string& areaName, const std::string& text);
+    Answer LongestCityAtStart(Cp932View areaName, Cp932View text);
 
     const std::filesystem::path& Path() const { return path_; }
 

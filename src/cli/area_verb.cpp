@@ -109,7 +109,7 @@ int AreaVerb::Execute(std::vector<std::string> arguments, const VerbContext& con
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         if (line.ends_with('\r')) line.remove_suffix(1);
 
-        const std::string cp932 = utf8 ? Utf8ToCp932(line) : std::string(line);
+        const Cp932String cp932 = utf8 ? ToCp932(line) : Cp932String(AsCp932(line));
         // The address as a list cell holding it reaches a run's search.
         row.address = CleanAddress(cp932);
         if (const auto prepared = PrepareNameSearch(row, area, search); !prepared.has_value()) {
@@ -124,10 +124,10 @@ int AreaVerb::Execute(std::vector<std::string> arguments, const VerbContext& con
             AppendCp932AsUtf8(line, output);
         }
         output.push_back('\t');
-        AppendCp932AsUtf8(area.RowArea(), output);
-        output.append("\t").append(search.areaCode).append("\t");
-        AppendCp932AsUtf8(area.RowCity(), output);
-        output.append("\t").append(search.cityCode).append("\n");
+        AppendAsUtf8(area.RowArea(), output);
+        output.append("\t").append(BytesOf(search.areaCode)).append("\t");
+        AppendAsUtf8(area.RowCity(), output);
+        output.append("\t").append(BytesOf(search.cityCode)).append("\n");
         if (output.size() >= (1u << 16)) {
             std::fwrite(output.data(), 1, output.size(), stdout);
             output.clear();

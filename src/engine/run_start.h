@@ -20,7 +20,7 @@ inline constexpr std::size_t kPreviewLinesRead = 10;
 
 /** The first lines of a list, split, as the preview and the start checks see them. */
 struct ListPreviewLines {
-    std::vector<std::vector<std::string>> lines;  // up to kPreviewLinesRead, code page 932
+    std::vector<std::vector<Cp932String>> lines;  // up to kPreviewLinesRead
     std::size_t columnCount = 0;                  // the most fields of any line
     bool cut = false;                             // a line was too long to show whole
     /** Why the list cannot be used: unreadable, no regular file, or no field at all. */

@@ -86,8 +86,8 @@ void ListPreview::SetTitles(int columnCount) {
     }
 }
 
-void ListPreview::ShowCp932Lines(const std::vector<std::vector<std::string>>& lines,
-                                 std::size_t shownLines, int columnCount) {
+void ListPreview::ShowLines(const std::vector<std::vector<Cp932String>>& lines,
+                            std::size_t shownLines, int columnCount) {
     std::vector<std::vector<QString>> shown;
     for (std::size_t i = 0; i < std::min(lines.size(), shownLines); ++i) {
         shown.emplace_back();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "text/cp932_text.h"
+
 namespace velmora::gui {
 
 /** Colours of one data cell. */
@@ -29,8 +31,8 @@ class ListPreview final : public QTableWidget {
     /** Shows the split lines: titles for `columnCount` columns, then one row per line. */
     void ShowLines(const std::vector<std::vector<QString>>& lines, int columnCount);
     /** The same for code page 932 fields, the first `shownLines` of them. */
-    void ShowCp932Lines(const std::vector<std::vector<std::string>>& lines, std::size_t shownLines,
-                        int columnCount);
+    void ShowLines(const std::vector<std::vector<Cp932String>>& lines, std::size_t shownLines,
+                   int columnCount);
     /** Back to the empty preview: 8 columns of width 60, 2 rows, every cell empty. */
     void Reset();
 

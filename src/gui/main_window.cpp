@@ -314,8 +314,7 @@ void MainWindow::ShowListPreview(const std::filesystem::path& path) {
         return;
     }
     preview_ = std::move(preview);
-    listPreview->ShowCp932Lines(preview_.lines, kPreviewLines,
-                                static_cast<int>(preview_.columnCount));
+    listPreview->ShowLines(preview_.lines, kPreviewLines, static_cast<int>(preview_.columnCount));
     SetControlState(ControlState::Ready);
     if (headerCheck->isChecked() && listPreview->rowCount() == 2) startButton->setEnabled(false);
 }

@@ -31,7 +31,8 @@ int BoxNumber(const QString& text, int fallback) {
     return isNumber ? value : fallback;
 }
 
-QString FromCp932(const std::string& text) { return QString::fromStdString(Cp932ToUtf8(text)); }
+// The list's text reaches the window here.
+QString FromCp932(Cp932View text) { return QString::fromStdString(ToUtf8(text)); }
 
 QString WithCsvExtension(QString chosen) {
     const QString name = QFileInfo(chosen).fileName();

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "text/cp932_text.h"
+
 class QLabel;
 class QWidget;
 
@@ -19,7 +21,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text);
 /** The box's text as a number, `fallback` when it is none. */
 int BoxNumber(const QString& text, int fallback);
 
-QString FromCp932(const std::string& text);
+QString FromCp932(Cp932View text);
 
 /** A name typed without the extension in the save dialog still gets a .csv file. */
 QString WithCsvExtension(QString chosen);

@@ -20,7 +20,7 @@ constexpr std::size_t kReadBlock = 1 << 16;
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
 // `text` holds at least one byte more than `limit`, so a character across the limit is seen whole.
-void CutOnCharBoundary(std::string& text, std::size_t limit) {
+void CutOnCharBoundary(Cp932String& text, std::size_t limit) {
     std::size_t pos = 0;
     while (pos < limit) {
         const std::size_t length = CharLengthAt(text, pos);
@@ -55,13 +55,12 @@ std::size_t NextLowByte(const char* data, std::size_t pos, std::size_t end) {
 
 // Quotes and commas are never the second byte of a character, so plain byte searches find them
 // on character boundaries.
-void SplitListLine(std::string_view line, std::vector<std::string_view>& fields,
-                   std::string& unquoted) {
+void SplitListLine(Cp932View line, std::vector<Cp932View>& fields, Cp932String& unquoted) {
     fields.clear();
     unquoted.clear();
     // Unquoting only shortens, so `unquoted` never grows past this and its views stay valid.
     unquoted.reserve(line.size());
-    constexpr auto npos = std::string_view::npos;
+    constexpr auto npos = Cp932View::npos;
     std::size_t pos = 0;
     while (pos < line.size()) {
         if (line[pos] == '"') {
@@ -82,7 +81,7 @@ void SplitListLine(std::string_view line, std::vector<std::string_view>& fields,
                 fields.push_back(line.substr(start, end - start));
             } else {
                 unquoted.append(line.substr(pos, end - pos));
-                fields.push_back(std::string_view(unquoted).substr(copiedUpTo));
+                fields.push_back(Cp932View(unquoted).substr(copiedUpTo));
             }
             pos = end == line.size() ? end : end + 1;  // past the closing quote
         } else {
@@ -97,15 +96,15 @@ void SplitListLine(std::string_view line, std::vector<std::string_view>& fields,
     }
 }
 
-void SplitListLine(std::string_view line, std::vector<std::string>& fields) {
-    std::vector<std::string_view> views;
-    std::string unquoted;
+void SplitListLine(Cp932View line, std::vector<Cp932String>& fields) {
+    std::vector<Cp932View> views;
+    Cp932String unquoted;
     SplitListLine(line, views, unquoted);
     fields.assign(views.begin(), views.end());
 }
 
-std::vector<std::string> SplitListLine(std::string_view line) {
-    std::vector<std::string> fields;
+std::vector<Cp932String> SplitListLine(Cp932View line) {
+    std::vector<Cp932String> fields;
     SplitListLine(line, fields);
     return fields;
 }
@@ -393,15 +392,21 @@ bool ListLineReader::Open(const std::filesystem::path& path, ListEncoding encodi
     return false;
 }
 
-bool ListLineReader::Next(std::string& line) {
-    std::string_view record;
+bool ListLineReader::Next(Cp932String& line) {
+    Cp932View record;
     const bool read = Next(record);
     line.assign(record);
     return read;
 }
 
-bool ListLineReader::Next(std::string_view& record) {
-    if (scanner_ && scanner_->Next(record, kMaxListLineBytes, kMaxListLineBytes)) return true;
+// The list's text enters the run here: code page 932 bytes as the file held them, or converted
+// from Unicode as it was read.
+bool ListLineReader::Next(Cp932View& record) {
+    std::string_view bytes;
+    if (scanner_ && scanner_->Next(bytes, kMaxListLineBytes, kMaxListLineBytes)) {
+        record = AsCp932(bytes);
+        return true;
+    }
     record = {};
     return false;
 }
@@ -460,7 +465,7 @@ ListPreview ReadListPreview(const std::filesystem::path& path, std::size_t maxLi
         const bool read = scanner.Next(record, kPreviewLineBytes + 1, kNoLimit);
         // A quote left open at the end is the run's refusal; the preview shows the record as read.
         if (!read && scanner.Error().kind != ErrorKind::UnclosedQuote) break;
-        std::string line(record);
+        Cp932String line(AsCp932(record));
         if (scanner.RecordBytes() > kPreviewLineBytes) {
             CutOnCharBoundary(line, kPreviewLineBytes);
             preview.cut = true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/failure.h"
+#include "text/cp932_text.h"
 
 namespace velmora {
 
@@ -21,15 +22,14 @@ namespace velmora {
  * never closed runs to the end of the record. A trailing comma adds an empty last field; an empty
  * record has no fields. Nothing is trimmed.
  */
-void SplitListLine(std::string_view line, std::vector<std::string>& fields);
-std::vector<std::string> SplitListLine(std::string_view line);
+void SplitListLine(Cp932View line, std::vector<Cp932String>& fields);
+std::vector<Cp932String> SplitListLine(Cp932View line);
 
 /**
  * The same split without copies: each field views `line`, or `unquoted` for a quoted field that
  * held doubled quotes. The views last while both texts stay unchanged; `unquoted` is reused.
  */
-void SplitListLine(std::string_view line, std::vector<std::string_view>& fields,
-                   std::string& unquoted);
+void SplitListLine(Cp932View line, std::vector<Cp932View>& fields, Cp932String& unquoted);
 
 /**
  * How a list file's bytes are read. Auto follows a byte order mark (UTF-8, UTF-16 LE or BE) and
@@ -93,10 +93,10 @@ class ListLineReader {
     bool Open(const std::filesystem::path& path, ListEncoding encoding = ListEncoding::Auto);
 
     /** Next record as code page 932 bytes; false (and `line` empty) at the end or on an error. */
-    bool Next(std::string& line);
+    bool Next(Cp932String& line);
 
     /** The same record without a copy; it views the reader's buffer until the next call. */
-    bool Next(std::string_view& record);
+    bool Next(Cp932View& record);
 
     /** Kind::None after a clean end of the text. */
     const ListReadError& Error() const;
@@ -124,7 +124,7 @@ ListCount CountListLines(const std::filesystem::path& path, ListEncoding encodin
                          std::stop_token stop);
 
 struct ListPreview {
-    std::vector<std::string> lines;  // code page 932 records, each at most kPreviewLineBytes
+    std::vector<Cp932String> lines;  // records, each at most kPreviewLineBytes
     bool cut = false;                // a record was shortened, or the byte budget ended the read
     ListReadError error;             // only why the file could not be opened
 };

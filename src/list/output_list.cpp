@@ -10,10 +10,10 @@ namespace {
 constexpr std::size_t kPendingLimit = 64 * 1024;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-void AppendQuoted(std::string& line, std::string_view value) {
+void AppendQuoted(Cp932String& line, Cp932View value) {
     line.push_back('"');
     // A doubled quote keeps the line at four columns; '"' is never a trail byte.
-    for (std::size_t quote; (quote = value.find('"')) != std::string_view::npos;) {
+    for (std::size_t quote; (quote = value.find('"')) != Cp932View::npos;) {
         line.append(value.substr(0, quote + 1)).push_back('"');
         value.remove_prefix(quote + 1);
     }
@@ -22,9 +22,9 @@ void AppendQuoted(std::string& line, std::string_view value) {
 
 }  // namespace
 
-void AppendQuotedValue(std::string& line, std::string_view value) { AppendQuoted(line, value); }
+void AppendQuotedValue(Cp932String& line, Cp932View value) { AppendQuoted(line, value); }
 
-void AppendOutputLine(const RowRecord& row, std::string& text) {
+void AppendOutputLine(const RowRecord& row, Cp932String& text) {
     AppendQuoted(text, row.corporateNumber);
     text.push_back(',');
     AppendQuoted(text, row.companyName);
@@ -35,9 +35,8 @@ void AppendOutputLine(const RowRecord& row, std::string& text) {
     text.append("\r\n");
 }
 
-const std::string& OutputHeaderLine() {
-    static const std::string header =
-        Utf8ToCp932("\"法人番号\",\"会社名\",\"住所\",\"取得元URL\"\r\n");
+const Cp932String& OutputHeaderLine() {
+    static const Cp932String header = ToCp932("\"法人番号\",\"会社名\",\"住所\",\"取得元URL\"\r\n");
     return header;
 }
 
@@ -58,7 +57,7 @@ bool OutputList::Open(const std::filesystem::path& path, OutputEncoding encoding
 }
 
 bool OutputList::Open(const std::filesystem::path& path, OutputEncoding encoding,
-                      std::string_view cp932Header) {
+                      Cp932View header) {
     Close();
     failed_ = false;
     pending_.clear();
@@ -70,28 +69,25 @@ bool OutputList::Open(const std::filesystem::path& path, OutputEncoding encoding
     // Our own buffer decides what reaches the file: whole lines only.
     std::setvbuf(file_, nullptr, _IONBF, 0);
     if (encoding_ == OutputEncoding::Utf8) pending_.append(kUtf8Bom);
-    return Append(cp932Header) && Flush();
+    return Append(header) && Flush();
 }
 
 bool OutputList::Write(const RowRecord& row) {
     if (file_ == nullptr || failed_) return false;
-    if (encoding_ == OutputEncoding::Utf8) {
-        line_.clear();
-        AppendOutputLine(row, line_);
-        return Append(line_);
-    }
-    AppendOutputLine(row, pending_);
-    return LineAdded();
+    line_.clear();
+    AppendOutputLine(row, line_);
+    return Append(line_);
 }
 
-bool OutputList::WriteLine(std::string_view cp932Line) { return Append(cp932Line); }
+bool OutputList::WriteLine(Cp932View line) { return Append(line); }
 
-bool OutputList::Append(std::string_view cp932Line) {
+// The run's text leaves here, in the file's encoding.
+bool OutputList::Append(Cp932View line) {
     if (file_ == nullptr || failed_) return false;
     if (encoding_ == OutputEncoding::Utf8) {
-        AppendCp932AsUtf8(cp932Line, pending_);
+        AppendAsUtf8(line, pending_);
     } else {
-        pending_.append(cp932Line);
+        AppendCp932FileBytes(line, pending_);
     }
     return LineAdded();
 }

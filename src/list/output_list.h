@@ -12,14 +12,14 @@
 namespace velmora {
 
 /** `value` in quotes, inner quotes doubled, appended to `line`. */
-void AppendQuotedValue(std::string& line, std::string_view value);
+void AppendQuotedValue(Cp932String& line, Cp932View value);
 
 /** One data line appended to `text`: the four values, each quoted (inner quotes doubled), then
  * CR LF. */
-void AppendOutputLine(const RowRecord& row, std::string& text);
+void AppendOutputLine(const RowRecord& row, Cp932String& text);
 
 /** The header line "法人番号","会社名","住所","取得元URL" in code page 932, with its CR LF. */
-const std::string& OutputHeaderLine();
+const Cp932String& OutputHeaderLine();
 
 /** The output list's text encoding: code page 932, or UTF-8 with a BOM on request. */
 enum class OutputEncoding { Cp932, Utf8 };
@@ -42,10 +42,9 @@ class OutputList {
     /** Creates or truncates the file and writes the header to it; false when that fails. */
     bool Open(const std::filesystem::path& path, OutputEncoding encoding = OutputEncoding::Cp932);
     /** Open for another CSV of the run's: the same manners, its own header (with its CR LF). */
-    bool Open(const std::filesystem::path& path, OutputEncoding encoding,
-              std::string_view cp932Header);
+    bool Open(const std::filesystem::path& path, OutputEncoding encoding, Cp932View header);
     /** A whole line of that CSV, code page 932, with its CR LF. */
-    bool WriteLine(std::string_view cp932Line);
+    bool WriteLine(Cp932View line);
     /** False once any write has failed. */
     bool Write(const RowRecord& row);
     /** Puts every waiting line in the file. */
@@ -54,7 +53,7 @@ class OutputList {
     bool Close();
 
   private:
-    bool Append(std::string_view cp932Line);
+    bool Append(Cp932View line);
     /** Writes the waiting lines once enough have gathered. */
     bool LineAdded();
     bool WritePending();
@@ -63,7 +62,7 @@ class OutputList {
     std::filesystem::path path_;
     OutputEncoding encoding_ = OutputEncoding::Cp932;
     std::string pending_;
-    std::string line_;  // a line on its way to UTF-8
+    Cp932String line_;  // a line on its way to the file
     /** Bytes of whole lines known to be in the file. */
     std::uintmax_t written_ = 0;
     bool failed_ = false;

@@ -7,8 +7,8 @@ namespace velmora {
 namespace {
 
 struct Brackets {
-    std::string_view open;
-    std::string_view close;
+    Cp932View open;
+    Cp932View close;
 };
 constexpr Brackets kNameBrackets{"\x81\x69", "\x81\x6A"};  // "（" and "）"
 constexpr Brackets kAddressBrackets{"-", "-"};
@@ -19,7 +19,7 @@ constexpr Brackets kAddressBrackets{"-", "-"};
 // did. The buffer is sized for the worst case, each byte a two-byte bracket.
 class FieldCleaner {
   public:
-    FieldCleaner(std::string& cleaned, std::size_t fieldBytes, const Brackets& brackets)
+    FieldCleaner(Cp932String& cleaned, std::size_t fieldBytes, const Brackets& brackets)
         : cleaned_(cleaned), brackets_(brackets) {
         cleaned_.resize(fieldBytes * 2);
         out_ = cleaned_.data();
@@ -55,45 +55,45 @@ class FieldCleaner {
 
     void Finish() {
         const std::size_t size = static_cast<std::size_t>(out_ - cleaned_.data());
-        const std::string_view kept = TrimBlanks(std::string_view(cleaned_.data(), size));
+        const Cp932View kept = TrimBlanks(Cp932View(cleaned_.data(), size));
         cleaned_.erase(0, static_cast<std::size_t>(kept.data() - cleaned_.data()));
         cleaned_.resize(kept.size());
     }
 
   private:
-    void Write(std::string_view bytes) {
+    void Write(Cp932View bytes) {
         for (const char b : bytes) *out_++ = b;
     }
 
-    std::string& cleaned_;
+    Cp932String& cleaned_;
     const Brackets& brackets_;
     char* out_ = nullptr;
     bool afterCr_ = false;
 };
 
-void Clean(std::string_view field, const Brackets& brackets, std::string& cleaned) {
+void Clean(Cp932View field, const Brackets& brackets, Cp932String& cleaned) {
     FieldCleaner cleaner(cleaned, field.size(), brackets);
     for (const char c : field) cleaner.Put(c);
     cleaner.Finish();
 }
 
-std::string Cleaned(std::string_view field, void (*clean)(std::string_view, std::string&)) {
-    std::string cleaned;
+Cp932String Cleaned(Cp932View field, void (*clean)(Cp932View, Cp932String&)) {
+    Cp932String cleaned;
     clean(field, cleaned);
     return cleaned;
 }
 
 }  // namespace
 
-void CleanCompanyName(std::string_view field, std::string& cleaned) {
+void CleanCompanyName(Cp932View field, Cp932String& cleaned) {
     Clean(field, kNameBrackets, cleaned);
 }
 
-void CleanAddress(std::string_view field, std::string& cleaned) {
+void CleanAddress(Cp932View field, Cp932String& cleaned) {
     Clean(field, kAddressBrackets, cleaned);
 }
 
-void CleanCorporateNumber(std::string_view field, std::string& cleaned) {
+void CleanCorporateNumber(Cp932View field, Cp932String& cleaned) {
     // Made half-width first, then cleaned as a name: each character's half-width form goes
     // straight on to the name's cleaning.
     FieldCleaner cleaner(cleaned, field.size(), kNameBrackets);
@@ -105,12 +105,10 @@ void CleanCorporateNumber(std::string_view field, std::string& cleaned) {
     cleaner.Finish();
 }
 
-std::string CleanCompanyName(std::string_view field) { return Cleaned(field, CleanCompanyName); }
+Cp932String CleanCompanyName(Cp932View field) { return Cleaned(field, CleanCompanyName); }
 
-std::string CleanAddress(std::string_view field) { return Cleaned(field, CleanAddress); }
+Cp932String CleanAddress(Cp932View field) { return Cleaned(field, CleanAddress); }
 
-std::string CleanCorporateNumber(std::string_view field) {
-    return Cleaned(field, CleanCorporateNumber);
-}
+Cp932String CleanCorporateNumber(Cp932View field) { return Cleaned(field, CleanCorporateNumber); }
 
 }  // namespace velmora

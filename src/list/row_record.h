@@ -1,15 +1,15 @@
 #pragma once
 
-#include <string>
+#include "text/cp932_text.h"
 
 namespace velmora {
 
-/** The row in progress, in the order of the output columns; every text is code page 932. */
+/** The row in progress, in the order of the output columns. */
 struct RowRecord {
-    std::string corporateNumber;
-    std::string companyName;
-    std::string address;
-    std::string sourceUrl;
+    Cp932String corporateNumber;
+    Cp932String companyName;
+    Cp932String address;
+    Cp932String sourceUrl;
 };
 
 /** 0-based list columns of the three roles; -1 when a role has no column. */

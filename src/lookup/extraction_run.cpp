@@ -24,7 +24,7 @@ int ParseWaitSetting(std::string_view text) {
 }
 
 // The field of a role's column; a role without a column, or a column the row lacks, reads empty.
-std::string_view FieldAt(const std::vector<std::string_view>& fields, int column) {
+Cp932View FieldAt(const std::vector<Cp932View>& fields, int column) {
     if (column < 0 || static_cast<std::size_t>(column) >= fields.size()) return {};
     return fields[static_cast<std::size_t>(column)];
 }
@@ -82,7 +82,7 @@ void ExtractionRun::Pause(milliseconds duration) {
     if (!StopRequested()) sleeper_.SleepFor(duration, StopToken());
 }
 
-bool ExtractionRun::FillRow(std::string_view line) {
+bool ExtractionRun::FillRow(Cp932View line) {
     // Each value is overwritten, not the record replaced: the buffers serve every row.
     row_.sourceUrl.clear();
     SplitListLine(TrimBlanks(line), fields_, unquoted_);
@@ -107,7 +107,7 @@ bool ExtractionRun::LookUpRow(LookupResult& result) {
             result.match = {MatchResult::BadNumber, 0, {}, std::string(NumberProblemNote(reading))};
             return false;
         }
-        row_.corporateNumber = reading.number;
+        row_.corporateNumber = AsCp932(reading.number);  // digits: the same bytes
         result = source_.ReadDetailPage(row_, *this);
         if (reading.rewritten && result.match.result == MatchResult::Match) {
             result.match.result = MatchResult::TolerantMatch;
@@ -171,7 +171,7 @@ RunOutcome ExtractionRun::ProcessList() {
     host_.ShowPreparing(range.totalRows);
 
     ListLineReader reader;
-    std::string_view line;
+    Cp932View line;
     bool readable = range.totalRows == 0 || reader.Open(settings_.listPath, settings_.listEncoding);
     for (std::size_t index = 0; readable && index < range.firstRowIndex; ++index) {
         readable = reader.Next(line);

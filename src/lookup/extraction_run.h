@@ -76,7 +76,7 @@ class ExtractionRun final : public RunControl {
 
     RunOutcome ProcessList();
     /** Fills the row record from a split line; false for a line without fields. */
-    bool FillRow(std::string_view line);
+    bool FillRow(Cp932View line);
     /** Runs the lookup the row calls for; false when it needs none or its number is unusable. */
     bool LookUpRow(LookupResult& result);
     /** Writes a row's output line and its report line; false when a write failed. */
@@ -95,8 +95,8 @@ class ExtractionRun final : public RunControl {
     bool reporting_ = false;
     MatchCounts counts_;
     RowRecord row_;
-    std::vector<std::string_view> fields_;  // views of the current record or of unquoted_
-    std::string unquoted_;
+    std::vector<Cp932View> fields_;  // views of the current record or of unquoted_
+    Cp932String unquoted_;
     std::vector<HeldRow> heldRows_;
 };
 

@@ -71,13 +71,13 @@ std::optional<double> ParseDecimal(std::string_view text) {
     return value;
 }
 
-StartRefusal CheckNumberColumn(const std::vector<std::vector<std::string>>& previewLines,
+StartRefusal CheckNumberColumn(const std::vector<std::vector<Cp932String>>& previewLines,
                                bool headerRow, int numberColumn) {
     const std::size_t last = std::min(previewLines.size(), kPreviewLines);
     for (std::size_t i = headerRow ? 1 : 0; i < last; ++i) {
         const auto& fields = previewLines[i];
         if (numberColumn < 0 || static_cast<std::size_t>(numberColumn) >= fields.size()) continue;
-        if (ParseDecimal(fields[static_cast<std::size_t>(numberColumn)]).value_or(0) > 0) {
+        if (ParseDecimal(BytesOf(fields[static_cast<std::size_t>(numberColumn)])).value_or(0) > 0) {
             return std::nullopt;
         }
     }

@@ -26,7 +26,7 @@ StartRefusal CheckStartRow(long startRow, const std::filesystem::path& listPath,
  * A number column must give a value above 0 in at least one data row of the preview
  * (`previewLines`: the list's first lines split; the title line is skipped when `headerRow`).
  */
-StartRefusal CheckNumberColumn(const std::vector<std::vector<std::string>>& previewLines,
+StartRefusal CheckNumberColumn(const std::vector<std::vector<Cp932String>>& previewLines,
                                bool headerRow, int numberColumn);
 
 /** Without a number column, both the name and the address need a column. */

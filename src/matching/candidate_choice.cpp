@@ -14,7 +14,7 @@ using messages::kNoteByStreet;
 using messages::kNoteFirstFilled;
 using messages::kNoteNotSingledOut;
 
-std::string_view WithoutPrefix(std::string_view text, std::string_view prefix) {
+Cp932View WithoutPrefix(Cp932View text, Cp932View prefix) {
     if (!prefix.empty() && text.substr(0, prefix.size()) == prefix)
         text.remove_prefix(prefix.size());
     return text;
@@ -41,31 +41,30 @@ Result<void> PrepareNameSearch(const RowRecord& row, AreaResolution& area, NameS
     return Done();
 }
 
-bool CandidateMatches(std::string_view name, std::string_view address, std::string_view searchName,
-                      std::string_view rowArea) {
+bool CandidateMatches(Cp932View name, Cp932View address, Cp932View searchName, Cp932View rowArea) {
     if (!EqualsIgnoringCase(name, searchName)) return false;
     return rowArea.empty() || ContainsCp932(address, rowArea);
 }
 
-std::string StreetKey(std::string_view cp932Address, std::string_view area, std::string_view city) {
-    const std::string_view street = WithoutPrefix(WithoutPrefix(cp932Address, area), city);
+Cp932String StreetKey(Cp932View address, Cp932View area, Cp932View city) {
+    const Cp932View street = WithoutPrefix(WithoutPrefix(address, area), city);
     // Longest first: 番地 before 番. Widths are folded before: "－" is "-" by then.
-    static const std::vector<std::string> kMarks = [] {
-        std::vector<std::string> marks;
+    static const std::vector<Cp932String> kMarks = [] {
+        std::vector<Cp932String> marks;
         for (const char* mark : {"丁目", "番地", "番", "号", "ー", "―", "‐"}) {
-            marks.push_back(Utf8ToCp932(mark));
+            marks.push_back(ToCp932(mark));
         }
         return marks;
     }();
-    const std::string key = NormalisedText(street);
+    const Cp932String key = NormalisedText(street);
     // One pass, character by character: a mark becomes "-", and a run of them one "-".
-    std::string joined;
+    Cp932String joined;
     const auto dash = [&joined] {
         if (!joined.empty() && joined.back() != '-') joined.push_back('-');
     };
     for (std::size_t pos = 0; pos < key.size();) {
-        const std::string_view rest = std::string_view(key).substr(pos);
-        const auto mark = std::find_if(kMarks.begin(), kMarks.end(), [rest](const std::string& m) {
+        const Cp932View rest = Cp932View(key).substr(pos);
+        const auto mark = std::find_if(kMarks.begin(), kMarks.end(), [rest](const Cp932String& m) {
             return rest.starts_with(m);
         });
         if (mark != kMarks.end()) {

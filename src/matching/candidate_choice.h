@@ -12,21 +12,21 @@
 
 namespace velmora {
 
-/** What a search by name asks for, whichever source answers it; every text code page 932. */
+/** What a search by name asks for, whichever source answers it. */
 struct NameSearch {
     /** The row's name as the list gave it, cleaned. */
-    std::string listName;
+    Cp932String listName;
     /** The row's name with its legal form written out. */
-    std::string searchName;
+    Cp932String searchName;
     /** The two-digit prefecture code and the city code of the row's address; empty if unknown. */
-    std::string areaCode;
-    std::string cityCode;
+    Cp932String areaCode;
+    Cp932String cityCode;
     /** The prefecture as the address names it: a candidate's address must hold it. */
-    std::string rowArea;
+    Cp932String rowArea;
     /** The municipality as the address names it. */
-    std::string rowCity;
+    Cp932String rowCity;
     /** The row's address. */
-    std::string address;
+    Cp932String address;
 };
 
 /** Resolves the row's area and expands its name; fails only when the reference database does. */
@@ -36,20 +36,19 @@ Result<void> PrepareNameSearch(const RowRecord& row, AreaResolution& area, NameS
  * The comparison a candidate of a search result passes: the same name, Latin letter case aside,
  * and an address that holds the row's prefecture when the row named one.
  */
-bool CandidateMatches(std::string_view name, std::string_view address, std::string_view searchName,
-                      std::string_view rowArea);
+bool CandidateMatches(Cp932View name, Cp932View address, Cp932View searchName, Cp932View rowArea);
 
 /**
  * What decides between namesakes: the address after its prefecture and municipality (each taken
  * off when it stands in front), widths folded, 丁目, 番地, 番, 号 and every dash as "-".
  */
-std::string StreetKey(std::string_view cp932Address, std::string_view area, std::string_view city);
+Cp932String StreetKey(Cp932View address, Cp932View area, Cp932View city);
 
-/** A corporation a source offers for a row; code page 932 but for `note`. */
+/** A corporation a source offers for a row. */
 struct Candidate {
-    std::string_view number;
-    std::string_view name;
-    std::string_view address;
+    std::string_view number;  // 13 digits, the same bytes in either encoding
+    Cp932View name;
+    Cp932View address;
     /** What the report should say of it when it is filled in (a close), UTF-8. */
     std::string_view note;
 };
@@ -72,7 +71,7 @@ class CandidateChoice {
   private:
     struct Fitted {
         std::string number;
-        std::string street;
+        Cp932String street;
         std::string note;
         bool exact = true;  // the site's comparison accepts it
         TolerantFit fit = TolerantFit::Same;
@@ -84,7 +83,7 @@ class CandidateChoice {
 
     MatchMode mode_;
     const NameSearch& search_;
-    std::string listStreet_;
+    Cp932String listStreet_;
     TolerantName listName_;
     TolerantName candidateName_;
     std::vector<Fitted> fitted_;  // in the order offered

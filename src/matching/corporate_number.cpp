@@ -56,7 +56,9 @@ bool IsValidCorporateNumber(std::string_view number) {
     return number[0] - '0' == 9 - sum % 9;
 }
 
-NumberReading ReadCorporateNumber(std::string_view cell, bool lenient) {
+NumberReading ReadCorporateNumber(Cp932View listCell, bool lenient) {
+    // What the rules below look for is ASCII or fixed code page 932 bytes.
+    const std::string_view cell = BytesOf(listCell);
     NumberReading reading;
     reading.number = std::string(cell);
     if (IsExponentForm(cell)) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/cp932_text.h"
+
 namespace velmora {
 
 /**
@@ -32,6 +34,6 @@ struct NumberReading {
  * Reads a cleaned number cell (half-width already). `lenient` also takes the qualified invoice
  * issuer form ("T" and the corporation's number) and hyphens or spaces between digits.
  */
-NumberReading ReadCorporateNumber(std::string_view cell, bool lenient);
+NumberReading ReadCorporateNumber(Cp932View cell, bool lenient);
 
 }  // namespace velmora

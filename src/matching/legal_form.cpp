@@ -19,21 +19,21 @@ const std::vector<LegalFormAbbreviation>& LegalFormAbbreviations() {
             {"（一社）", "一般社団法人"}, {"（特非）", "特定非営利活動法人"},
         };
         std::vector<LegalFormAbbreviation> table;
-        for (const auto& [from, to] : utf8) table.push_back({Utf8ToCp932(from), Utf8ToCp932(to)});
+        for (const auto& [from, to] : utf8) table.push_back({ToCp932(from), ToCp932(to)});
         return table;
     }();
     return kAbbreviations;
 }
 
-std::string ExpandLegalForm(std::string_view companyName) {
+Cp932String ExpandLegalForm(Cp932View companyName) {
     // Applied in this order, each to the result of the ones before; then the spaces of either
     // width go.
-    static const std::string kWideSpace = Utf8ToCp932("　");
-    std::string name(companyName);
+    static const Cp932String kWideSpace = ToCp932("　");
+    Cp932String name(companyName);
     for (const auto& [from, to] : LegalFormAbbreviations()) name = ReplaceAllCp932(name, from, to);
     name = ReplaceAllCp932(name, kWideSpace, "");
     name = ReplaceAllCp932(name, " ", "");
-    return std::string(TrimBlanks(name));
+    return Cp932String(TrimBlanks(Cp932View(name)));
 }
 
 }  // namespace velmora

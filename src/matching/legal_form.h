@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-#include <string_view>
 #include <vector>
+#include "text/cp932_text.h"
 
 namespace velmora {
 
@@ -10,12 +9,12 @@ namespace velmora {
  * Writes bracketed legal-form abbreviations out in full where they stand (（株） becomes 株式会社)
  * and removes every space of either width; the result is trimmed.
  */
-std::string ExpandLegalForm(std::string_view companyName);
+Cp932String ExpandLegalForm(Cp932View companyName);
 
 /** A bracketed abbreviation and the legal form it is written out as; code page 932. */
 struct LegalFormAbbreviation {
-    std::string bracketed;
-    std::string fullName;
+    Cp932String bracketed;
+    Cp932String fullName;
 };
 
 /** The abbreviations ExpandLegalForm writes out, in the order it applies them. */

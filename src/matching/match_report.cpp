@@ -6,22 +6,22 @@
 
 namespace velmora {
 
-const std::string& MatchReportHeaderLine() {
-    static const std::string header = Utf8ToCp932(messages::kReportHeader);
+const Cp932String& MatchReportHeaderLine() {
+    static const Cp932String header = ToCp932(messages::kReportHeader);
     return header;
 }
 
-std::string FormatMatchReportLine(std::size_t lineNumber, const RowMatch& match) {
-    std::string line;
-    AppendQuotedValue(line, std::to_string(lineNumber));
+Cp932String FormatMatchReportLine(std::size_t lineNumber, const RowMatch& match) {
+    Cp932String line;
+    AppendQuotedValue(line, ToCp932(std::to_string(lineNumber)));
     line.push_back(',');
-    AppendQuotedValue(line, Utf8ToCp932(MatchResultLabel(match.result)));
+    AppendQuotedValue(line, ToCp932(MatchResultLabel(match.result)));
     line.push_back(',');
-    AppendQuotedValue(line, std::to_string(match.candidates));
+    AppendQuotedValue(line, ToCp932(std::to_string(match.candidates)));
     line.push_back(',');
-    AppendQuotedValue(line, match.number);
+    AppendQuotedValue(line, ToCp932(match.number));
     line.push_back(',');
-    AppendQuotedValue(line, Utf8ToCp932(match.detail));
+    AppendQuotedValue(line, ToCp932(match.detail));
     line.append("\r\n");
     return line;
 }

@@ -10,10 +10,10 @@
 namespace velmora {
 
 /** The header "行番号","照合結果","候補数","法人番号","詳細" in code page 932, with its CR LF. */
-const std::string& MatchReportHeaderLine();
+const Cp932String& MatchReportHeaderLine();
 
 /** One report line in code page 932: every value quoted, CR LF. */
-std::string FormatMatchReportLine(std::size_t lineNumber, const RowMatch& match);
+Cp932String FormatMatchReportLine(std::size_t lineNumber, const RowMatch& match);
 
 /** Where the window puts a run's report: "<output name>_照合結果.csv" beside the output. */
 std::filesystem::path MatchReportPathFor(const std::filesystem::path& outputPath);

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <string>
-#include <string_view>
+
+#include "text/cp932_text.h"
 
 namespace velmora {
 
@@ -11,6 +12,6 @@ namespace velmora {
  * character. Two names have equal keys exactly when EqualsIgnoringCase holds for them, so an index
  * on the key finds every name the site's comparison accepts and nothing else.
  */
-std::string ExactNameKey(std::string_view cp932Name);
+std::string ExactNameKey(Cp932View name);
 
 }  // namespace velmora

@@ -428,7 +428,7 @@ void AppendCode(Code code, std::string& out) {
 std::vector<Code> CodesOf(std::string_view cp932) {
     std::vector<Code> codes;
     for (std::size_t pos = 0; pos < cp932.size();) {
-        const std::size_t length = CharLengthAt(cp932, pos);
+        const std::size_t length = CharLengthAt(AsCp932(cp932), pos);
         const auto first = static_cast<unsigned char>(cp932[pos]);
         codes.push_back(length == 1 ? first
                                     : static_cast<Code>(
@@ -722,9 +722,9 @@ void Tables::BuildLegalForms() {
 
         // The bracketed abbreviations a run writes out, (株) and the like.
         for (const LegalFormAbbreviation& abbreviation : LegalFormAbbreviations()) {
-            if (abbreviation.fullName != full) continue;
-            AddPattern(front_, abbreviation.bracketed, form, true);
-            AddPattern(back_, abbreviation.bracketed, form, true);
+            if (BytesOf(abbreviation.fullName) != full) continue;
+            AddPattern(front_, BytesOf(abbreviation.bracketed), form, true);
+            AddPattern(back_, BytesOf(abbreviation.bracketed), form, true);
         }
 
         // Bank files write ｶ)ﾔﾏﾀﾞ for a legal form in front, ﾔﾏﾀﾞ(ｶ behind, (ｶ) amid a name; the
@@ -812,13 +812,18 @@ std::string_view NormalisationLabel(NormalisationKind kind) {
     return {};
 }
 
-TolerantName MakeTolerantName(std::string_view cp932Name) {
-    TolerantName name;
-    MakeTolerantName(cp932Name, name);
-    return name;
+TolerantName MakeTolerantName(Cp932View name) {
+    TolerantName tolerant;
+    MakeTolerantName(name, tolerant);
+    return tolerant;
 }
 
-void MakeTolerantName(std::string_view cp932Name, TolerantName& into) {
+void MakeTolerantName(Cp932View name, TolerantName& into) {
+    // Keys are stored in the register: a character beyond code page 932 keys as "?", as it did
+    // before such characters were kept.
+    Cp932String folded;
+    if (HoldsEscape(name)) folded = WithEscapesAsQuestionMarks(name);
+    const std::string_view cp932Name = BytesOf(folded.empty() ? name : Cp932View(folded));
     const Tables& tables = TheTables();
     CodeBuffer buffer(Tables::MaxCodes(cp932Name.size()));
     Code* codes = buffer.codes();
@@ -866,14 +871,14 @@ void MakeTolerantName(std::string_view cp932Name, TolerantName& into) {
     }
 }
 
-std::string NormalisedText(std::string_view cp932Text) {
+Cp932String NormalisedText(Cp932View cp932Text) {
     CodeBuffer buffer(Tables::MaxCodes(cp932Text.size()));
     NormalisationSet dropped;
     const std::size_t count =
-        TheTables().Normalise(cp932Text, buffer.codes(), buffer.kinds(), dropped);
+        TheTables().Normalise(BytesOf(cp932Text), buffer.codes(), buffer.kinds(), dropped);
     std::string text;
     for (std::size_t i = 0; i < count; ++i) AppendCode(buffer.codes()[i], text);
-    return text;
+    return Cp932String(AsCp932(text));
 }
 
 bool SameLegalForm(const TolerantName& a, const TolerantName& b) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/cp932_text.h"
+
 namespace velmora {
 
 /** Where a name carries its legal form: in front (前株), behind (後株) or nowhere found. */
@@ -64,16 +66,16 @@ struct TolerantName {
  * a character become "?". One legal form is split off, the longest that stands at the front, else
  * the longest at the back, and only when some name is left beside it; one amid the name stays.
  */
-TolerantName MakeTolerantName(std::string_view cp932Name);
+TolerantName MakeTolerantName(Cp932View name);
 
 /** MakeTolerantName into `into`, reusing its key's buffer; no allocation once it is big enough. */
-void MakeTolerantName(std::string_view cp932Name, TolerantName& into);
+void MakeTolerantName(Cp932View name, TolerantName& into);
 
 /**
  * Every character of a code page 932 text normalised as the key's are, legal forms left where they
  * stand: for texts other than names (the street of an address).
  */
-std::string NormalisedText(std::string_view cp932Text);
+Cp932String NormalisedText(Cp932View cp932Text);
 
 /** True when both names carry the same legal form, or neither carries one. */
 bool SameLegalForm(const TolerantName& a, const TolerantName& b);

@@ -11,6 +11,29 @@ namespace velmora {
 enum class TextForm { Cp932, Utf8, Utf16Le, Utf16Be };
 
 /**
+ * What a converter writes in place of input it cannot convert: `text`, unless `missing` is set;
+ * then `missing` gets the input bytes of each character (or broken sequence) and writes what
+ * stands for it.
+ */
+struct Replacement {
+    Replacement(std::string_view text) : text(text) {}
+    Replacement(const char* text) : text(text) {}
+    Replacement(std::string_view text, void (*missing)(std::string_view bad, std::string& output))
+        : text(text), missing(missing) {}
+
+    void Write(std::string_view bad, std::string& output) const {
+        if (missing) {
+            missing(bad, output);
+        } else {
+            output.append(text);
+        }
+    }
+
+    std::string_view text;
+    void (*missing)(std::string_view bad, std::string& output) = nullptr;
+};
+
+/**
  * One direction of conversion between code page 932 and Unicode, through the operating system's
  * own converter (iconv on Linux, the Win32 code page functions on Windows). Both give the same
  * bytes for the same input: where their tables differ, cp932_differences.h decides.
@@ -31,11 +54,12 @@ class CodePageConverter {
     void Reset();
 
     /**
-     * Appends the conversion of `input` to `output`. What does not convert becomes `replacement`
-     * and is skipped by BadCharacterLength. A character cut off at the end is one bad character,
-     * unless `moreFollows`: then it is left over, and the result is how many bytes were left.
+     * Appends the conversion of `input` to `output`. What does not convert is written by
+     * `replacement` and is skipped by BadCharacterLength. A character cut off at the end is one
+     * bad character, unless `moreFollows`: then it is left over, and the result is how many bytes
+     * were left.
      */
-    std::size_t Append(std::string_view input, std::string& output, std::string_view replacement,
+    std::size_t Append(std::string_view input, std::string& output, const Replacement& replacement,
                        bool moreFollows);
 
   private:
@@ -52,9 +76,11 @@ std::size_t BadCharacterLength(TextForm from, std::string_view rest);
 
 /** What a converter that could not open appends: `replacement` for each character of `input`. */
 inline std::size_t AppendUnconverted(TextForm from, std::string_view input, std::string& output,
-                                     std::string_view replacement) {
-    for (std::size_t i = 0; i < input.size(); i += BadCharacterLength(from, input.substr(i))) {
-        output.append(replacement);
+                                     const Replacement& replacement) {
+    for (std::size_t i = 0; i < input.size();) {
+        const std::size_t length = BadCharacterLength(from, input.substr(i));
+        replacement.Write(input.substr(i, length), output);
+        i += length;
     }
     return 0;
 }

@@ -224,7 +224,7 @@ class ReadingThread {
             ReadRecord& read = batch.records[batch.count];
             const ReadStep step = reader_.Next(read.record);
             if (step == ReadStep::Record) {
-                cp932Name_ = Utf8ToCp932(read.record.name);
+                cp932Name_ = ToCp932(read.record.name);
                 read.nameKey = ExactNameKey(cp932Name_);
                 MakeTolerantName(cp932Name_, tolerantName_);
                 read.tolerantKey = tolerantName_.key;
@@ -241,7 +241,7 @@ class ReadingThread {
     }
 
     DownloadReader& reader_;
-    std::string cp932Name_;
+    Cp932String cp932Name_;
     TolerantName tolerantName_;
     std::array<Batch, 3> batches_;
     std::mutex mutex_;

@@ -15,13 +15,14 @@ namespace {
 LookupResult Failed(Failure failure) { return {LookupResult::Status::Failed, std::move(failure)}; }
 
 // Name and address as the site's pages show them, in the row's code page.
-std::string ShownName(const RegisterEntry& entry) {
-    return std::string(TrimBlanks(Utf8ToCp932(entry.name)));
+// The register's text enters the run here.
+Cp932String ShownName(const RegisterEntry& entry) {
+    return Cp932String(TrimBlanks(Cp932View(ToCp932(entry.name))));
 }
 
-std::string ShownAddress(const RegisterEntry& entry) {
-    return std::string(
-        TrimBlanks(Utf8ToCp932(entry.prefectureName + entry.cityName + entry.streetNumber)));
+Cp932String ShownAddress(const RegisterEntry& entry) {
+    return Cp932String(
+        TrimBlanks(Cp932View(ToCp932(entry.prefectureName + entry.cityName + entry.streetNumber))));
 }
 
 // What the report says of a closed corporation: when it closed and who took over.
@@ -52,8 +53,8 @@ LookupResult RegisterLookup::SearchByName(RowRecord& row, RunControl& control) {
     if (search.searchName.empty()) return LookupResult(RowMatch{MatchResult::NotFound, 0, {}, {}});
     CandidateChoice choice(control.NameMatching(), search);
     const auto offer = [&choice](const RegisterEntry& entry) {
-        const std::string name = ShownName(entry);
-        const std::string address = ShownAddress(entry);
+        const Cp932String name = ShownName(entry);
+        const Cp932String address = ShownAddress(entry);
         const std::string note = CloseNote(entry);
         choice.Offer({entry.number, name, address, note});
         return true;
@@ -61,23 +62,24 @@ LookupResult RegisterLookup::SearchByName(RowRecord& row, RunControl& control) {
     // The tolerant key holds every name the exact comparison accepts, and more.
     const Result<void> visited =
         control.NameMatching() == MatchMode::Tolerant
-            ? store.VisitByTolerantKey(search.areaCode, search.cityCode,
+            ? store.VisitByTolerantKey(BytesOf(search.areaCode), BytesOf(search.cityCode),
                                        MakeTolerantName(search.listName).key, offer)
-            : store.VisitByName(search.areaCode, search.cityCode, ExactNameKey(search.searchName),
-                                offer);
+            : store.VisitByName(BytesOf(search.areaCode), BytesOf(search.cityCode),
+                                ExactNameKey(search.searchName), offer);
     if (!visited.has_value()) return Failed(visited.error());
     LookupResult found;
     found.match = choice.Decide();
     if (!found.match.number.empty()) {
-        row.corporateNumber = found.match.number;
-        row.sourceUrl = detailUrl_(found.match.number);
+        row.corporateNumber = AsCp932(found.match.number);  // digits: the same bytes
+        row.sourceUrl = ToCp932(detailUrl_(found.match.number));
     }
     return found;
 }
 
 LookupResult RegisterLookup::ReadDetailPage(RowRecord& row, RunControl&) {
     if (!register_) return Failed(register_.error());
-    const auto answer = register_->FindByNumber(row.corporateNumber);
+    const std::string number(BytesOf(row.corporateNumber));  // checked digits
+    const auto answer = register_->FindByNumber(number);
     if (!answer) return Failed(answer.error());
     const std::optional<RegisterEntry>& entry = *answer;
     LookupResult found;
@@ -88,8 +90,8 @@ LookupResult RegisterLookup::ReadDetailPage(RowRecord& row, RunControl&) {
     }
     row.companyName = ShownName(*entry);
     row.address = ShownAddress(*entry);
-    row.sourceUrl = detailUrl_(row.corporateNumber);
-    found.match = {MatchResult::Match, 1, row.corporateNumber, CloseNote(*entry)};
+    row.sourceUrl = ToCp932(detailUrl_(number));
+    found.match = {MatchResult::Match, 1, number, CloseNote(*entry)};
     return found;
 }
 

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/cp932_text.h"
+
 namespace velmora::site {
 
 /**
@@ -17,6 +19,6 @@ std::vector<std::string> LoadPageLines(const std::filesystem::path& responseFile
 std::string_view LineHead(std::string_view line);
 
 /** The line trimmed, converted to code page 932, stripped of tags and trimmed again. */
-std::string CellText(std::string_view line);
+Cp932String CellText(std::string_view line);
 
 }  // namespace velmora::site

@@ -30,11 +30,11 @@ bool Stopped(const std::stop_token& stop) { return stop.stop_requested(); }
 
 }  // namespace
 
-std::string FormEncode(std::string_view cp932Name) {
+std::string FormEncode(Cp932View name) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     static constexpr std::string_view kKept = "!$'()*-.@_";
     std::string encoded;
-    for (const char c : Cp932ToUtf8(cp932Name)) {
+    for (const char c : ToUtf8(name)) {
         const auto byte = static_cast<unsigned char>(c);
         if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
             (byte >= '0' && byte <= '9') || kKept.find(c) != std::string_view::npos) {
@@ -51,35 +51,38 @@ std::string FormEncode(std::string_view cp932Name) {
 std::string ScanFormToken(const std::vector<std::string>& lines, const std::stop_token& stop) {
     for (const std::string& line : lines) {
         if (LineHead(line) == "<fo" && line.find("houjin_bangou") != std::string::npos) {
-            std::string text = Utf8ToCp932(TrimBlanks(line));
+            Cp932String text = ToCp932(TrimBlanks(line));
             const std::size_t value = FindCp932(text, "value=");
-            if (value == std::string::npos) return {};
+            if (value == Cp932String::npos) return {};
             text.erase(0, value);
             const std::size_t slash = FindCp932(text, "/");
-            if (slash == std::string::npos) return {};
+            if (slash == Cp932String::npos) return {};
             text.resize(slash);
             text = ReplaceAllCp932(ReplaceAllCp932(text, "value=", ""), "\"", "");
-            return std::string(TrimBlanks(text));
+            // The form's token goes back in the bytes the page's text had in code page 932.
+            std::string token;
+            AppendCp932FileBytes(TrimBlanks(Cp932View(text)), token);
+            return token;
         }
         if (Stopped(stop)) return {};
     }
     return {};
 }
 
-std::string BuildSearchBody(const std::string& token, const std::string& searchName,
-                            const std::string& areaCode, const std::string& cityCode) {
+std::string BuildSearchBody(const std::string& token, Cp932View searchName, Cp932View areaCode,
+                            Cp932View cityCode) {
     std::string body;
     body.append(kTokenField).append(token).append(kSearchOptions);
     body.append(kNameField).append(FormEncode(searchName));
-    if (!areaCode.empty()) body.append(kAreaField).append(areaCode);
-    if (!cityCode.empty()) body.append(kCityField).append(cityCode);
+    if (!areaCode.empty()) body.append(kAreaField).append(BytesOf(areaCode));
+    if (!cityCode.empty()) body.append(kCityField).append(BytesOf(cityCode));
     body.append(kClosingField);
     return body;
 }
 
 void VisitSearchResults(const std::vector<std::string>& lines, const SearchResultVisit& visit,
                         const std::stop_token& stop) {
-    std::string currentNumber;
+    Cp932String currentNumber;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view head = LineHead(lines[i]);
         if (head == "<th") {

@@ -1,5 +1,7 @@
 #include "site/site_client.h"
 
+#include "text/encoding.h"
+
 #include <curl/curl.h>
 
 #include "matching/candidate_choice.h"
@@ -133,16 +135,16 @@ LookupResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
     CandidateChoice choice(control.NameMatching(), search);
     VisitSearchResults(
         LoadPageLines(page),
-        [&choice](const std::string& number, const std::string& name, const std::string& address) {
-            choice.Offer({number, name, address, {}});
+        [&choice](const Cp932String& number, const Cp932String& name, const Cp932String& address) {
+            choice.Offer({BytesOf(number), name, address, {}});
             return true;
         },
         {});
     LookupResult found;
     found.match = choice.Decide();
     if (!found.match.number.empty()) {
-        row.corporateNumber = found.match.number;
-        row.sourceUrl = DetailPageUrl(http_.SiteBase(), found.match.number);
+        row.corporateNumber = AsCp932(found.match.number);  // digits: the same bytes
+        row.sourceUrl = ToCp932(DetailPageUrl(http_.SiteBase(), found.match.number));
     }
     return found;
 }
@@ -151,7 +153,8 @@ LookupResult SiteClient::ReadDetailPage(RowRecord& row, RunControl& control) {
     if (auto session = EnsureSession(control); session.status != Status::Done) return session;
     const std::filesystem::path& page = workFile_.Path();
     const std::stop_token stop = control.StopToken();
-    const std::string detailUrl = DetailPageUrl(http_.SiteBase(), row.corporateNumber);
+    const std::string number(BytesOf(row.corporateNumber));  // checked digits
+    const std::string detailUrl = DetailPageUrl(http_.SiteBase(), number);
     const HttpReply reply =
         Fetch([&] { return http_.HttpGetToFile(detailUrl, page, cookieText_, stop); }, control);
     if (reply.outcome == HttpOutcome::Stopped) return {Status::Stopped, {}};
@@ -159,9 +162,9 @@ LookupResult SiteClient::ReadDetailPage(RowRecord& row, RunControl& control) {
     const LookupResult judged = Judge(reply.outcome);
     if (judged.status != Status::Done) return judged;
     const bool named = ScanDetailPage(LoadPageLines(page), row, {});
-    if (!row.companyName.empty()) row.sourceUrl = detailUrl;
+    if (!row.companyName.empty()) row.sourceUrl = ToCp932(detailUrl);
     LookupResult found;
-    found.match = named ? RowMatch{MatchResult::Match, 1, row.corporateNumber, {}}
+    found.match = named ? RowMatch{MatchResult::Match, 1, number, {}}
                         : RowMatch{MatchResult::NotFound, 0, {}, {}};
     return found;
 }

@@ -7,7 +7,7 @@ namespace {
 
 // One character as a number with Latin letters of either width folded to upper case, so that
 // "a", "A" compare equal and so do full-width "ａ" (82 81) and "Ａ" (82 60).
-unsigned FoldedChar(std::string_view text, std::size_t pos, std::size_t length) {
+unsigned FoldedChar(Cp932View text, std::size_t pos, std::size_t length) {
     const auto lead = static_cast<unsigned char>(text[pos]);
     if (length == 1) return (lead >= 'a' && lead <= 'z') ? lead - 'a' + 'A' : lead;
     return (static_cast<unsigned>(lead) << 8) |
@@ -15,7 +15,7 @@ unsigned FoldedChar(std::string_view text, std::size_t pos, std::size_t length) 
 }
 
 // Walks the pattern character by character; the text must have the same character at each step.
-bool MatchesAt(std::string_view text, std::size_t pos, std::string_view pattern) {
+bool MatchesAt(Cp932View text, std::size_t pos, Cp932View pattern) {
     if (text.size() - pos < pattern.size()) return false;
     for (std::size_t i = 0; i < pattern.size();) {
         const std::size_t length = CharLengthAt(pattern, i);
@@ -28,22 +28,22 @@ bool MatchesAt(std::string_view text, std::size_t pos, std::string_view pattern)
 
 }  // namespace
 
-std::size_t FindCp932(std::string_view text, std::string_view pattern, std::size_t from) {
-    if (pattern.empty()) return std::string_view::npos;
+std::size_t FindCp932(Cp932View text, Cp932View pattern, std::size_t from) {
+    if (pattern.empty()) return Cp932View::npos;
     for (std::size_t pos = from; pos < text.size(); pos += CharLengthAt(text, pos)) {
         if (text.size() - pos < pattern.size()) break;
         if (text.compare(pos, pattern.size(), pattern) == 0) return pos;
     }
-    return std::string_view::npos;
+    return Cp932View::npos;
 }
 
-bool ContainsCp932(std::string_view text, std::string_view pattern) {
-    return FindCp932(text, pattern) != std::string_view::npos;
+bool ContainsCp932(Cp932View text, Cp932View pattern) {
+    return FindCp932(text, pattern) != Cp932View::npos;
 }
 
-std::string ReplaceAllCp932(std::string_view text, std::string_view from, std::string_view to) {
-    if (from.empty()) return std::string(text);
-    std::string result;
+Cp932String ReplaceAllCp932(Cp932View text, Cp932View from, Cp932View to) {
+    if (from.empty()) return Cp932String(text);
+    Cp932String result;
     result.reserve(text.size());
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -66,7 +66,7 @@ std::string_view TrimBlanks(std::string_view text) {
     return first < last ? std::string_view(first, last) : std::string_view();
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+bool EqualsIgnoringCase(Cp932View a, Cp932View b) {
     return a.size() == b.size() && MatchesAt(a, 0, b);
 }
 

@@ -9,7 +9,7 @@
 namespace velmora {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kReplacements{{
+constexpr std::array<std::pair<Cp932View, Cp932View>, 16> kReplacements{{
     {"\x81\x40", " "},  // ideographic space
     {"\x81\x7C", "-"},  // full-width hyphen-minus
     {"\x81\x5D", "-"},  // hyphen
@@ -30,7 +30,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kReplace
 
 // Where a character's form is kept: a one-byte character at its byte, a two-byte one with lead
 // byte 81 or 82 after those. No other character can have a form.
-constexpr std::optional<std::size_t> FormSlot(std::string_view character) {
+constexpr std::optional<std::size_t> FormSlot(Cp932View character) {
     const auto byte = [character](std::size_t i) {
         return static_cast<unsigned char>(character[i]);
     };
@@ -58,17 +58,17 @@ constexpr auto kForms = [] {
 
 }  // namespace
 
-std::string_view HalfWidthOf(std::string_view character) {
+Cp932View HalfWidthOf(Cp932View character) {
     const std::optional<std::size_t> slot = FormSlot(character);
     if (!slot || kForms[*slot] == '\0') return character;
-    return std::string_view(&kForms[*slot], 1);
+    return Cp932View(&kForms[*slot], 1);
 }
 
-std::string ToHalfWidth(std::string_view cp932) {
+Cp932String ToHalfWidth(Cp932View cp932) {
     // Every form is one byte below 0x40, neither a lead nor a trail byte: a replacement moves no
     // character boundary and makes no new match, so one pass over the characters does what the
     // replacements one after the other would.
-    std::string text;
+    Cp932String text;
     text.reserve(cp932.size());
     for (std::size_t pos = 0; pos < cp932.size();) {
         const std::size_t length = CharLengthAt(cp932, pos);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "text/cp932_text.h"
 
 namespace velmora {
 
@@ -9,9 +8,9 @@ namespace velmora {
  * Turns the ideographic space, the two full-width hyphens, the half-width "?", the full-width round
  * brackets and the full-width digits into their half-width forms (the "?" into "-"); nothing else.
  */
-std::string ToHalfWidth(std::string_view cp932);
+Cp932String ToHalfWidth(Cp932View cp932);
 
 /** One character's form after ToHalfWidth: its half-width form, or the character itself. */
-std::string_view HalfWidthOf(std::string_view character);
+Cp932View HalfWidthOf(Cp932View character);
 
 }  // namespace velmora

@@ -4,15 +4,15 @@
 
 namespace velmora {
 
-std::string StripTags(std::string_view cp932) {
-    std::string result;
+Cp932String StripTags(Cp932View cp932) {
+    Cp932String result;
     result.reserve(cp932.size());
     std::size_t pos = 0;
     while (pos < cp932.size()) {
         const std::size_t open = FindCp932(cp932, "<", pos);
         // ">" is never the second byte of a character, so a plain byte search finds the tag's end.
-        const std::size_t close = open == std::string_view::npos ? open : cp932.find('>', open + 1);
-        if (close == std::string_view::npos) break;
+        const std::size_t close = open == Cp932View::npos ? open : cp932.find('>', open + 1);
+        if (close == Cp932View::npos) break;
         result.append(cp932.substr(pos, open - pos));
         pos = close + 1;
     }

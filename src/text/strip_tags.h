@@ -1,7 +1,6 @@
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "text/cp932_text.h"
 
 namespace velmora {
 
@@ -9,6 +8,6 @@ namespace velmora {
  * Removes every span from a "<" on a character boundary to the first ">" after it. A "<" with no
  * later ">" and a ">" with no earlier "<" stay.
  */
-std::string StripTags(std::string_view cp932);
+Cp932String StripTags(Cp932View cp932);
 
 }  // namespace velmora

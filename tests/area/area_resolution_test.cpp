@@ -8,6 +8,7 @@
 namespace velmora {
 namespace {
 
+using test::Cp932Of;
 using test::Sjis;
 
 struct AddressCase {
@@ -26,9 +27,9 @@ class SplitAddressTest : public ::testing::TestWithParam<AddressCase> {
 
 TEST_P(SplitAddressTest, Splits) {
     AreaResolution area(Database());
-    ASSERT_TRUE(area.SplitAddress(Sjis(GetParam().address)).has_value());
-    EXPECT_EQ(area.RowArea(), Sjis(GetParam().area)) << GetParam().address;
-    EXPECT_EQ(area.RowCity(), Sjis(GetParam().city)) << GetParam().address;
+    ASSERT_TRUE(area.SplitAddress(Cp932Of(GetParam().address)).has_value());
+    EXPECT_EQ(area.RowArea(), Cp932Of(GetParam().area)) << GetParam().address;
+    EXPECT_EQ(area.RowCity(), Cp932Of(GetParam().city)) << GetParam().address;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,7 +72,7 @@ TEST(AreaResolution, CodesOfKnownNamesOnly) {
         {"架空県架空市1-1-1", "", ""},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(area.SplitAddress(Sjis(c.address)).has_value());
+        ASSERT_TRUE(area.SplitAddress(Cp932Of(c.address)).has_value());
         ASSERT_TRUE(area.LookupAreaCode().has_value());
         EXPECT_EQ(area.LookupCode(), c.areaCode) << c.address;
         ASSERT_TRUE(area.LookupCityCode().has_value());
@@ -82,16 +83,19 @@ TEST(AreaResolution, CodesOfKnownNamesOnly) {
 TEST(AreaResolution, NamesHoldingQuotesOrWildcardsMatchOnlyThemselves) {
     ReferenceDatabase database(VELMORA_REFERENCE_DB);
     for (const char* name : {"%", "_", "' OR '1'='1", "%市", "札幌%"}) {
-        EXPECT_EQ(test::Fields(database.AreaNameOfCityPrefix(Sjis(name))), test::AnswerFields{})
+        EXPECT_EQ(test::Fields(database.AreaNameOfCityPrefix(Cp932Of(name))), test::AnswerFields{})
             << name;
-        EXPECT_EQ(test::Fields(database.AreaCode(Sjis(name))), test::AnswerFields{}) << name;
-        EXPECT_EQ(test::Fields(database.CityCode(Sjis(name), Sjis(name))), test::AnswerFields{})
+        EXPECT_EQ(test::Fields(database.AreaCode(Cp932Of(name))), test::AnswerFields{}) << name;
+        EXPECT_EQ(test::Fields(database.CityCode(Cp932Of(name), Cp932Of(name))),
+                  test::AnswerFields{})
             << name;
-        EXPECT_EQ(test::Fields(database.KnownCity("", Sjis(name))), test::AnswerFields{}) << name;
-        EXPECT_EQ(test::Fields(database.LongestCityAtStart("", Sjis(name))), test::AnswerFields{})
+        EXPECT_EQ(test::Fields(database.KnownCity("", Cp932Of(name))), test::AnswerFields{})
+            << name;
+        EXPECT_EQ(test::Fields(database.LongestCityAtStart("", Cp932Of(name))),
+                  test::AnswerFields{})
             << name;
     }
-    EXPECT_EQ(test::Fields(database.AreaNameOfCityPrefix(Sjis("札幌"))).value, Sjis("北海道"));
+    EXPECT_EQ(test::Fields(database.AreaNameOfCityPrefix(Cp932Of("札幌"))).value, Sjis("北海道"));
 }
 
 TEST(AreaResolution, UnusableDatabaseIsAnErrorThatNamesIt) {
@@ -101,7 +105,7 @@ TEST(AreaResolution, UnusableDatabaseIsAnErrorThatNamesIt) {
     for (const auto& path : {dir / "missing.db", dir / "broken.db", dir / "empty.db"}) {
         ReferenceDatabase database(path);
         AreaResolution area(database);
-        Result<void> resolved = area.SplitAddress(Sjis("東京都千代田区千代田1-1"));
+        Result<void> resolved = area.SplitAddress(Cp932Of("東京都千代田区千代田1-1"));
         if (resolved.has_value()) resolved = area.LookupAreaCode();
         ASSERT_FALSE(resolved.has_value()) << path;
         EXPECT_EQ(resolved.error().code, FailureCode::DatabaseFailed) << path;

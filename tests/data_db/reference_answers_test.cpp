@@ -206,24 +206,27 @@ class Comparison {
         };
         ask(
             "AreaNameOfCityPrefix", text, {},
-            [&] { return test::Fields(memory_.AreaNameOfCityPrefix(text)); },
+            [&] { return test::Fields(memory_.AreaNameOfCityPrefix(AsCp932(text))); },
             [&] { return sql_.AreaNameOfCityPrefix(text); });
         for (const std::string* name : {&areaName, &text}) {
             ask(
-                "AreaCode", *name, {}, [&] { return test::Fields(memory_.AreaCode(*name)); },
+                "AreaCode", *name, {},
+                [&] { return test::Fields(memory_.AreaCode(AsCp932(*name))); },
                 [&] { return sql_.AreaCode(*name); });
         }
         ask(
             "CityCode", areaName, text,
-            [&] { return test::Fields(memory_.CityCode(areaName, text)); },
+            [&] { return test::Fields(memory_.CityCode(AsCp932(areaName), AsCp932(text))); },
             [&] { return sql_.CityCode(areaName, text); });
         ask(
             "KnownCity", areaName, text,
-            [&] { return test::Fields(memory_.KnownCity(areaName, text)); },
+            [&] { return test::Fields(memory_.KnownCity(AsCp932(areaName), AsCp932(text))); },
             [&] { return sql_.KnownCity(areaName, text); });
         ask(
             "LongestCityAtStart", areaName, text,
-            [&] { return test::Fields(memory_.LongestCityAtStart(areaName, text)); },
+            [&] {
+                return test::Fields(memory_.LongestCityAtStart(AsCp932(areaName), AsCp932(text)));
+            },
             [&] { return sql_.LongestCityAtStart(areaName, text); });
     }
 
@@ -386,15 +389,18 @@ void CompareOverAddresses(Comparison& comparison, const Names& names, std::size_
     for (const Address& address : GenerateAddresses(names, count, dice)) {
         // What the resolution asks: the suffix rule's cut, the text after the prefecture, then
         // the codes of what it found.
-        for (const std::string& rest : {address.afterArea, ToHalfWidth(address.afterArea)}) {
+        const std::string halfWidth(BytesOf(ToHalfWidth(AsCp932(address.afterArea))));
+        for (const std::string& rest : {address.afterArea, halfWidth}) {
+            const std::string city(BytesOf(CityBySuffix(AsCp932(rest))));
             comparison.Compare(address.areaName, rest);
-            comparison.Compare(address.areaName, CityBySuffix(rest));
-            comparison.Compare("", CityBySuffix(rest));
+            comparison.Compare(address.areaName, city);
+            comparison.Compare("", city);
         }
         comparison.Compare(address.areaName, address.cityName);
         comparison.Compare("", address.whole);
-        ASSERT_TRUE(resolution.SplitAddress(address.whole).has_value());
-        comparison.Compare(resolution.RowArea(), resolution.RowCity());
+        ASSERT_TRUE(resolution.SplitAddress(AsCp932(address.whole)).has_value());
+        comparison.Compare(std::string(BytesOf(resolution.RowArea())),
+                           std::string(BytesOf(resolution.RowCity())));
     }
 }
 

@@ -88,7 +88,7 @@ class ReferenceDbTest : public ::testing::Test {
             ADD_FAILURE() << answer.error().detail;
             return {};
         }
-        return Cp932ToUtf8(*answer);
+        return ToUtf8(*answer);
     }
 
     static ReferenceDatabase& Database() { return *database_; }
@@ -111,7 +111,7 @@ TEST_F(ReferenceDbTest, PrefecturesAreTheFortySevenInNationalOrder) {
         {"東京", ""},     {"架空県", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Value(Database().AreaCode(Sjis(c.areaName))), c.areaCode) << c.areaName;
+        EXPECT_EQ(Value(Database().AreaCode(AsCp932(Sjis(c.areaName)))), c.areaCode) << c.areaName;
     }
 }
 
@@ -148,9 +148,11 @@ TEST_F(ReferenceDbTest, KnownMunicipalitiesResolveToTheirSiteCodes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.areaName) + c.cityName);
-        EXPECT_EQ(Value(Database().CityCode(Sjis(c.areaName), Sjis(c.cityName))), c.cityCode);
-        EXPECT_EQ(Value(Database().KnownCity(Sjis(c.areaName), Sjis(c.cityName))), c.cityName);
-        EXPECT_EQ(Value(Database().KnownCity("", Sjis(c.cityName))), c.cityName);
+        EXPECT_EQ(Value(Database().CityCode(AsCp932(Sjis(c.areaName)), AsCp932(Sjis(c.cityName)))),
+                  c.cityCode);
+        EXPECT_EQ(Value(Database().KnownCity(AsCp932(Sjis(c.areaName)), AsCp932(Sjis(c.cityName)))),
+                  c.cityName);
+        EXPECT_EQ(Value(Database().KnownCity(AsCp932(""), AsCp932(Sjis(c.cityName)))), c.cityName);
     }
 }
 
@@ -169,8 +171,10 @@ TEST_F(ReferenceDbTest, NamesWithoutAMunicipalityOfTheirOwnAreAbsent) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.areaName) + c.cityName);
-        EXPECT_EQ(Value(Database().CityCode(Sjis(c.areaName), Sjis(c.cityName))), "");
-        EXPECT_EQ(Value(Database().KnownCity(Sjis(c.areaName), Sjis(c.cityName))), "");
+        EXPECT_EQ(Value(Database().CityCode(AsCp932(Sjis(c.areaName)), AsCp932(Sjis(c.cityName)))),
+                  "");
+        EXPECT_EQ(Value(Database().KnownCity(AsCp932(Sjis(c.areaName)), AsCp932(Sjis(c.cityName)))),
+                  "");
     }
 }
 
@@ -186,7 +190,7 @@ TEST_F(ReferenceDbTest, PrefixSearchInfersThePrefecture) {
         {"虻田郡倶知安町", "北海道"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Value(Database().AreaNameOfCityPrefix(Sjis(c.cityPrefix))), c.areaName)
+        EXPECT_EQ(Value(Database().AreaNameOfCityPrefix(AsCp932(Sjis(c.cityPrefix)))), c.areaName)
             << c.cityPrefix;
     }
 }
@@ -214,7 +218,9 @@ TEST_F(ReferenceDbTest, LongestKnownNameAtTheStartOfTheTextWins) {
         {"", "", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Value(Database().LongestCityAtStart(Sjis(c.areaName), Sjis(c.text))), c.cityName)
+        EXPECT_EQ(
+            Value(Database().LongestCityAtStart(AsCp932(Sjis(c.areaName)), AsCp932(Sjis(c.text)))),
+            c.cityName)
             << c.areaName << c.text;
     }
 }

@@ -46,7 +46,7 @@ class ReferenceLookupsTest : public ::testing::Test {
             ADD_FAILURE() << answer.error().detail;
             return {};
         }
-        return Cp932ToUtf8(*answer);
+        return ToUtf8(*answer);
     }
 
     test::TempDir dir_;
@@ -75,7 +75,8 @@ TEST_F(ReferenceLookupsTest, KnownCityMatchesTheWholeNameOnly) {
         {"東京", "府中市", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Value(database_.KnownCity(Sjis(c.areaName), Sjis(c.cityName))), c.known)
+        EXPECT_EQ(Value(database_.KnownCity(AsCp932(Sjis(c.areaName)), AsCp932(Sjis(c.cityName)))),
+                  c.known)
             << c.areaName << " " << c.cityName;
     }
 }
@@ -103,7 +104,9 @@ TEST_F(ReferenceLookupsTest, LongestCityAtStartTakesTheLongestNameTheTextBeginsW
         {"東京都", "市川市八幡1", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Value(database_.LongestCityAtStart(Sjis(c.areaName), Sjis(c.text))), c.longest)
+        EXPECT_EQ(
+            Value(database_.LongestCityAtStart(AsCp932(Sjis(c.areaName)), AsCp932(Sjis(c.text)))),
+            c.longest)
             << c.areaName << " " << c.text;
     }
 }
@@ -128,7 +131,7 @@ TEST_F(ReferenceLookupsTest, AreaNameOfCityPrefixFindsNamesBeginningWithThePrefi
         {"架空", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Value(database_.AreaNameOfCityPrefix(Sjis(c.cityPrefix))), c.areaName)
+        EXPECT_EQ(Value(database_.AreaNameOfCityPrefix(AsCp932(Sjis(c.cityPrefix)))), c.areaName)
             << c.cityPrefix;
     }
 }

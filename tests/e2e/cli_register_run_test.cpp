@@ -134,6 +134,52 @@ TEST_F(CliRegisterRunTest, GivesTheBytesOfASiteRunAndSendsNoRequest) {
              OutputLine("", "", "", "")));
 }
 
+// A name the register's UTF-8 edition writes with a character code page 932 lacks: from a UTF-8
+// list to a UTF-8 output it comes through whole and is told apart from a name that differs only
+// there; a code page 932 output has "?" for it, as before.
+TEST_F(CliRegisterRunTest, CharactersBeyondCodePage932SurviveFromUtf8ToUtf8) {
+    std::vector<DownloadRow> rows{
+        Corporation("4010001087461", "𠮷野家食品株式会社", "東京都", "千代田区", "千代田１－１",
+                    "13", "101"),
+        Corporation("9120001135502", "𡈽野家食品株式会社", "東京都", "千代田区", "千代田２－２",
+                    "13", "101"),
+    };
+    const auto data = dir_ / "13_tokyo_all_20261130.zip";
+    DownloadFileOptions options;
+    options.zipEntry = "13_tokyo_all_20261130.csv";
+    WriteDownloadFile(data, rows, options);
+    const auto imported = RunProgram(
+        VELMORA_CLI, {"import", "--data-dir", DataDir().string(), data.string()}, dir_.Path());
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    WriteBytes(ListPath(),
+               "\xEF\xBB\xBF会社名,住所,法人番号\r\n"
+               "𠮷野家食品株式会社,東京都千代田区千代田1-1,\r\n"
+               ",,9120001135502\r\n");
+    const std::vector<std::string> arguments{
+        "--name-column",   "0", "--address-column", "1",
+        "--number-column", "2", "--source",         "register"};
+    const std::string url =
+        "https://www.houjin-bangou.nta.go.jp/henkorireki-johoto.html?selHouzinNo=";
+
+    auto utf8Arguments = arguments;
+    utf8Arguments.insert(utf8Arguments.end(), {"--output-encoding", "utf-8"});
+    const auto utf8Run = Cli(utf8Arguments);
+    ASSERT_EQ(utf8Run.exitCode, 0) << utf8Run.err;
+    EXPECT_EQ(Output(), "\xEF\xBB\xBF" + std::string(kOutputHeader) +
+                            OutputLine("4010001087461", "𠮷野家食品株式会社",
+                                       "東京都千代田区千代田1-1", url + "4010001087461") +
+                            OutputLine("9120001135502", "𡈽野家食品株式会社",
+                                       "東京都千代田区千代田２－２", url + "9120001135502"));
+
+    const auto cp932Run = Cli(arguments);
+    ASSERT_EQ(cp932Run.exitCode, 0) << cp932Run.err;
+    EXPECT_EQ(Output(), Sjis(std::string(kOutputHeader) +
+                             OutputLine("4010001087461", "?野家食品株式会社",
+                                        "東京都千代田区千代田1-1", url + "4010001087461") +
+                             OutputLine("9120001135502", "?野家食品株式会社",
+                                        "東京都千代田区千代田２－２", url + "9120001135502")));
+}
+
 TEST_F(CliRegisterRunTest, RunWithoutARegisterIsRefusedAndWritesNothing) {
     WriteList("法人番号\r\n4010001087461\r\n");
     const auto result = Cli({"--number-column", "0", "--source", "register"});

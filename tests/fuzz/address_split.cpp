@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static velmora::ReferenceDatabase database{VELMORA_REFERENCE_DB};
-    const std::string_view address = velmora::fuzz::AsText(data, size);
+    const velmora::Cp932View address = velmora::AsCp932(velmora::fuzz::AsText(data, size));
 
     velmora::AreaResolution resolution(database);
     // A step fails only when the database does, and this one is sound.

@@ -17,10 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     velmora::ListLineReader reader;
     Require(reader.Open(listFile.Path(), encoding), "the reader opens a plain file");
     std::size_t lines = 0;
-    std::string line;
+    velmora::Cp932String line;
     while (reader.Next(line)) {
         ++lines;
-        Require(line.find('\0') == std::string::npos, "a line holds no NUL");
+        Require(line.find('\0') == velmora::Cp932String::npos, "a line holds no NUL");
     }
 
     // The count reads the file on its own; both must cut it into the same lines.

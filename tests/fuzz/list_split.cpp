@@ -8,14 +8,15 @@
 
 #include "fuzz_support.h"
 #include "list/list_file.h"
+#include "text/encoding.h"
 
 using velmora::fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    const std::string_view line = velmora::fuzz::AsText(data, size);
+    const velmora::Cp932View line = velmora::AsCp932(velmora::fuzz::AsText(data, size));
 
     // A vector left over from another line must not leak into this one.
-    std::vector<std::string> fields{"left", "over"};
+    std::vector<velmora::Cp932String> fields{"left", "over"};
     velmora::SplitListLine(line, fields);
     Require(fields == velmora::SplitListLine(line), "both overloads give the same fields");
 
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     // Every field byte comes from its own line byte: a doubled quote gives one, nothing is added.
     std::size_t fieldBytes = 0;
-    for (const std::string& field : fields) fieldBytes += field.size();
+    for (const velmora::Cp932String& field : fields) fieldBytes += field.size();
     Require(fieldBytes <= line.size(), "the fields hold no more bytes than the line");
 
     // A field begins at the line's start, after a comma or after a closing quote.
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (count('"') == 0) {
         // Without quotes a comma only separates (or belongs to a two-byte character), so the
         // fields joined again are the line.
-        std::string joined;
+        velmora::Cp932String joined;
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (i > 0) joined.push_back(',');
             joined += fields[i];
@@ -46,5 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             Require(fields.size() <= 1, "a line without commas or quotes is one field");
         }
     }
+
+    // The line as a file gets it again: escapes become "?", so never more bytes; without an
+    // escape, the same bytes.
+    std::string fileBytes;
+    velmora::AppendCp932FileBytes(line, fileBytes);
+    Require(fileBytes.size() <= line.size(), "writing a line never adds bytes");
+    if (!velmora::HoldsEscape(line)) {
+        Require(fileBytes == velmora::BytesOf(line), "a line without escapes is written as it is");
+    }
+    velmora::ToUtf8(line);
     return 0;
 }

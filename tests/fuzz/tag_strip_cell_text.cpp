@@ -12,16 +12,17 @@
 using velmora::fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    const std::string_view text = velmora::fuzz::AsText(data, size);
+    const std::string_view page = velmora::fuzz::AsText(data, size);
+    const velmora::Cp932View text = velmora::AsCp932(page);
 
-    const std::string stripped = velmora::StripTags(text);
+    const velmora::Cp932String stripped = velmora::StripTags(text);
     Require(stripped.size() <= text.size(), "stripping never adds bytes");
     // Only a span from "<" to a later ">" goes, so a text lacking either byte stays whole.
-    if (text.find('<') == std::string_view::npos || text.find('>') == std::string_view::npos) {
+    if (text.find('<') == velmora::Cp932View::npos || text.find('>') == velmora::Cp932View::npos) {
         Require(stripped == text, "a text without a tag stays as it is");
     }
 
     // Converts, strips and decodes references: watched by the sanitizers alone.
-    velmora::site::CellText(text);
+    velmora::site::CellText(page);
     return 0;
 }

@@ -20,6 +20,13 @@ using namespace std::string_literals;
 
 constexpr std::size_t kBlock = 1 << 16;  // the reader's read block
 
+// The tests give lines and fields as the bytes a code page 932 file holds.
+Fields BytesOf(const std::vector<Cp932String>& texts) {
+    Fields bytes;
+    for (const Cp932String& text : texts) bytes.emplace_back(velmora::BytesOf(text));
+    return bytes;
+}
+
 struct SplitCase {
     const char* name;
     std::string line;
@@ -29,16 +36,16 @@ struct SplitCase {
 class SplitListLineTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitListLineTest, Splits) {
-    EXPECT_EQ(SplitListLine(GetParam().line), GetParam().expected);
+    EXPECT_EQ(BytesOf(SplitListLine(AsCp932(GetParam().line))), GetParam().expected);
 }
 
 TEST_P(SplitListLineTest, ViewsGiveTheSameFields) {
     // Views and buffer hold a longer line's fields first: nothing of it may remain.
-    std::vector<std::string_view> views;
-    std::string unquoted;
+    std::vector<Cp932View> views;
+    Cp932String unquoted;
     SplitListLine(R"("a""b","c""d",e,f,g,h)", views, unquoted);
-    SplitListLine(GetParam().line, views, unquoted);
-    EXPECT_EQ(Fields(views.begin(), views.end()), GetParam().expected);
+    SplitListLine(AsCp932(GetParam().line), views, unquoted);
+    EXPECT_EQ(BytesOf(std::vector<Cp932String>(views.begin(), views.end())), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,17 +81,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(SplitListLine, ReusesTheFieldListWithoutKeepingOldFields) {
-    Fields fields{"old", "older"};
+    std::vector<Cp932String> fields{"old", "older"};
     SplitListLine("new", fields);
-    EXPECT_EQ(fields, Fields{"new"});
+    EXPECT_EQ(BytesOf(fields), Fields{"new"});
 }
 
 Lines ReadAllLines(const std::filesystem::path& path, ListEncoding encoding = ListEncoding::Auto) {
     ListLineReader reader;
     EXPECT_TRUE(reader.Open(path, encoding));
     Lines lines;
-    std::string line;
-    while (reader.Next(line)) lines.push_back(line);
+    Cp932String line;
+    while (reader.Next(line)) lines.emplace_back(velmora::BytesOf(line));
     EXPECT_EQ(reader.Error(), ListReadError{}) << path;
     return lines;
 }
@@ -174,19 +181,22 @@ TEST(ListLineReader, AltEnterBreakBecomesASpaceInTheCleanedValue) {
     test::WriteBytes(dir / "list.csv", Sjis("\"ABC\r\nDEF\",\"東京都\n千代田区\"\r\n"));
     const Lines lines = ReadAllLines(dir / "list.csv");
     ASSERT_EQ(lines.size(), 1u);
-    const Fields fields = SplitListLine(lines[0]);
+    const std::vector<Cp932String> fields = SplitListLine(AsCp932(lines[0]));
     ASSERT_EQ(fields.size(), 2u);
     EXPECT_EQ(CleanCompanyName(fields[0]), "ABC DEF");
-    EXPECT_EQ(CleanAddress(fields[1]), Sjis("東京都 千代田区"));
+    EXPECT_EQ(CleanAddress(fields[1]), test::Cp932Of("東京都 千代田区"));
 }
 
 TEST(ListLineReader, ReadsEveryEncodingAsCp932) {
     const std::string utf8Mark = "\xEF\xBB\xBF";
     const std::string text = "株式会社テスト,\"東京都\r\n千代田区\",1\r\nＡ＆Ｂ,é\r\n";
-    const Lines expected = {Sjis("株式会社テスト,\"東京都\r\n千代田区\",1"), Sjis("Ａ＆Ｂ,") + "?"};
-    // 𠮷 (a surrogate pair) and the emoji have no code page 932 form; U+0000 reads as a space.
+    const Lines expected = {Sjis("株式会社テスト,\"東京都\r\n千代田区\",1"),
+                            Sjis("Ａ＆Ｂ,") + test::CarriedBytes("é")};
+    // 𠮷 (a surrogate pair) and the emoji have no code page 932 form: they are carried along.
+    // U+0000 reads as a space.
     const std::u16string utf16 = u"𠮷野家,😀\r\n東\0京,x\r\n"s;
-    const Lines expectedUtf16 = {"?" + Sjis("野家,") + "?", Sjis("東 京,x")};
+    const Lines expectedUtf16 = {test::CarriedBytes("𠮷") + Sjis("野家,") + test::CarriedBytes("😀"),
+                                 Sjis("東 京,x")};
     const struct {
         const char* name;
         std::string bytes;
@@ -198,7 +208,11 @@ TEST(ListLineReader, ReadsEveryEncodingAsCp932) {
         {"utf8_forced_without_mark", text, ListEncoding::Utf8, expected},
         {"utf16le_mark_auto", "\xFF\xFE" + Utf16(utf16, false), ListEncoding::Auto, expectedUtf16},
         {"utf16be_mark_auto", "\xFE\xFF" + Utf16(utf16, true), ListEncoding::Auto, expectedUtf16},
-        {"cp932_without_mark_auto", Sjis(text), ListEncoding::Auto, expected},
+        // A code page 932 file has "?" where é was.
+        {"cp932_without_mark_auto",
+         Sjis(text),
+         ListEncoding::Auto,
+         {expected[0], Sjis("Ａ＆Ｂ,") + "?"}},
         {"cp932_forced_keeps_mark_bytes",
          utf8Mark + "a,b\r\n",
          ListEncoding::Cp932,
@@ -220,7 +234,7 @@ TEST(ListLineReader, ReadsEveryEncodingAsCp932) {
         test::WriteBytes(path, c.bytes);
         EXPECT_EQ(ReadAllLines(path, c.encoding), c.expected) << c.name;
         EXPECT_EQ(CountListLines(path, c.encoding, {}).lines, c.expected.size()) << c.name;
-        EXPECT_EQ(ReadListPreview(path, 10, c.encoding).lines, c.expected) << c.name;
+        EXPECT_EQ(BytesOf(ReadListPreview(path, 10, c.encoding).lines), c.expected) << c.name;
     }
 }
 
@@ -240,10 +254,10 @@ TEST(ListLineReader, CarriesQuotesAndCharactersAcrossReadBlocks) {
         {"utf8_character_across_blocks",
          "\xEF\xBB\xBF" + std::string(kBlock - 4, 'a') + "株,b",
          {std::string(kBlock - 4, 'a') + Sjis("株,b")}},
-        // 𠮷 has no code page 932 form: one "?" for the pair, not one for each half.
+        // 𠮷 has no code page 932 form: the pair is carried as one character.
         {"utf16_surrogate_pair_across_blocks",
          "\xFF\xFE" + Utf16(std::u16string(kBlock / 2 - 2, u'a') + u"𠮷株", false),
-         {std::string(kBlock / 2 - 2, 'a') + "?" + Sjis("株")}},
+         {std::string(kBlock / 2 - 2, 'a') + test::CarriedBytes("𠮷") + Sjis("株")}},
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -269,7 +283,7 @@ TEST(ListLineReader, NumbersRecordsNotPhysicalLines) {
     ListLineReader reader;
     ASSERT_TRUE(reader.Open(dir / "list.csv"));
     EXPECT_EQ(reader.LineNumber(), 0u);
-    std::string line;
+    Cp932String line;
     for (const std::size_t number : {1u, 2u, 3u, 4u}) {
         ASSERT_TRUE(reader.Next(line));
         EXPECT_EQ(reader.LineNumber(), number);
@@ -300,8 +314,8 @@ TEST(ListLineReader, QuoteOpenAtTheEndIsAnErrorOfThatRecord) {
         ListLineReader reader;
         ASSERT_TRUE(reader.Open(path));
         Lines lines;
-        std::string line;
-        while (reader.Next(line)) lines.push_back(line);
+        Cp932String line;
+        while (reader.Next(line)) lines.emplace_back(velmora::BytesOf(line));
         EXPECT_EQ(lines, c.before) << c.name;
         EXPECT_EQ(reader.Error(), (ListReadError{Kind::UnclosedQuote, c.record})) << c.name;
         EXPECT_FALSE(reader.Next(line)) << c.name;  // it stays stopped
@@ -332,7 +346,7 @@ TEST(ListLineReader, RefusesARecordOverTheLimit) {
         test::WriteBytes(path, c.bytes);
         ListLineReader reader;
         ASSERT_TRUE(reader.Open(path));
-        std::string line;
+        Cp932String line;
         ASSERT_TRUE(reader.Next(line));
         EXPECT_FALSE(reader.Next(line)) << c.name;
         EXPECT_EQ(reader.Error(), (ListReadError{Kind::LineTooLong, 2})) << c.name;
@@ -362,7 +376,7 @@ TEST(ListLineReader, RefusesWhatCannotBeReadTwice) {
         ListLineReader reader;
         EXPECT_FALSE(reader.Open(c.path)) << c.path;
         EXPECT_EQ(reader.Error(), (ListReadError{c.kind, 0})) << c.path;
-        std::string line = "old";
+        Cp932String line = "old";
         EXPECT_FALSE(reader.Next(line));
         EXPECT_EQ(line, "");
         EXPECT_EQ(CountListLines(c.path, ListEncoding::Auto, {}).error.kind, c.kind) << c.path;
@@ -378,7 +392,7 @@ TEST(ListLineReader, ReadErrorIsNoEndOfText) {
     if (!std::filesystem::is_regular_file(unreadable)) GTEST_SKIP() << "no " << unreadable;
     ListLineReader reader;
     ASSERT_TRUE(reader.Open(unreadable));
-    std::string line;
+    Cp932String line;
     EXPECT_FALSE(reader.Next(line));
     EXPECT_EQ(reader.Error(), (ListReadError{Kind::ReadFailed, 1}));
     EXPECT_EQ(CountListLines(unreadable, ListEncoding::Auto, {}).error.kind, Kind::ReadFailed);
@@ -414,7 +428,7 @@ TEST(ReadListPreview, ReadsABoundedHeadOfAnyFile) {
     }
     const ListPreview sparse = ReadListPreview(dir / "sparse.csv", 10, ListEncoding::Auto);
     EXPECT_EQ(sparse.error, ListReadError{});
-    EXPECT_EQ(sparse.lines, Lines{std::string(kPreviewLineBytes, ' ')});
+    EXPECT_EQ(BytesOf(sparse.lines), Lines{std::string(kPreviewLineBytes, ' ')});
     EXPECT_TRUE(sparse.cut);
 
     // Short records beyond the byte budget are not reached, however many are asked for.
@@ -436,7 +450,7 @@ TEST(ReadListPreview, CutsLongRecordsOnACharacterBoundary) {
     const ListPreview preview = ReadListPreview(dir / "list.csv", 10, ListEncoding::Auto);
     ASSERT_EQ(preview.lines.size(), 2u);
     // 4096 bytes would split a kanji: one byte fewer.
-    EXPECT_EQ(preview.lines[0], "a" + kanji.substr(0, kPreviewLineBytes - 2));
+    EXPECT_EQ(velmora::BytesOf(preview.lines[0]), "a" + kanji.substr(0, kPreviewLineBytes - 2));
     EXPECT_EQ(preview.lines[1], "next");
     EXPECT_TRUE(preview.cut);
 }
@@ -445,7 +459,7 @@ TEST(ReadListPreview, ShowsQuotedRecordsWholeAndAnOpenQuoteAsRead) {
     TempDir dir;
     test::WriteBytes(dir / "list.csv", "\"a\r\nb\",c\r\n\"open\r\nrest");
     const ListPreview preview = ReadListPreview(dir / "list.csv", 10, ListEncoding::Auto);
-    EXPECT_EQ(preview.lines, (Lines{"\"a\r\nb\",c", "\"open\r\nrest"}));
+    EXPECT_EQ(BytesOf(preview.lines), (Lines{"\"a\r\nb\",c", "\"open\r\nrest"}));
     EXPECT_EQ(preview.error, ListReadError{});
     EXPECT_FALSE(preview.cut);
 }

@@ -8,12 +8,13 @@
 namespace velmora {
 namespace {
 
+using test::Cp932Of;
 using test::Sjis;
 using test::TempDir;
 
 TEST(OutputList, HeaderIsTheFixedCp932LineWithCrLf) {
-    EXPECT_EQ(OutputHeaderLine(), Sjis("\"法人番号\",\"会社名\",\"住所\",\"取得元URL\"\r\n"));
-    EXPECT_EQ(OutputHeaderLine().substr(0, 3), "\"\x96\x40");  // no byte-order mark
+    EXPECT_EQ(OutputHeaderBytes(), Sjis("\"法人番号\",\"会社名\",\"住所\",\"取得元URL\"\r\n"));
+    EXPECT_EQ(OutputHeaderBytes().substr(0, 3), "\"\x96\x40");  // no byte-order mark
 }
 
 TEST(OutputList, EveryValueQuotedAndInnerQuotesDoubled) {
@@ -22,7 +23,7 @@ TEST(OutputList, EveryValueQuotedAndInnerQuotesDoubled) {
         std::string expected;
     } cases[] = {
         {{}, "\"\",\"\",\"\",\"\"\r\n"},
-        {{"1234567890123", Sjis("山田商事（株）"), "a,b", "https://x/?n=1"},
+        {{"1234567890123", Cp932Of("山田商事（株）"), "a,b", "https://x/?n=1"},
          "\"1234567890123\",\"" + Sjis("山田商事（株）") + "\",\"a,b\",\"https://x/?n=1\"\r\n"},
         {{"", "say \"hi\"", "", ""}, "\"\",\"say \"\"hi\"\"\",\"\",\"\"\r\n"},
         {{"\"", "\"\"x", "", "y\""},
@@ -31,9 +32,9 @@ TEST(OutputList, EveryValueQuotedAndInnerQuotesDoubled) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormatOutputLine(c.row), c.expected);
-        std::string text = "before";
+        Cp932String text = "before";
         AppendOutputLine(c.row, text);
-        EXPECT_EQ(text, "before" + c.expected);
+        EXPECT_EQ(BytesOf(text), "before" + c.expected);
     }
 }
 
@@ -45,7 +46,7 @@ TEST(OutputList, OpenTruncatesAndWritesHeaderThenRows) {
     ASSERT_TRUE(output.Open(path));
     EXPECT_TRUE(output.Write({"1", "a", "b", ""}));
     EXPECT_TRUE(output.Close());
-    EXPECT_EQ(test::ReadBytes(path), OutputHeaderLine() + "\"1\",\"a\",\"b\",\"\"\r\n");
+    EXPECT_EQ(test::ReadBytes(path), OutputHeaderBytes() + "\"1\",\"a\",\"b\",\"\"\r\n");
 }
 
 TEST(OutputList, OpenFailsInAMissingFolderAndWritesNothing) {
@@ -62,10 +63,10 @@ TEST(OutputList, OnlyWholeLinesReachTheFile) {
     OutputList output;
     ASSERT_TRUE(output.Open(path));
     // A run killed now leaves a header, not an empty file.
-    EXPECT_EQ(test::ReadBytes(path), OutputHeaderLine());
-    const RowRecord row{"1234567890123", Sjis("株式会社テスト"), Sjis("東京都千代田区"), ""};
+    EXPECT_EQ(test::ReadBytes(path), OutputHeaderBytes());
+    const RowRecord row{"1234567890123", Cp932Of("株式会社テスト"), Cp932Of("東京都千代田区"), ""};
     std::size_t rows = 0;
-    while (test::ReadBytes(path).size() == OutputHeaderLine().size()) {
+    while (test::ReadBytes(path).size() == OutputHeaderBytes().size()) {
         ASSERT_TRUE(output.Write(row));
         ++rows;
         ASSERT_LT(rows, 100000u) << "rows never reached the file";
@@ -73,11 +74,11 @@ TEST(OutputList, OnlyWholeLinesReachTheFile) {
     // Whatever went to the file is header plus whole rows.
     const std::string onDisk = test::ReadBytes(path);
     const std::size_t rowBytes = FormatOutputLine(row).size();
-    EXPECT_EQ((onDisk.size() - OutputHeaderLine().size()) % rowBytes, 0u);
+    EXPECT_EQ((onDisk.size() - OutputHeaderBytes().size()) % rowBytes, 0u);
     EXPECT_TRUE(onDisk.ends_with("\r\n"));
     ASSERT_TRUE(output.Write(row));
     ASSERT_TRUE(output.Flush());
-    EXPECT_EQ(test::ReadBytes(path).size(), OutputHeaderLine().size() + (rows + 1) * rowBytes);
+    EXPECT_EQ(test::ReadBytes(path).size(), OutputHeaderBytes().size() + (rows + 1) * rowBytes);
     EXPECT_TRUE(output.Close());
 }
 
@@ -86,7 +87,7 @@ TEST(OutputList, Utf8OutputHasABomAndTheSameLines) {
     const auto path = dir / "out.csv";
     OutputList output;
     ASSERT_TRUE(output.Open(path, OutputEncoding::Utf8));
-    EXPECT_TRUE(output.Write({"1", Sjis("髙橋（株）"), "a\"b", ""}));
+    EXPECT_TRUE(output.Write({"1", Cp932Of("髙橋（株）"), "a\"b", ""}));
     EXPECT_TRUE(output.Write({"2", "", "", ""}));  // shorter: nothing of the line before
     EXPECT_TRUE(output.Close());
     EXPECT_EQ(test::ReadBytes(path),

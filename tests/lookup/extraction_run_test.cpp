@@ -14,9 +14,11 @@ namespace {
 using test::Sjis;
 using test::TempDir;
 
+// Texts as a code page 932 file holds them.
 std::string Line(const std::string& number, const std::string& name, const std::string& address,
                  const std::string& url = "") {
-    return FormatOutputLine({number, name, address, url});
+    return FormatOutputLine({Cp932String(AsCp932(number)), Cp932String(AsCp932(name)),
+                             Cp932String(AsCp932(address)), Cp932String(AsCp932(url))});
 }
 
 using ExtractionRunTest = test::ExtractionRunFixture;
@@ -32,7 +34,7 @@ TEST_F(ExtractionRunTest, WritesOneCleanedLinePerRowAndSkipsTheTitleLine) {
     const RunOutcome outcome = Run(settings);
 
     EXPECT_EQ(outcome.end, RunEnd::Completed);
-    EXPECT_EQ(Output(), OutputHeaderLine() +
+    EXPECT_EQ(Output(), OutputHeaderBytes() +
                             Line("", Sjis("ABC（株）"), Sjis("東京都千代田区1-2-3-")) +
                             Line("9234567890123", Sjis("山田商事"), "") +
                             Line("", Sjis("名前だけ"), "") + Line("", "", ""));
@@ -53,14 +55,14 @@ TEST_F(ExtractionRunTest, SearchWinsOverTheNumberAndSiteValuesReachTheOutput) {
     };
     site_.detail = [](RowRecord& row, RunControl&) {
         row.companyName = "Detail \"Name\"";
-        row.address = Sjis("大阪府大阪市北区");
+        row.address = test::Cp932Of("大阪府大阪市北区");
         return LookupResult{};
     };
     auto settings = Settings("name,address,1111111111111\r\n,,9222222222222\r\n");
     settings.headerRow = false;
     Run(settings);
     EXPECT_EQ(site_.calls, (std::vector<std::string>{"search:name", "detail:9222222222222"}));
-    EXPECT_EQ(Output(), OutputHeaderLine() +
+    EXPECT_EQ(Output(), OutputHeaderBytes() +
                             Line("9999999999999", "name", "address",
                                  "https://site/henkorireki-johoto.html?selHouzinNo=9999999999999") +
                             Line("9222222222222", "Detail \"Name\"", Sjis("大阪府大阪市北区")));
@@ -88,7 +90,7 @@ TEST_F(ExtractionRunTest, StartRowSkipsEarlierLinesAndLeavesThemOutOfTheTotal) {
     auto settings = Settings("title,x\r\nr1,a\r\nr2,a\r\nr3,a\r\n");
     settings.startRow = 3;
     Run(settings);
-    EXPECT_EQ(Output(), OutputHeaderLine() + Line("", "r2", "a") + Line("", "r3", "a"));
+    EXPECT_EQ(Output(), OutputHeaderBytes() + Line("", "r2", "a") + Line("", "r3", "a"));
     EXPECT_EQ(host_.preparedTotals, std::vector<std::size_t>{2});
 }
 
@@ -104,7 +106,7 @@ TEST_F(ExtractionRunTest, ListWithNothingToProcessWritesTheHeaderOnly) {
         EXPECT_EQ(outcome.end, RunEnd::Completed) << c.name;
         EXPECT_EQ(outcome.totalRows, 0u) << c.name;
         EXPECT_EQ(host_.preparedTotals, std::vector<std::size_t>{0}) << c.name;
-        EXPECT_EQ(Output(), OutputHeaderLine()) << c.name;
+        EXPECT_EQ(Output(), OutputHeaderBytes()) << c.name;
     }
 }
 
@@ -131,7 +133,7 @@ TEST_F(ExtractionRunTest, ListThatCannotBeReadToItsEndIsAFailureBeforeAnyRow) {
         EXPECT_EQ(outcome.end, RunEnd::Failed) << c.name;
         EXPECT_EQ(outcome.failure, c.failure) << c.name;
         EXPECT_TRUE(site_.calls.empty()) << c.name;
-        EXPECT_EQ(Output(), OutputHeaderLine()) << c.name;
+        EXPECT_EQ(Output(), OutputHeaderBytes()) << c.name;
     }
 }
 
@@ -157,7 +159,7 @@ TEST_F(ExtractionRunTest, ColumnsBeyondTheRowLeaveValuesEmpty) {
     settings.headerRow = false;
     settings.columns = {5, 6, 7};
     Run(settings);
-    EXPECT_EQ(Output(), OutputHeaderLine() + Line("", "", ""));
+    EXPECT_EQ(Output(), OutputHeaderBytes() + Line("", "", ""));
     EXPECT_TRUE(site_.calls.empty());
 }
 
@@ -173,7 +175,7 @@ TEST_F(ExtractionRunTest, ValuesOfOneRowNeverReachTheNext) {
     settings.headerRow = false;
     Run(settings);
     EXPECT_EQ(site_.calls, std::vector<std::string>{"search:Long Name Holdings"});
-    EXPECT_EQ(Output(), OutputHeaderLine() +
+    EXPECT_EQ(Output(), OutputHeaderBytes() +
                             Line("9999999999999", "Long Name Holdings", "Address 1",
                                  "https://site/?n=9999999999999") +
                             Line("", "B", "") + Line("", "C", "") + Line("", "", "d"));
@@ -193,7 +195,7 @@ TEST_F(ExtractionRunTest, StopEndsTheRunAfterTheCurrentRowWithItsLineWritten) {
     };
     const RunOutcome outcome = Run(settings);
     EXPECT_EQ(outcome.end, RunEnd::Stopped);
-    EXPECT_EQ(Output(), OutputHeaderLine() + Line("", "n1", "a1") + Line("2", "n2", "a2"));
+    EXPECT_EQ(Output(), OutputHeaderBytes() + Line("", "n1", "a1") + Line("2", "n2", "a2"));
     EXPECT_EQ(host_.progress.size(), 2u);
     EXPECT_TRUE(sleeper_.pauses.empty());
     EXPECT_EQ(outcome.resumeLine, 3u);
@@ -210,7 +212,7 @@ TEST_F(ExtractionRunTest, StopWhileTheListIsCountedEndsBeforeAnyRow) {
     EXPECT_EQ(host_.finished[0].end, RunEnd::Stopped);
     EXPECT_EQ(host_.finished[0].resumeLine, 2u);
     EXPECT_TRUE(site_.calls.empty());
-    EXPECT_EQ(Output(), OutputHeaderLine());
+    EXPECT_EQ(Output(), OutputHeaderBytes());
 }
 
 // Each row's name says how its lookup ends: ok, fail (a failed request), gone (the site cannot
@@ -272,7 +274,7 @@ TEST_F(ExtractionRunTest, RowsOfFailedRequestsWaitForTheSiteToAnswerAgain) {
         host_ = {};
         site_.search = [](RowRecord& row, RunControl&) {
             using Status = LookupResult::Status;
-            const std::string_view name = row.companyName;
+            const Cp932View name = row.companyName;
             row.corporateNumber = "found";
             if (name.starts_with("fail")) return LookupResult{Status::RequestFailed, {}};
             if (name.starts_with("gone")) return LookupResult{Status::SiteUnreachable, {}};
@@ -285,7 +287,7 @@ TEST_F(ExtractionRunTest, RowsOfFailedRequestsWaitForTheSiteToAnswerAgain) {
         const RunOutcome outcome = Run(settings);
         EXPECT_EQ(outcome.end, c.end) << c.name;
         EXPECT_EQ(outcome.resumeLine, c.resumeLine) << c.name;
-        std::string expected = OutputHeaderLine();
+        std::string expected = OutputHeaderBytes();
         for (const auto& row : c.written) {
             expected += Line(row[0] == '-' ? "" : "found", row, row[0] == '-' ? "" : "address");
         }
@@ -317,7 +319,7 @@ TEST_F(ExtractionRunTest, EndingLookupKeepsRowsWrittenSoFar) {
         EXPECT_EQ(outcome.end, c.end);
         EXPECT_EQ(outcome.failure, c.failure);
         // n2 was never looked up: written blank it would read as "not found".
-        EXPECT_EQ(Output(), OutputHeaderLine() + Line("", "n1", "a1"));
+        EXPECT_EQ(Output(), OutputHeaderBytes() + Line("", "n1", "a1"));
         EXPECT_EQ(outcome.handledRows, 1u);
         EXPECT_EQ(outcome.resumeLine, 2u);
     }

@@ -34,8 +34,10 @@ class MatchReportRunTest : public test::ExtractionRunFixture {
     std::string Report() { return test::ReadBytes(dir_ / "report.csv"); }
 };
 
+// Texts as a code page 932 file holds them.
 std::string Line(const std::string& number, const std::string& name, const std::string& address) {
-    return FormatOutputLine({number, name, address, ""});
+    return FormatOutputLine({Cp932String(AsCp932(number)), Cp932String(AsCp932(name)),
+                             Cp932String(AsCp932(address)), ""});
 }
 
 TEST_F(MatchReportRunTest, ReportHasALinePerOutputLineInTheSameOrder) {
@@ -53,23 +55,25 @@ TEST_F(MatchReportRunTest, ReportHasALinePerOutputLineInTheSameOrder) {
                       "最後も失敗,東京都港区4-4,\r\n"));  // 11: fails, held to the end
     site_.search = [](RowRecord& row, RunControl&) {
         using Status = LookupResult::Status;
-        if (row.companyName == Sjis("山田製作所")) {
+        if (row.companyName == test::Cp932Of("山田製作所")) {
             row.corporateNumber = kFound;
             return LookupResult(RowMatch{MatchResult::Match, 1, kFound, {}});
         }
-        if (row.companyName == Sjis("同名商事")) {
+        if (row.companyName == test::Cp932Of("同名商事")) {
             row.corporateNumber = kFound;
             return LookupResult(RowMatch{MatchResult::Ambiguous, 2, kFound, "先頭の候補を出力"});
         }
-        if (row.companyName == Sjis("通信失敗") || row.companyName == Sjis("最後も失敗")) {
+        if (row.companyName == test::Cp932Of("通信失敗") ||
+            row.companyName == test::Cp932Of("最後も失敗")) {
             return LookupResult{Status::RequestFailed, {}};
         }
         return LookupResult(RowMatch{MatchResult::NotFound, 0, {}, {}});
     };
     site_.detail = [](RowRecord& row, RunControl&) {
-        row.companyName = Sjis("株式会社詳細");
-        row.address = Sjis("東京都千代田区霞が関３丁目１－１");
-        return LookupResult(RowMatch{MatchResult::Match, 1, row.corporateNumber, {}});
+        row.companyName = test::Cp932Of("株式会社詳細");
+        row.address = test::Cp932Of("東京都千代田区霞が関３丁目１－１");
+        return LookupResult(
+            RowMatch{MatchResult::Match, 1, std::string(BytesOf(row.corporateNumber)), {}});
     };
     const RunOutcome outcome = Run(settings);
 
@@ -80,7 +84,7 @@ TEST_F(MatchReportRunTest, ReportHasALinePerOutputLineInTheSameOrder) {
                                "search:" + Sjis("同名商事"), "search:" + Sjis("通信失敗"),
                                "detail:9120001135502", "search:" + Sjis("最後も失敗")}));
     EXPECT_EQ(Report(),
-              MatchReportHeaderLine() + ReportLine(2, "一致", 1, kFound, "") +
+              std::string(BytesOf(MatchReportHeaderLine())) + ReportLine(2, "一致", 1, kFound, "") +
                   ReportLine(3, "該当なし", 0, "", "") +
                   ReportLine(4, "番号不正", 0, "", "チェックデジット不一致") +
                   ReportLine(5, "対象外", 0, "", "") +
@@ -92,7 +96,7 @@ TEST_F(MatchReportRunTest, ReportHasALinePerOutputLineInTheSameOrder) {
     // Rows whose number is unusable keep the list's values ("+" is cleaned out of every cell).
     EXPECT_EQ(
         Output(),
-        OutputHeaderLine() + Line(kFound, Sjis("山田製作所"), Sjis("東京都大田区蒲田1-2-3")) +
+        OutputHeaderBytes() + Line(kFound, Sjis("山田製作所"), Sjis("東京都大田区蒲田1-2-3")) +
             Line("", Sjis("存在しない商事"), Sjis("東京都港区1-1")) +
             Line("1234567890123", "", "") + Line("", Sjis("名前だけ"), "") +
             Line(kFound, Sjis("同名商事"), Sjis("東京都港区2-2")) +
@@ -123,8 +127,9 @@ TEST_F(MatchReportRunTest, RowsLeftOutOfTheOutputAreLeftOutOfTheReportAndItsCoun
     const RunOutcome outcome = Run(settings);
     EXPECT_EQ(outcome.end, RunEnd::SiteUnreachable);
     EXPECT_EQ(outcome.resumeLine, 2u);
-    EXPECT_EQ(Output(), OutputHeaderLine() + Line(kFound, "ok1", "a"));
-    EXPECT_EQ(Report(), MatchReportHeaderLine() + ReportLine(1, "一致", 1, kFound, ""));
+    EXPECT_EQ(Output(), OutputHeaderBytes() + Line(kFound, "ok1", "a"));
+    EXPECT_EQ(Report(),
+              std::string(BytesOf(MatchReportHeaderLine())) + ReportLine(1, "一致", 1, kFound, ""));
     MatchCounts expected;
     expected.Add(MatchResult::Match);
     EXPECT_EQ(outcome.counts.rows, expected.rows);
@@ -153,14 +158,15 @@ TEST_F(MatchReportRunTest, WrittenNumberFormsAreReadOnlyWhenNamesAreMatchedToler
         site_.calls.clear();
         host_ = {};
         site_.detail = [](RowRecord& row, RunControl&) {
-            return LookupResult(
-                RowMatch{MatchResult::Match, 1, row.corporateNumber, "閉鎖 2021-03-31"});
+            return LookupResult(RowMatch{MatchResult::Match, 1,
+                                         std::string(BytesOf(row.corporateNumber)),
+                                         "閉鎖 2021-03-31"});
         };
         Run(settings);
         const char* mode = MatchModeName(c.mode).data();
         EXPECT_EQ(site_.calls, c.calls) << mode;
-        EXPECT_EQ(Output(), OutputHeaderLine() + Line(c.outputNumber, "", "")) << mode;
-        EXPECT_EQ(Report(), MatchReportHeaderLine() + c.reportLine) << mode;
+        EXPECT_EQ(Output(), OutputHeaderBytes() + Line(c.outputNumber, "", "")) << mode;
+        EXPECT_EQ(Report(), std::string(BytesOf(MatchReportHeaderLine())) + c.reportLine) << mode;
     }
 }
 
@@ -172,7 +178,7 @@ TEST_F(MatchReportRunTest, ReportThatCannotBeCreatedEndsTheRunBeforeAnyRow) {
     EXPECT_EQ(outcome.failure,
               (Failure{FailureCode::OutputNotCreated, settings.reportPath.string()}));
     EXPECT_TRUE(site_.calls.empty());
-    EXPECT_EQ(Output(), OutputHeaderLine());
+    EXPECT_EQ(Output(), OutputHeaderBytes());
 }
 
 }  // namespace

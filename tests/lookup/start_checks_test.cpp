@@ -69,7 +69,7 @@ TEST(StartChecks, DecimalCells) {
 }
 
 TEST(StartChecks, NumberColumnNeedsAPositiveNumberInTheDataRowsOfThePreview) {
-    using Lines = std::vector<std::vector<std::string>>;
+    using Lines = std::vector<std::vector<Cp932String>>;
     const Lines textOnly{{"name", "number"}, {"a", "x"}, {"b", "0"}, {"c", "-5"}};
     const Lines oneNumber{{"name", "number"}, {"a", "x"}, {"b", " 1234567890123 "}};
     const Lines numberInTitleOnly{{"name", "1234567890123"}, {"a", "x"}};

@@ -10,6 +10,7 @@
 namespace velmora {
 namespace {
 
+using test::Cp932Of;
 using test::Sjis;
 
 constexpr const char* kFirst = "4010001087461";
@@ -21,11 +22,11 @@ constexpr const char* kClosed = "閉鎖 2021-03-31 承継先 9120001135502";
 NameSearch RowSearch(const char* listName, const char* address, const char* area,
                      const char* city) {
     NameSearch search;
-    search.listName = Sjis(listName);
+    search.listName = Cp932Of(listName);
     search.searchName = ExpandLegalForm(search.listName);
-    search.rowArea = Sjis(area);
-    search.rowCity = Sjis(city);
-    search.address = Sjis(address);
+    search.rowArea = Cp932Of(area);
+    search.rowCity = Cp932Of(city);
+    search.address = Cp932Of(address);
     return search;
 }
 
@@ -55,8 +56,8 @@ RowMatch Choose(const ChoiceCase& c) {
     const NameSearch search = RowSearch(c.listName, c.address, c.area, c.city);
     CandidateChoice choice(c.mode, search);
     for (const Offered& offered : c.offered) {
-        const std::string name = Sjis(offered.name);
-        const std::string address = Sjis(offered.address);
+        const Cp932String name = Cp932Of(offered.name);
+        const Cp932String address = Cp932Of(offered.address);
         choice.Offer({offered.number, name, address, offered.note});
     }
     return choice.Decide();
@@ -557,7 +558,8 @@ TEST(CandidateChoice, StreetKeyLeavesTheStreetWithEveryWritingOfItsNumbersAlike)
         {"", "東京都", "大田区", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(StreetKey(Sjis(c.address), Sjis(c.area), Sjis(c.city)), Sjis(c.key)) << c.address;
+        EXPECT_EQ(StreetKey(Cp932Of(c.address), Cp932Of(c.area), Cp932Of(c.city)), Cp932Of(c.key))
+            << c.address;
     }
 }
 

@@ -7,6 +7,7 @@
 namespace velmora {
 namespace {
 
+using test::Cp932Of;
 using test::Sjis;
 
 TEST(ExpandLegalForm, WritesAbbreviationsOutWhereTheyStandAndDropsSpaces) {
@@ -35,7 +36,7 @@ TEST(ExpandLegalForm, WritesAbbreviationsOutWhereTheyStandAndDropsSpaces) {
         {"ABC Holdings", "ABCHoldings"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ExpandLegalForm(Sjis(c.input)), Sjis(c.expected)) << c.input;
+        EXPECT_EQ(ExpandLegalForm(Cp932Of(c.input)), Cp932Of(c.expected)) << c.input;
     }
 }
 

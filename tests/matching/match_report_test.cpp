@@ -50,7 +50,7 @@ TEST(MatchReport, LineQuotesEveryValueAndWritesTheResultInCodePage932) {
          Sjis("\"8\",\"番号不正\",\"0\",\"\",\"\"\"7.01E+12\"\", 指数表記\"\r\n")},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FormatMatchReportLine(c.lineNumber, c.match), c.bytes) << c.lineNumber;
+        EXPECT_EQ(BytesOf(FormatMatchReportLine(c.lineNumber, c.match)), c.bytes) << c.lineNumber;
     }
     // The label's bytes themselves, not only as the test's own conversion writes them.
     EXPECT_EQ(FormatMatchReportLine(1, {MatchResult::Match, 1, kFound, ""}),
@@ -78,7 +78,7 @@ TEST(MatchReport, WriterPutsTheHeaderAndEachLineInTheFile) {
     EXPECT_TRUE(report.Write(2, {MatchResult::Match, 1, kFound, ""}));
     EXPECT_TRUE(report.Write(4, {MatchResult::NotFound, 0, "", ""}));
     EXPECT_TRUE(report.Close());
-    EXPECT_EQ(test::ReadBytes(dir / "report.csv"), MatchReportHeaderLine() +
+    EXPECT_EQ(test::ReadBytes(dir / "report.csv"), std::string(BytesOf(MatchReportHeaderLine())) +
                                                        ReportLine(2, "一致", 1, kFound, "") +
                                                        ReportLine(4, "該当なし", 0, "", ""));
 

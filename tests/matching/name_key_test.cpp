@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "matching/tolerant_name.h"
 #include "support/file_bytes.h"
 #include "text/cp932_text.h"
 
@@ -36,11 +37,19 @@ TEST(ExactNameKey, FoldsTheLettersThatHaveCaseAndNothingElse) {
         {"\x82,a", "\x82,A"},  // a lead byte before a non-trail byte stands alone
         {"\x81\x81\x82\x81", "\x81\x81\x82\x60"},  // 81 81 then ａ, not 81 then 81 82
     };
-    for (const auto& c : cases) EXPECT_EQ(ExactNameKey(c.name), c.key) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(ExactNameKey(AsCp932(c.name)), c.key) << c.name;
 }
 
 // The key serves the site's comparison as an index: equal keys exactly when the names compare
 // equal. Random names from a small alphabet of the awkward bytes hit every case often.
+// Registers hold the keys of names imported before characters beyond code page 932 were kept:
+// such a character keys as "?" in both, so those registers still answer.
+TEST(ExactNameKey, ACharacterBeyondCodePage932KeysAsAQuestionMark) {
+    EXPECT_EQ(ExactNameKey(test::Cp932Of("𠮷野家食品")), ExactNameKey(AsCp932(Sjis("?野家食品"))));
+    EXPECT_EQ(MakeTolerantName(test::Cp932Of("𠮷野家食品株式会社")).key,
+              MakeTolerantName(AsCp932(Sjis("?野家食品株式会社"))).key);
+}
+
 TEST(ExactNameKey, KeysAreEqualExactlyWhenTheNamesCompareEqual) {
     const std::string alphabet[] = {"a",    "A",    "z",    "Z",    "\x82", "\x81", "\x60", "\x9a",
                                     "\x79", "\x83", "\x61", "\x40", "\x7f", "\xdd", ",",    "\xe0",
@@ -56,9 +65,9 @@ TEST(ExactNameKey, KeysAreEqualExactlyWhenTheNamesCompareEqual) {
     for (int i = 0; i < 200000; ++i) {
         const std::string a = randomName();
         const std::string b = randomName();
-        const bool equal = EqualsIgnoringCase(a, b);
+        const bool equal = EqualsIgnoringCase(AsCp932(a), AsCp932(b));
         equalPairs += equal && a != b;
-        ASSERT_EQ(ExactNameKey(a) == ExactNameKey(b), equal)
+        ASSERT_EQ(ExactNameKey(AsCp932(a)) == ExactNameKey(AsCp932(b)), equal)
             << testing::PrintToString(a) << " " << testing::PrintToString(b);
     }
     EXPECT_GT(equalPairs, 50);  // the alphabet does make names that differ only in letter case

@@ -171,8 +171,8 @@ const PairCase kPairs[] = {
 
 TEST(TolerantName, ListAndRegisterFormsFitAsTheTableSays) {
     for (const PairCase& c : kPairs) {
-        const TolerantName list = MakeTolerantName(Sjis(c.list));
-        const TolerantName candidate = MakeTolerantName(Sjis(c.register_));
+        const TolerantName list = MakeTolerantName(AsCp932(Sjis(c.list)));
+        const TolerantName candidate = MakeTolerantName(AsCp932(Sjis(c.register_)));
         NormalisationSet both = list.applied;
         both.Add(candidate.applied);
         EXPECT_STREQ(FitName(Fit(list, candidate)), FitName(c.fit))
@@ -207,7 +207,7 @@ TEST(TolerantName, SplitsOffTheLegalFormAtEitherEnd) {
         {"　・ ", "", "", LegalFormPosition::None},
     };
     for (const auto& c : cases) {
-        const TolerantName name = MakeTolerantName(Sjis(c.name));
+        const TolerantName name = MakeTolerantName(AsCp932(Sjis(c.name)));
         EXPECT_EQ(Cp932ToUtf8(name.key), c.key) << c.name;
         EXPECT_EQ(Cp932ToUtf8(name.legalForm), c.legalForm) << c.name;
         EXPECT_EQ(name.position, c.position) << c.name;
@@ -218,8 +218,8 @@ TEST(TolerantName, SplitsOffTheLegalFormAtEitherEnd) {
 TEST(TolerantName, KeyOfAKeyIsTheKey) {
     for (const PairCase& c : kPairs) {
         for (const char* utf8 : {c.list, c.register_}) {
-            const TolerantName name = MakeTolerantName(Sjis(utf8));
-            const TolerantName again = MakeTolerantName(name.key);
+            const TolerantName name = MakeTolerantName(AsCp932(Sjis(utf8)));
+            const TolerantName again = MakeTolerantName(AsCp932(name.key));
             EXPECT_EQ(again.key, name.key) << utf8;
             EXPECT_TRUE(again.legalForm.empty()) << utf8;
             EXPECT_TRUE(again.applied.Empty()) << utf8 << ": " << KindLetters(again.applied);
@@ -231,8 +231,8 @@ TEST(TolerantName, ReusedResultIsTheFreshOne) {
     TolerantName reused;
     for (const PairCase& c : kPairs) {
         const std::string name = Sjis(c.list);
-        MakeTolerantName(name, reused);
-        const TolerantName fresh = MakeTolerantName(name);
+        MakeTolerantName(AsCp932(name), reused);
+        const TolerantName fresh = MakeTolerantName(AsCp932(name));
         EXPECT_EQ(reused.key, fresh.key) << c.list;
         EXPECT_EQ(reused.legalForm, fresh.legalForm) << c.list;
         EXPECT_EQ(reused.position, fresh.position) << c.list;
@@ -257,7 +257,7 @@ TEST(TolerantName, EveryVariantFormRoundTripsAndFoldsToItsCommonForm) {
         EXPECT_NE(from, to) << entry.from;
         EXPECT_EQ(tos.count(entry.from), 0u) << entry.from << " is also a common form";
 
-        const TolerantName name = MakeTolerantName(from);
+        const TolerantName name = MakeTolerantName(AsCp932(from));
         EXPECT_EQ(name.key, to) << entry.from;
         EXPECT_TRUE(name.applied.Contains(NormalisationKind::VariantForm)) << entry.from;
     }
@@ -279,19 +279,20 @@ TEST(TolerantName, DuplicateCodesOfTheExtensionsAreOneCharacter) {
         {"\xFA\x58\x8E\x52", "山", "株式会社"},  // ㈱ of the IBM rows
     };
     for (const auto& c : cases) {
-        const TolerantName name = MakeTolerantName(c.bytes);
+        const TolerantName name = MakeTolerantName(AsCp932(c.bytes));
         EXPECT_EQ(Cp932ToUtf8(name.key), c.key) << c.key;
         EXPECT_EQ(Cp932ToUtf8(name.legalForm), c.legalForm) << c.key;
     }
-    EXPECT_TRUE(MakeTolerantName("\x87\x9A").applied.Contains(NormalisationKind::DuplicateCode));
-    EXPECT_TRUE(MakeTolerantName("\x81\xE6").applied.Empty());
+    EXPECT_TRUE(
+        MakeTolerantName(AsCp932("\x87\x9A")).applied.Contains(NormalisationKind::DuplicateCode));
+    EXPECT_TRUE(MakeTolerantName(AsCp932("\x81\xE6")).applied.Empty());
 }
 
 TEST(TolerantName, BytesThatFormNoCharacterCannotJoinTheirNeighbours) {
-    EXPECT_EQ(MakeTolerantName("\x82").key, "?");
+    EXPECT_EQ(MakeTolerantName(AsCp932("\x82")).key, "?");
     // 82 then a space: dropping the space must not make 82 41 (Ａ) of "\x82" and "A".
-    EXPECT_EQ(MakeTolerantName("\x82 A").key, "?A");
-    EXPECT_EQ(MakeTolerantName("\x82,a").key, "?,A");
+    EXPECT_EQ(MakeTolerantName(AsCp932("\x82 A")).key, "?A");
+    EXPECT_EQ(MakeTolerantName(AsCp932("\x82,a")).key, "?,A");
 }
 
 bool IsHan(char32_t c) {
@@ -325,15 +326,17 @@ TEST(TolerantName, NeighbourRulesKnowKanjiAndKanaAsUnicodeDoes) {
         for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
             if (!IsTrailByte(static_cast<unsigned char>(trail))) continue;
             const std::string character{static_cast<char>(lead), static_cast<char>(trail)};
-            const std::string normalised = MakeTolerantName(character).key;
+            const std::string normalised = MakeTolerantName(AsCp932(character)).key;
             if (normalised.size() != 2) continue;
             const char32_t c = OnlyCodePoint(Cp932ToUtf8(normalised));
             if (c == 0 || c == 0xFFFD) continue;
 
-            const std::string aroundKe = MakeTolerantName(normalised + smallKe + normalised).key;
+            const std::string aroundKe =
+                MakeTolerantName(AsCp932(normalised + smallKe + normalised)).key;
             EXPECT_EQ(aroundKe == normalised + bigKe + normalised, IsHan(c))
                 << std::hex << lead << trail;
-            const std::string aroundDash = MakeTolerantName(normalised + dash + normalised).key;
+            const std::string aroundDash =
+                MakeTolerantName(AsCp932(normalised + dash + normalised)).key;
             EXPECT_EQ(aroundDash == normalised + longVowel + normalised, IsKanaLetter(c))
                 << std::hex << lead << trail;
             kanji += IsHan(c);
@@ -354,10 +357,10 @@ TEST(TolerantName, EveryAbbreviationExpandLegalFormKnowsIsALegalForm) {
     int found = 0;
     const auto probe = [&](const std::string& inside) {
         const std::string bracketed = open + inside + close;
-        const std::string expanded = ExpandLegalForm(bracketed);
+        const std::string expanded(BytesOf(ExpandLegalForm(AsCp932(bracketed))));
         if (expanded.find(open) != std::string::npos) return;  // not written out (or a blank)
         ++found;
-        const TolerantName tolerant = MakeTolerantName(bracketed + name);
+        const TolerantName tolerant = MakeTolerantName(AsCp932(bracketed + name));
         EXPECT_EQ(tolerant.legalForm, expanded) << Cp932ToUtf8(bracketed);
         EXPECT_EQ(tolerant.key, name) << Cp932ToUtf8(bracketed);
     };
@@ -398,10 +401,10 @@ TEST(TolerantName, NamesTheExactComparisonFindsEqualHaveEqualKeys) {
     for (int i = 0; i < 300000; ++i) {
         const std::string a = randomName();
         const std::string b = randomName();
-        if (!EqualsIgnoringCase(a, b)) continue;
+        if (!EqualsIgnoringCase(AsCp932(a), AsCp932(b))) continue;
         equalPairs += a != b;
-        const TolerantName ta = MakeTolerantName(a);
-        const TolerantName tb = MakeTolerantName(b);
+        const TolerantName ta = MakeTolerantName(AsCp932(a));
+        const TolerantName tb = MakeTolerantName(AsCp932(b));
         EXPECT_EQ(ta.key, tb.key) << Cp932ToUtf8(a) << " / " << Cp932ToUtf8(b);
         EXPECT_TRUE(SameLegalForm(ta, tb)) << Cp932ToUtf8(a) << " / " << Cp932ToUtf8(b);
     }

@@ -63,7 +63,7 @@ inline RegisterEntry EntryOf(const DownloadRow& row, std::int64_t position) {
 }
 
 /** The name key of a UTF-8 name, as a list row's code page 932 name gives it. */
-inline std::string KeyOf(std::string_view utf8Name) { return ExactNameKey(Utf8ToCp932(utf8Name)); }
+inline std::string KeyOf(std::string_view utf8Name) { return ExactNameKey(ToCp932(utf8Name)); }
 
 /** A failure as text, for the message of a failed check. */
 inline std::string Describe(const std::optional<Failure>& failure) {

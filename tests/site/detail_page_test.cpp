@@ -7,7 +7,7 @@
 namespace velmora::site {
 namespace {
 
-using test::Sjis;
+using test::Cp932Of;
 using Lines = std::vector<std::string>;
 
 const char* kName = "<dt>商号又は名称</dt>";
@@ -35,21 +35,21 @@ INSTANTIATE_TEST_SUITE_P(
         DetailCase{"opening_line_skipped_closing_line_ends",
                    {"<dl>", kName, "<dd>", "株式会社テスト", "</dd>", kAddress, "<dd>",
                     "東京都千代田区", "</dd>", "</dl>"},
-                   {"1", Sjis("株式会社テスト"), Sjis("東京都千代田区"), ""}},
+                   {"1", Cp932Of("株式会社テスト"), Cp932Of("東京都千代田区"), ""}},
         DetailCase{
             "pieces_joined_with_one_space",
             {kAddress, "<dd>", "  東京都 ", "<span>千代田区</span>", "霞が関3-1-1", "</dd>", "end"},
-            {"1", "list name", Sjis("東京都 千代田区 霞が関3-1-1"), ""}},
+            {"1", "list name", Cp932Of("東京都 千代田区 霞が関3-1-1"), ""}},
         DetailCase{"address_label_ends_the_scan",
                    {kAddress, "<dd>大阪府大阪市北区</dd>", "</dl>", kName, "<dd>後の名前</dd>",
                     "</dl>", "end"},
-                   {"1", "list name", Sjis("大阪府大阪市北区"), ""}},
+                   {"1", "list name", Cp932Of("大阪府大阪市北区"), ""}},
         DetailCase{"empty_name_value_empties_the_name",
                    {kName, "<dd>", "</dd>", "end"},
                    {"1", "", "list address", ""}},
         DetailCase{"next_label_ends_a_value",
                    {kName, "<dd>名前</dd>", kAddress, "<dd>住所</dd>", "</dl>", "end"},
-                   {"1", Sjis("名前"), Sjis("住所"), ""}},
+                   {"1", Cp932Of("名前"), Cp932Of("住所"), ""}},
         DetailCase{"label_written_otherwise_is_not_recognised",
                    {"<dt>商号又は名称　</dt>", "<dd>x</dd>", "</dl>", "<dt>所在地</dt>",
                     "<dd>y</dd>", "</dl>", "end"},
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"1", "list name", "list address", ""}},
         DetailCase{"indented_and_crlf_free_lines",
                    {"    <dt>商号又は名称</dt>", "    <dd>ＡＢＣ株式会社</dd>", "    </dl>", "x"},
-                   {"1", Sjis("ＡＢＣ株式会社"), "list address", ""}}),
+                   {"1", Cp932Of("ＡＢＣ株式会社"), "list address", ""}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ScanDetailPage, StopRequestEndsTheScanAfterTheFirstLine) {

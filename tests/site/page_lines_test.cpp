@@ -7,6 +7,7 @@
 namespace velmora::site {
 namespace {
 
+using test::Cp932Of;
 using test::Sjis;
 
 TEST(PageLines, SplitsAtEveryLineBreakAndKeepsEveryByte) {
@@ -35,8 +36,8 @@ TEST(PageLines, HeadIsTheTrimmedLinesFirstThreeBytes) {
 }
 
 TEST(PageLines, CellTextIsConvertedStrippedAndTrimmed) {
-    EXPECT_EQ(CellText("  <dd> <span>株式会社テスト</span> </dd>\t"), Sjis("株式会社テスト"));
-    EXPECT_EQ(CellText("<td>東京都千代田区</td>"), Sjis("東京都千代田区"));
+    EXPECT_EQ(CellText("  <dd> <span>株式会社テスト</span> </dd>\t"), Cp932Of("株式会社テスト"));
+    EXPECT_EQ(CellText("<td>東京都千代田区</td>"), Cp932Of("東京都千代田区"));
     EXPECT_EQ(CellText("<dd>\xFF</dd>"), "?");  // broken UTF-8 never stops the scan
     EXPECT_EQ(CellText("<dd></dd>"), "");
 }
@@ -56,14 +57,14 @@ TEST(PageLines, CellTextReadsCharacterReferences) {
         {"a&b;c&&#65;", "a&b;c&A"},
         {"&amp&amp;", "&amp&"},  // a reference needs its ";" within reach
     };
-    for (const auto& c : cases) EXPECT_EQ(CellText(c.line), c.expected) << c.line;
+    for (const auto& c : cases) EXPECT_EQ(BytesOf(CellText(c.line)), c.expected) << c.line;
 }
 
 TEST(PageLines, CellTextOfAnAmpersandFloodKeepsEveryAmpersand) {
     // Two megabytes of "&" with no ";": each one is looked at once, not searched to the end.
     const std::string flood(2 << 20, '&');
-    const std::string text = CellText("<dd>株式会社テスト" + flood + "&amp;</dd>");
-    EXPECT_EQ(text, Sjis("株式会社テスト") + flood + "&");
+    const Cp932String text = CellText("<dd>株式会社テスト" + flood + "&amp;</dd>");
+    EXPECT_EQ(BytesOf(text), Sjis("株式会社テスト") + flood + "&");
 }
 
 TEST(PageLines, ControlCharactersInAValueBecomeSpaces) {
@@ -76,7 +77,7 @@ TEST(PageLines, ControlCharactersInAValueBecomeSpaces) {
         {"<dd>a&#x7F;b&#1;c</dd>", "a b c"},
         {"<dd>&#13;東京都&#10;</dd>", Sjis("東京都")},
     };
-    for (const auto& c : cases) EXPECT_EQ(CellText(c.line), c.expected) << c.line;
+    for (const auto& c : cases) EXPECT_EQ(BytesOf(CellText(c.line)), c.expected) << c.line;
 }
 
 }  // namespace

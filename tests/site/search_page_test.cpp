@@ -11,6 +11,7 @@
 namespace velmora::site {
 namespace {
 
+using test::Cp932Of;
 using test::Sjis;
 using Lines = std::vector<std::string>;
 
@@ -24,7 +25,7 @@ TEST(FormEncode, KeepsTheSafeSetAndEncodesEveryOtherUtf8Byte) {
         {"株", "%E6%A0%AA"},      {"Az09", "Az09"},
         {"/+=%", "%2F%2B%3D%25"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormEncode(Sjis(c.name)), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(FormEncode(Cp932Of(c.name)), c.expected) << c.name;
 }
 
 TEST(SearchBody, HoldsItsSegmentsInOrderAndLeavesOutCodesNotFound) {
@@ -52,7 +53,10 @@ TEST(SearchBody, HoldsItsSegmentsInOrderAndLeavesOutCodesNotFound) {
          head + "a+b=c%2" + test::kSearchOptions + "&houzinNmTxtf=a&houzinNoShTyoumeSts=0"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(BuildSearchBody(c.token, c.searchName, c.areaCode, c.cityCode), c.body) << c.name;
+        EXPECT_EQ(BuildSearchBody(c.token, AsCp932(c.searchName), AsCp932(c.areaCode),
+                                  AsCp932(c.cityCode)),
+                  c.body)
+            << c.name;
     }
 }
 
@@ -189,8 +193,9 @@ TEST(SearchResults, VisitorSeesEveryRowInPageOrderUntilItReturnsFalse) {
         std::vector<Lines> visited;
         VisitSearchResults(
             page,
-            [&](const std::string& number, const std::string& name, const std::string& address) {
-                visited.push_back({number, name, address});
+            [&](const Cp932String& number, const Cp932String& name, const Cp932String& address) {
+                visited.push_back({std::string(BytesOf(number)), std::string(BytesOf(name)),
+                                   std::string(BytesOf(address))});
                 return visited.size() < stopAfter;
             },
             {});

@@ -24,8 +24,8 @@ namespace velmora::site {
 namespace {
 
 using Status = LookupResult::Status;
+using test::Cp932Of;
 using test::SiteSimProcess;
-using test::Sjis;
 using namespace std::chrono_literals;
 
 ReferenceDatabase database_(VELMORA_REFERENCE_DB);
@@ -65,10 +65,10 @@ constexpr const char* kOsakaNumber = "9120001135502";
 constexpr const char* kShinYamadaNumber = "2010001152218";
 
 RowRecord TokyoSearchRow() {
-    return {"", Sjis("山田商事株式会社"), Sjis("東京都千代田区千代田1-1"), ""};
+    return {"", Cp932Of("山田商事株式会社"), Cp932Of("東京都千代田区千代田1-1"), ""};
 }
 RowRecord OsakaSearchRow() {
-    return {"", Sjis("山田商事株式会社"), Sjis("大阪府大阪市北区梅田2-4-9"), ""};
+    return {"", Cp932Of("山田商事株式会社"), Cp932Of("大阪府大阪市北区梅田2-4-9"), ""};
 }
 
 enum class Lookup { Detail, Search };
@@ -87,10 +87,10 @@ std::vector<RowRecord> ListRows(Lookup lookup) {
     }
     return {TokyoSearchRow(),
             OsakaSearchRow(),
-            {"", Sjis("新山田商事株式会社"), Sjis("東京都千代田区神田神保町1-3"), ""}};
+            {"", Cp932Of("新山田商事株式会社"), Cp932Of("東京都千代田区神田神保町1-3"), ""}};
 }
 
-std::vector<std::string> Fields(const RowRecord& row) {
+std::vector<Cp932String> Fields(const RowRecord& row) {
     return {row.corporateNumber, row.companyName, row.address, row.sourceUrl};
 }
 
@@ -153,7 +153,8 @@ TEST(SiteClientSimModes, ErrorPagesAreFailedRequestsAndThreeInARowEndTheRun) {
                 // An error page never leads on to the search form's post.
                 const std::string line =
                     lookup == Lookup::Detail
-                        ? DetailLine(listRow.corporateNumber, std::to_string(c.status) + " status")
+                        ? DetailLine(std::string(BytesOf(listRow.corporateNumber)),
+                                     std::to_string(c.status) + " status")
                         : "GET / " + std::to_string(c.status) + " status";
                 expectedLog.insert(expectedLog.end(), c.requestsPerRow, line);
             }
@@ -261,7 +262,7 @@ TEST(SiteClientSimModes, HugePagesGiveTheSameRowsAsPlainOnes) {
         SimClient on(huge ? std::vector<std::string>{"--huge"} : std::vector<std::string>{});
         ASSERT_GT(on.site.Port(), 0) << huge;
         const std::string base = on.site.Base();
-        const std::string tokyoName = Sjis("山田商事株式会社");
+        const Cp932String tokyoName = Cp932Of("山田商事株式会社");
         const struct {
             Lookup lookup;
             RowRecord listRow;
@@ -269,20 +270,20 @@ TEST(SiteClientSimModes, HugePagesGiveTheSameRowsAsPlainOnes) {
         } lookups[] = {
             {Lookup::Detail,
              {kTokyoNumber, "", "", ""},
-             {kTokyoNumber, tokyoName, Sjis("東京都千代田区千代田１－１"),
-              DetailPageUrl(base, kTokyoNumber)}},
+             {kTokyoNumber, tokyoName, Cp932Of("東京都千代田区千代田１－１"),
+              ToCp932(DetailPageUrl(base, kTokyoNumber))}},
             {Lookup::Detail,
              {kOsakaNumber, "", "", ""},
-             {kOsakaNumber, tokyoName, Sjis("大阪府大阪市北区梅田２丁目４－９"),
-              DetailPageUrl(base, kOsakaNumber)}},
+             {kOsakaNumber, tokyoName, Cp932Of("大阪府大阪市北区梅田２丁目４－９"),
+              ToCp932(DetailPageUrl(base, kOsakaNumber))}},
             {Lookup::Search,
              TokyoSearchRow(),
-             {kTokyoNumber, tokyoName, Sjis("東京都千代田区千代田1-1"),
-              DetailPageUrl(base, kTokyoNumber)}},
+             {kTokyoNumber, tokyoName, Cp932Of("東京都千代田区千代田1-1"),
+              ToCp932(DetailPageUrl(base, kTokyoNumber))}},
             {Lookup::Search,
              OsakaSearchRow(),
-             {kOsakaNumber, tokyoName, Sjis("大阪府大阪市北区梅田2-4-9"),
-              DetailPageUrl(base, kOsakaNumber)}},
+             {kOsakaNumber, tokyoName, Cp932Of("大阪府大阪市北区梅田2-4-9"),
+              ToCp932(DetailPageUrl(base, kOsakaNumber))}},
         };
         for (const auto& l : lookups) {
             RowRecord row = l.listRow;
@@ -314,9 +315,9 @@ TEST(SiteClientSimModes, InvalidUtf8InCellsBecomesQuestionMarksAndLaterRowsAreCl
     RowRecord detail{kTokyoNumber, "", "", ""};
     EXPECT_EQ(on.client.ReadDetailPage(detail, on.control).status, Status::Done);
     EXPECT_EQ(Fields(detail),
-              Fields(RowRecord{kTokyoNumber, Sjis("山田商事") + "???" + Sjis("株式会社"),
-                               Sjis("東京都千代田") + "???" + Sjis("区千代田１－１"),
-                               DetailPageUrl(base, kTokyoNumber)}));
+              Fields(RowRecord{kTokyoNumber, Cp932Of("山田商事") + "???" + Cp932Of("株式会社"),
+                               Cp932Of("東京都千代田") + "???" + Cp932Of("区千代田１－１"),
+                               ToCp932(DetailPageUrl(base, kTokyoNumber))}));
 
     // The damaged name on the result page is no longer the name searched for.
     RowRecord search = TokyoSearchRow();
@@ -326,9 +327,9 @@ TEST(SiteClientSimModes, InvalidUtf8InCellsBecomesQuestionMarksAndLaterRowsAreCl
     ASSERT_EQ(on.site.Control("bad_utf8=0"), 200);
     RowRecord laterDetail{kOsakaNumber, "", "", ""};
     EXPECT_EQ(on.client.ReadDetailPage(laterDetail, on.control).status, Status::Done);
-    EXPECT_EQ(Fields(laterDetail), Fields(RowRecord{kOsakaNumber, Sjis("山田商事株式会社"),
-                                                    Sjis("大阪府大阪市北区梅田２丁目４－９"),
-                                                    DetailPageUrl(base, kOsakaNumber)}));
+    EXPECT_EQ(Fields(laterDetail), Fields(RowRecord{kOsakaNumber, Cp932Of("山田商事株式会社"),
+                                                    Cp932Of("大阪府大阪市北区梅田２丁目４－９"),
+                                                    ToCp932(DetailPageUrl(base, kOsakaNumber))}));
     RowRecord laterSearch = TokyoSearchRow();
     EXPECT_EQ(on.client.SearchByName(laterSearch, on.control).status, Status::Done);
     EXPECT_EQ(laterSearch.corporateNumber, kTokyoNumber);

@@ -9,8 +9,8 @@
 namespace velmora::site {
 namespace {
 
+using test::Cp932Of;
 using test::RawHttpServer;
-using test::Sjis;
 
 // Pauses are counted, never slept.
 class CountingControl final : public RunControl {
@@ -67,9 +67,10 @@ TEST(SiteClient, DetailLookupWarmsUpOnceThenFillsTheRow) {
 
     RowRecord row{"1234567890123", "", "", ""};
     EXPECT_EQ(client.ReadDetailPage(row, control).status, LookupResult::Status::Done);
-    EXPECT_EQ(row.companyName, Sjis("株式会社テスト"));
-    EXPECT_EQ(row.address, Sjis("東京都千代田区霞が関3-1-1"));
-    EXPECT_EQ(row.sourceUrl, server.Base() + "henkorireki-johoto.html?selHouzinNo=1234567890123");
+    EXPECT_EQ(row.companyName, Cp932Of("株式会社テスト"));
+    EXPECT_EQ(row.address, Cp932Of("東京都千代田区霞が関3-1-1"));
+    EXPECT_EQ(BytesOf(row.sourceUrl),
+              server.Base() + "henkorireki-johoto.html?selHouzinNo=1234567890123");
     EXPECT_EQ(cookieText, "JSESSIONID=s1");
     EXPECT_EQ(control.pauses, 1);
 
@@ -235,7 +236,7 @@ TEST(SiteClient, StopAfterTheAnswerStillReadsThePage) {
     control.stopInPause = true;  // Ctrl-C during the pause after the answer
     RowRecord row{"1", "", "", ""};
     EXPECT_EQ(client.ReadDetailPage(row, control).status, LookupResult::Status::Done);
-    EXPECT_EQ(row.companyName, Sjis("株式会社テスト"));
+    EXPECT_EQ(row.companyName, Cp932Of("株式会社テスト"));
 }
 
 TEST(SiteClient, StopBeforeTheAnswerLeavesTheRowUnlookedUp) {
@@ -339,11 +340,12 @@ TEST(SiteClient, SearchPostsTheTokenNameAndCodesAndTakesTheMatchingRow) {
     ASSERT_TRUE(client.Begin().has_value());
     CountingControl control;
 
-    RowRecord row{"", Sjis("山田商事（株）"), Sjis("東京都千代田区千代田1-1"), ""};
+    RowRecord row{"", Cp932Of("山田商事（株）"), Cp932Of("東京都千代田区千代田1-1"), ""};
     EXPECT_EQ(client.SearchByName(row, control).status, LookupResult::Status::Done);
     EXPECT_EQ(row.corporateNumber, "7010001000001");
-    EXPECT_EQ(row.sourceUrl, server.Base() + "henkorireki-johoto.html?selHouzinNo=7010001000001");
-    EXPECT_EQ(row.companyName, Sjis("山田商事（株）"));  // the list's name stays
+    EXPECT_EQ(BytesOf(row.sourceUrl),
+              server.Base() + "henkorireki-johoto.html?selHouzinNo=7010001000001");
+    EXPECT_EQ(row.companyName, Cp932Of("山田商事（株）"));  // the list's name stays
 
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -365,7 +367,7 @@ TEST(SiteClient, TopPageWithoutTokenIsAFailedRequestAndSendsNoForm) {
     CountingControl control;
     std::vector<LookupResult::Status> statuses;
     for (int i = 0; i < 3; ++i) {
-        RowRecord row{"123", Sjis("山田商事"), Sjis("東京都千代田区千代田1-1"), ""};
+        RowRecord row{"123", Cp932Of("山田商事"), Cp932Of("東京都千代田区千代田1-1"), ""};
         statuses.push_back(client.SearchByName(row, control).status);
         EXPECT_EQ(row.corporateNumber, "123");
         EXPECT_EQ(row.sourceUrl, "");
@@ -385,7 +387,7 @@ TEST(SiteClient, SearchReportsAnUnusableDatabase) {
     ReferenceDatabase missing(dir / "vlm_data.db");
     SiteClient client(http, cookieText, missing, workFolder_.Path());
     ASSERT_TRUE(client.Begin().has_value());
-    RowRecord row{"", Sjis("山田商事"), Sjis("東京都千代田区千代田1-1"), ""};
+    RowRecord row{"", Cp932Of("山田商事"), Cp932Of("東京都千代田区千代田1-1"), ""};
     const LookupResult result = client.SearchByName(row, control);
     EXPECT_EQ(result.status, LookupResult::Status::Failed);
     ASSERT_TRUE(result.failure.has_value());

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/result.h"
+#include "text/cp932_text.h"
 
 namespace velmora::test {
 
@@ -15,9 +16,10 @@ struct AnswerFields {
     bool operator==(const AnswerFields&) const = default;
 };
 
-inline AnswerFields Fields(const Result<std::string>& answer) {
+/** `value` holds the answer's bytes. */
+inline AnswerFields Fields(const Result<Cp932String>& answer) {
     if (!answer) return {{}, answer.error()};
-    return {*answer, std::nullopt};
+    return {std::string(BytesOf(*answer)), std::nullopt};
 }
 
 }  // namespace velmora::test

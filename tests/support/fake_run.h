@@ -61,11 +61,11 @@ class ScriptedSource final : public LookupSource {
     }
 
     LookupResult SearchByName(RowRecord& row, RunControl& control) override {
-        calls.push_back("search:" + row.companyName);
+        calls.push_back("search:" + std::string(BytesOf(row.companyName)));
         return search ? search(row, control) : LookupResult{};
     }
     LookupResult ReadDetailPage(RowRecord& row, RunControl& control) override {
-        calls.push_back("detail:" + row.corporateNumber);
+        calls.push_back("detail:" + std::string(BytesOf(row.corporateNumber)));
         return detail ? detail(row, control) : LookupResult{};
     }
 

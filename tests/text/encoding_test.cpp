@@ -8,6 +8,7 @@
 
 #include "platform/code_page_converter.h"
 #include "platform/cp932_differences.h"
+#include "support/file_bytes.h"
 
 namespace velmora {
 namespace {
@@ -112,13 +113,20 @@ TEST(Encoding, ConvertsAlikeWhereSystemTablesDiffer) {
         std::u16string utf16 = u"a";
         utf16 += static_cast<char16_t>(difference.codePoint);
         utf16 += u"b";
+        // A run keeps a character without a byte, and writes "?" for it to a code page 932 file.
+        const std::string kept = difference.cp932.empty()
+                                     ? "a" + test::CarriedBytes(Utf8Of(difference.codePoint)) + "b"
+                                     : expected;
+        EXPECT_EQ(BytesOf(ToCp932(utf8)), kept);
         for (const UnicodeForm form : {UnicodeForm::Utf16Le, UnicodeForm::Utf16Be}) {
             UnicodeToCp932Stream stream(form);
             std::string cp932;
             stream.Convert(Utf16(utf16, form), cp932);
             stream.Finish(cp932);
-            EXPECT_EQ(cp932, expected)
-                << std::hex << static_cast<std::uint32_t>(difference.codePoint);
+            EXPECT_EQ(cp932, kept) << std::hex << static_cast<std::uint32_t>(difference.codePoint);
+            std::string fileBytes;
+            AppendCp932FileBytes(AsCp932(cp932), fileBytes);
+            EXPECT_EQ(fileBytes, expected);
         }
         // What the table writes reads back as the character glibc gives for those bytes.
         if (!difference.cp932.empty()) {
@@ -204,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StreamCase{"utf8_invalid_and_unmappable", UnicodeForm::Utf8,
                                  "a\xFF"
                                  "b\xF0\x9F\x98\x80\xC3\xA9",
-                                 "a?b??"},
+                                 "a?b" + test::CarriedBytes("😀") + test::CarriedBytes("é")},
                       StreamCase{"utf8_cut_off_at_end", UnicodeForm::Utf8, "a\xE6\xA0", "a?"},
                       StreamCase{"utf8_nul_kept", UnicodeForm::Utf8, std::string("a\0b", 3),
                                  std::string("a\0b", 3)},
@@ -213,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StreamCase{"utf16be_japanese", UnicodeForm::Utf16Be,
                                  Utf16(u"東京都,A", UnicodeForm::Utf16Be), Utf8ToCp932("東京都,A")},
                       StreamCase{"utf16_surrogate_pair_is_one_character", UnicodeForm::Utf16Le,
-                                 Utf16(u"a𠮷b😀", UnicodeForm::Utf16Le), "a?b?"},
+                                 Utf16(u"a𠮷b😀", UnicodeForm::Utf16Le),
+                                 "a" + test::CarriedBytes("𠮷") + "b" + test::CarriedBytes("😀")},
                       StreamCase{"utf16_lone_surrogates", UnicodeForm::Utf16Be,
                                  Utf16(u"a", UnicodeForm::Utf16Be) + std::string("\xD8\x00", 2) +
                                      Utf16(u"b", UnicodeForm::Utf16Be) + std::string("\xDC\x00", 2),
@@ -288,6 +297,52 @@ TEST(CheckUtf8, TellsWellFormedTextFromCutAndBrokenText) {
         EXPECT_EQ(check.status, c.status) << testing::PrintToString(c.text);
         EXPECT_EQ(check.validEnd, c.validEnd) << testing::PrintToString(c.text);
     }
+}
+
+// What a run keeps of each character: the character itself when it reaches UTF-8 again, the
+// bytes a code page 932 file always had for it ("?" where it has none).
+TEST(CarriedText, KeepsWhatCodePage932LacksAndWritesItAsBefore) {
+    const struct {
+        const char* name;
+        std::string utf8;
+        bool escaped;
+    } cases[] = {
+        {"beyond_the_bmp", "𠮷", true},
+        {"bmp_without_a_byte", "é", true},
+        {"no_byte_on_either_system", "\xEF\xA3\xB0", true},  // U+F8F0
+        {"user_defined_first", "\xEE\x80\x80", false},       // U+E000, F0 40
+        {"user_defined_last", "\xEE\x9D\x97", false},        // U+E757, F9 FC
+        {"kanji", "髙", false},
+        {"ascii", "a", false},
+    };
+    for (const auto& c : cases) {
+        const std::string utf8 = "x" + c.utf8 + ",y";
+        const Cp932String carried = ToCp932(utf8);
+        EXPECT_EQ(ToUtf8(carried), utf8) << c.name;
+        EXPECT_EQ(HoldsEscape(carried), c.escaped) << c.name;
+        std::string fileBytes;
+        AppendCp932FileBytes(carried, fileBytes);
+        EXPECT_EQ(fileBytes, Utf8ToCp932(utf8)) << c.name;
+        EXPECT_EQ(BytesOf(WithEscapesAsQuestionMarks(carried)), Utf8ToCp932(utf8)) << c.name;
+        // Character by character, the rules see whole double-byte characters and the comma.
+        std::size_t characters = 0;
+        for (std::size_t pos = 0; pos < carried.size(); pos += CharLengthAt(carried, pos)) {
+            ++characters;
+        }
+        EXPECT_EQ(FindCp932(carried, ","), carried.size() - 2) << c.name;
+        if (c.escaped) EXPECT_EQ(characters, 6u) << c.name;  // x, the escape's three, comma, y
+    }
+}
+
+// Bytes that only look like an escape across character boundaries are no escape: 85 is the
+// second byte of ヅ (83 85) here.
+TEST(CarriedText, AnEscapeStartsOnlyOnACharacterBoundary) {
+    const std::string bytes = "\x83\x85@\xF0\x40\xF0\x40";
+    EXPECT_FALSE(HoldsEscape(AsCp932(bytes)));
+    EXPECT_EQ(ToUtf8(AsCp932(bytes)), Cp932ToUtf8(bytes));
+    std::string fileBytes;
+    AppendCp932FileBytes(AsCp932(bytes), fileBytes);
+    EXPECT_EQ(fileBytes, bytes);
 }
 
 }  // namespace

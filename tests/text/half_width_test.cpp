@@ -8,19 +8,19 @@
 namespace velmora {
 namespace {
 
-using test::Sjis;
+using test::Cp932Of;
 
 TEST(ToHalfWidth, ConvertsTheListedCharactersOnly) {
     const struct {
-        std::string input;
-        std::string expected;
+        Cp932String input;
+        Cp932String expected;
     } cases[] = {
-        {Sjis("１２３－４５"), "123-45"},
-        {Sjis("（株）"), "(" + Sjis("株") + ")"},
+        {Cp932Of("１２３－４５"), "123-45"},
+        {Cp932Of("（株）"), "(" + Cp932Of("株") + ")"},
         {"?", "-"},
-        {Sjis("６７８９０"), "67890"},
-        {Sjis("１‐２　３"), "1-2 3"},
-        {Sjis("Ａｂ・ｶﾀｶﾅ漢字"), Sjis("Ａｂ・ｶﾀｶﾅ漢字")},
+        {Cp932Of("６７８９０"), "67890"},
+        {Cp932Of("１‐２　３"), "1-2 3"},
+        {Cp932Of("Ａｂ・ｶﾀｶﾅ漢字"), Cp932Of("Ａｂ・ｶﾀｶﾅ漢字")},
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -29,14 +29,14 @@ TEST(ToHalfWidth, ConvertsTheListedCharactersOnly) {
 }
 
 // The table as replacements one after the other, each over the result of the one before.
-std::string HalfWidthStepByStep(std::string_view cp932) {
-    const std::pair<std::string_view, std::string_view> table[] = {
+Cp932String HalfWidthStepByStep(Cp932View cp932) {
+    const std::pair<Cp932View, Cp932View> table[] = {
         {"\x81\x40", " "}, {"\x81\x7C", "-"}, {"\x81\x5D", "-"}, {"?", "-"},
         {"\x81\x69", "("}, {"\x81\x6A", ")"}, {"\x82\x50", "1"}, {"\x82\x51", "2"},
         {"\x82\x52", "3"}, {"\x82\x53", "4"}, {"\x82\x54", "5"}, {"\x82\x55", "6"},
         {"\x82\x56", "7"}, {"\x82\x57", "8"}, {"\x82\x58", "9"}, {"\x82\x4F", "0"},
     };
-    std::string text(cp932);
+    Cp932String text(cp932);
     for (const auto& [from, to] : table) text = ReplaceAllCp932(text, from, to);
     return text;
 }
@@ -46,12 +46,12 @@ std::string HalfWidthStepByStep(std::string_view cp932) {
 // table's second bytes and their neighbours, full-width lower case (folded by the matching) and
 // "?" must agree.
 TEST(ToHalfWidth, OnePassGivesWhatTheReplacementsOneAfterTheOtherGave) {
-    const std::string_view bytes = "?a\x81\x82\x83\x40\x4F\x50\x58\x59\x5D\x69\x6A\x7C\x9A";
-    std::vector<std::string> inputs{""};
+    const Cp932View bytes = "?a\x81\x82\x83\x40\x4F\x50\x58\x59\x5D\x69\x6A\x7C\x9A";
+    std::vector<Cp932String> inputs{""};
     for (std::size_t from = 0; inputs[from].size() < 4; ++from) {
         for (const char b : bytes) inputs.push_back(inputs[from] + b);
     }
-    for (const std::string& input : inputs) {
+    for (const Cp932String& input : inputs) {
         ASSERT_EQ(ToHalfWidth(input), HalfWidthStepByStep(input)) << input;
     }
 }

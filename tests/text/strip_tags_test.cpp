@@ -7,22 +7,22 @@
 namespace velmora {
 namespace {
 
-using test::Sjis;
+using test::Cp932Of;
 
 TEST(StripTags, RemovesEachSpanFromOpeningToFirstClosingBracket) {
     const struct {
-        std::string input;
-        std::string expected;
+        Cp932String input;
+        Cp932String expected;
     } cases[] = {
         {R"(<td class="x">ABC</td>)", "ABC"},
         {"<<b>x", "x"},
-        {Sjis("<b>株式会社</b>テスト"), Sjis("株式会社テスト")},
+        {Cp932Of("<b>株式会社</b>テスト"), Cp932Of("株式会社テスト")},
         {"a<b", "a<b"},
         {"a>b", "a>b"},
         {"", ""},
         {"<a><b></c>", ""},
         {"x<y>z<", "xz<"},
-        {Sjis("<dt class=\"表\">商号又は名称</dt>"), Sjis("商号又は名称")},
+        {Cp932Of("<dt class=\"表\">商号又は名称</dt>"), Cp932Of("商号又は名称")},
     };
     for (const auto& c : cases) EXPECT_EQ(StripTags(c.input), c.expected) << c.input;
 }

@@ -50,7 +50,7 @@ void CodePageConverter::Reset() {
 }
 
 std::size_t CodePageConverter::Append(std::string_view input, std::string& output,
-                                      std::string_view replacement, bool moreFollows) {
+                                      const Replacement& replacement, bool moreFollows) {
     if (!state_->failure.empty()) {
         return AppendUnconverted(state_->from, input, output, replacement);
     }
@@ -66,12 +66,12 @@ std::size_t CodePageConverter::Append(std::string_view input, std::string& outpu
         if (errno == E2BIG) continue;
         if (errno == EINVAL) {
             if (moreFollows) return inLeft;
-            output.append(replacement);
+            replacement.Write(std::string_view(in, inLeft), output);
             break;
         }
-        output.append(replacement);
         const std::size_t skip =
             std::min(inLeft, BadCharacterLength(state_->from, std::string_view(in, inLeft)));
+        replacement.Write(std::string_view(in, skip), output);
         in += skip;
         inLeft -= skip;
         Reset();

@@ -155,7 +155,7 @@ bool Utf16ToCp932(std::wstring_view wide, std::string& cp932) {
     return true;
 }
 
-std::size_t Cp932ToUtf8(std::string_view input, std::string& output, std::string_view replacement,
+std::size_t Cp932ToUtf8(std::string_view input, std::string& output, const Replacement& replacement,
                         bool moreFollows) {
     std::wstring wide;
     const auto flush = [&] {
@@ -180,7 +180,7 @@ std::size_t Cp932ToUtf8(std::string_view input, std::string& output, std::string
                     i += length;
                 } else {
                     flush();
-                    output.append(replacement);
+                    replacement.Write(input.substr(i, 1), output);
                     i += 1;
                 }
             }
@@ -191,13 +191,13 @@ std::size_t Cp932ToUtf8(std::string_view input, std::string& output, std::string
         const auto byte = static_cast<unsigned char>(input[i]);
         flush();
         if (IsByteOfNoCharacter(byte)) {
-            output.append(replacement);
+            replacement.Write(input.substr(i, 1), output);
             ++i;
             continue;
         }
         // A lead byte at the very end.
         if (moreFollows) return input.size() - i;
-        output.append(replacement);
+        replacement.Write(input.substr(i), output);
         break;
     }
     flush();
@@ -205,21 +205,23 @@ std::size_t Cp932ToUtf8(std::string_view input, std::string& output, std::string
 }
 
 std::size_t UnicodeToCp932(TextForm from, std::string_view input, std::string& output,
-                           std::string_view replacement, bool moreFollows) {
+                           const Replacement& replacement, bool moreFollows) {
     std::wstring run;
-    std::vector<std::size_t> ends;  // where each character of `run` ends in it
+    std::vector<std::size_t> ends;          // where each character of `run` ends in it
+    std::vector<std::string_view> sources;  // each character of `run` as `input` holds it
     const auto flush = [&] {
         if (!Utf16ToCp932(run, output)) {
             std::size_t start = 0;
-            for (const std::size_t end : ends) {
-                if (!Utf16ToCp932(std::wstring_view(run).substr(start, end - start), output)) {
-                    output.append(replacement);
+            for (std::size_t k = 0; k < ends.size(); ++k) {
+                if (!Utf16ToCp932(std::wstring_view(run).substr(start, ends[k] - start), output)) {
+                    replacement.Write(sources[k], output);
                 }
-                start = end;
+                start = ends[k];
             }
         }
         run.clear();
         ends.clear();
+        sources.clear();
     };
     std::size_t i = 0;
     while (i < input.size()) {
@@ -230,21 +232,27 @@ std::size_t UnicodeToCp932(TextForm from, std::string_view input, std::string& o
         if (character.status == Decoded::Incomplete) {
             flush();
             if (moreFollows) return rest.size();
-            output.append(replacement);
+            replacement.Write(rest, output);
             break;
         }
         if (character.status == Decoded::Invalid) {
             flush();
-            output.append(replacement);
-            i += std::min(rest.size(), BadCharacterLength(from, rest));
+            const std::size_t skip = std::min(rest.size(), BadCharacterLength(from, rest));
+            replacement.Write(rest.substr(0, skip), output);
+            i += skip;
             continue;
         }
         if (const Cp932Difference* difference = DifferenceFor(character.codePoint)) {
             flush();
-            output.append(difference->cp932.empty() ? replacement : difference->cp932);
+            if (difference->cp932.empty()) {
+                replacement.Write(rest.substr(0, character.length), output);
+            } else {
+                output.append(difference->cp932);
+            }
         } else {
             AppendUtf16(character.codePoint, run);
             ends.push_back(run.size());
+            sources.push_back(rest.substr(0, character.length));
         }
         i += character.length;
     }
@@ -277,7 +285,7 @@ const std::string& CodePageConverter::OpenFailure() const { return state_->failu
 void CodePageConverter::Reset() {}
 
 std::size_t CodePageConverter::Append(std::string_view input, std::string& output,
-                                      std::string_view replacement, bool moreFollows) {
+                                      const Replacement& replacement, bool moreFollows) {
     if (!state_->failure.empty()) {
         return AppendUnconverted(state_->from, input, output, replacement);
     }
