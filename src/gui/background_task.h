@@ -27,7 +27,7 @@ class BackgroundTask final : public QObject {
 
     /** Runs `work` on a new thread; nothing happens while a worker is still under way. */
     void Start(Work work);
-    /** The work's token reports the stop. From any thread. */
+    /** The work's token reports the stop; nothing happens when no worker is under way. */
     void RequestStop();
     /** From `Start` until the end has reached this object's thread and the worker is joined. */
     bool Running() const { return worker_.joinable(); }
