@@ -9,14 +9,16 @@ namespace velmora {
 
 /**
  * A value, or the failure that kept it from being made: how every layer of the core returns what
- * can fail. Shaped as C++23's std::expected<T, Failure>, which the compilers we build with do not
- * all have yet; code written against this reads the same with that.
+ * can fail. Shaped as C++23's std::expected<T, E>, which the compilers we build with do not all
+ * have yet; code written against this reads the same with that. `E` is a `Failure` everywhere
+ * but at the system's edge, where the platform returns the system's error number for its caller
+ * to name (`SystemError`).
  */
-template <typename T>
+template <typename T, typename E = Failure>
 class [[nodiscard]] Result {
   public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
+    Result(E failure) : state_(std::in_place_index<1>, std::move(failure)) {}
 
     bool has_value() const noexcept { return state_.index() == 0; }
     explicit operator bool() const noexcept { return has_value(); }
@@ -35,34 +37,34 @@ class [[nodiscard]] Result {
         return has_value() ? value() : static_cast<T>(std::forward<U>(fallback));
     }
 
-    Failure& error() & { return std::get<1>(state_); }
-    const Failure& error() const& { return std::get<1>(state_); }
-    Failure&& error() && { return std::get<1>(std::move(state_)); }
+    E& error() & { return std::get<1>(state_); }
+    const E& error() const& { return std::get<1>(state_); }
+    E&& error() && { return std::get<1>(std::move(state_)); }
 
     bool operator==(const Result&) const = default;
 
   private:
-    std::variant<T, Failure> state_;
+    std::variant<T, E> state_;
 };
 
 /** Done, or the failure that stopped it. */
-template <>
-class [[nodiscard]] Result<void> {
+template <typename E>
+class [[nodiscard]] Result<void, E> {
   public:
     Result() = default;
-    Result(Failure failure) : failure_(std::move(failure)), failed_(true) {}
+    Result(E failure) : failure_(std::move(failure)), failed_(true) {}
 
     bool has_value() const noexcept { return !failed_; }
     explicit operator bool() const noexcept { return has_value(); }
 
-    Failure& error() & { return failure_; }
-    const Failure& error() const& { return failure_; }
-    Failure&& error() && { return std::move(failure_); }
+    E& error() & { return failure_; }
+    const E& error() const& { return failure_; }
+    E&& error() && { return std::move(failure_); }
 
     bool operator==(const Result&) const = default;
 
   private:
-    Failure failure_{};
+    E failure_{};
     bool failed_ = false;
 };
 

@@ -1,32 +1,23 @@
 #include "gui/import_controller.h"
 
-#include <QMetaObject>
+#include <utility>
 
 namespace velmora::gui {
 
-ImportController::~ImportController() {
-    stop_.request_stop();
-    if (worker_.joinable()) worker_.join();
+ImportController::ImportController(QObject* parent) : QObject(parent) {
+    connect(&task_, &BackgroundTask::finished, this, [this] { emit finished(outcome_); });
 }
 
 void ImportController::Start(const DataFolder& folder, std::vector<std::filesystem::path> files) {
-    if (worker_.joinable()) return;
-    stop_ = std::stop_source();
-    worker_ = std::thread([this, folder, files = std::move(files), stop = stop_.get_token()] {
-        const reg::ImportOutcome outcome = ImportIntoRegister(
+    if (task_.Running()) return;
+    task_.Start([this, folder, files = std::move(files)](std::stop_token stop) {
+        reg::ImportOutcome outcome = ImportIntoRegister(
             folder, files,
             [this](const reg::ImportProgress& step) {
-                QMetaObject::invokeMethod(
-                    this, [this, step] { emit progress(step); }, Qt::QueuedConnection);
+                task_.Post([this, step] { emit progress(step); });
             },
-            stop);
-        QMetaObject::invokeMethod(
-            this,
-            [this, outcome] {
-                if (worker_.joinable()) worker_.join();
-                emit finished(outcome);
-            },
-            Qt::QueuedConnection);
+            std::move(stop));
+        task_.Post([this, outcome = std::move(outcome)] { outcome_ = outcome; });
     });
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
-#include <memory>
 
 #include "engine/program_session.h"
 #include "lookup/run_host.h"
@@ -31,7 +29,7 @@ class RunController final : public QObject {
 
     RunState State() const { return state_; }
     /** A worker thread exists, running or finishing its last step. */
-    bool WorkerExists() const { return worker_ != nullptr || !endingWorker_.isNull(); }
+    bool WorkerExists() const;
 
     /** Idle to Running. */
     void Start(RunSettings settings);
@@ -56,8 +54,8 @@ class RunController final : public QObject {
   private:
     ProgramSession& session_;
     RunState state_ = RunState::Idle;
-    std::unique_ptr<RunThread> worker_;
-    QPointer<RunThread> endingWorker_;  // announced its end, finishing by itself
+    // The run under way; one that has announced its end is a child until its thread has ended.
+    RunThread* worker_ = nullptr;
 };
 
 }  // namespace velmora::gui

@@ -204,17 +204,13 @@ class ListRecordScanner {
 };
 
 ErrorKind ListRecordScanner::Open(const std::filesystem::path& path, ListEncoding encoding) {
-    FileKind fileKind = FileKind::Unopened;
-    int error = 0;
-    const int fd = OpenFileForReading(path, fileKind, error);
+    FileOpening opening = OpenFileForReading(path);
     // A run reads the list twice (count, then rows), which a pipe cannot give.
-    if (fileKind == FileKind::Other) return ErrorKind::NotRegularFile;
-    if (fd < 0) return ErrorKind::Unreadable;
-    file_ = fdopen(fd, "rb");
-    if (file_ == nullptr) {
-        CloseFile(fd);
-        return ErrorKind::Unreadable;
-    }
+    if (opening.kind == FileKind::Other) return ErrorKind::NotRegularFile;
+    if (!opening.file.IsOpen()) return ErrorKind::Unreadable;
+    file_ = fdopen(opening.file.Descriptor(), "rb");
+    if (file_ == nullptr) return ErrorKind::Unreadable;
+    opening.file.Release();  // the stream closes it
     encoding_ = encoding;
     raw_.resize(kReadBlock);
     return ErrorKind::None;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/result.h"
+
 // The file operations whose form differs between operating systems, in one place: the rest of
 // the core names files by std::filesystem::path and never by the system's own calls.
 namespace velmora {
@@ -20,20 +22,58 @@ std::filesystem::path PathFromText(std::string_view utf8);
 enum class FileKind { Regular, Folder, Other, Unopened };
 
 /**
- * Opens `path` for reading without waiting on a FIFO. A regular file is left open and its
- * descriptor returned; otherwise -1, with `kind` telling a folder or another kind of file, or
- * Unopened with `error` the system's error number.
+ * An error number of the system's (errno's values, on Windows too), for the caller to name in its
+ * own words: what a call at the system's edge fails with.
  */
-int OpenFileForReading(const std::filesystem::path& path, FileKind& kind, int& error,
-                       std::uint64_t* size = nullptr);
+struct SystemError {
+    int number = 0;
 
-/** Bytes read into `buffer`, 0 at the end, -1 with errno set; retried when interrupted. */
-std::int64_t ReadFromFile(int fd, char* buffer, std::size_t size);
+    bool operator==(const SystemError&) const = default;
+};
 
-/** As ReadFromFile, from `offset`, without moving the file's position. */
-std::int64_t ReadFromFileAt(int fd, char* buffer, std::size_t size, std::uint64_t offset);
+/**
+ * An open file of the system's, closed when the handle goes; it moves and never copies. Reads
+ * are retried when a signal interrupts them.
+ */
+class FileHandle {
+  public:
+    FileHandle() = default;
+    explicit FileHandle(int descriptor) : descriptor_(descriptor) {}
+    FileHandle(FileHandle&& other) noexcept;
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle();
 
-void CloseFile(int fd);
+    bool IsOpen() const { return descriptor_ >= 0; }
+    /** The C library's descriptor, still owned here: for a library to take it over. */
+    int Descriptor() const { return descriptor_; }
+    /** Gives the descriptor up to a library that has taken it over and closes it itself. */
+    int Release();
+
+    /** Bytes read into `buffer`, 0 at the end. */
+    Result<std::size_t, SystemError> Read(char* buffer, std::size_t size);
+    /** As Read, from `offset`, without moving the file's position. */
+    Result<std::size_t, SystemError> ReadAt(char* buffer, std::size_t size, std::uint64_t offset);
+
+  private:
+    int descriptor_ = -1;
+};
+
+/** What opening a file for reading gave. */
+struct FileOpening {
+    /** Open for a regular file only. */
+    FileHandle file;
+    /** A folder or another kind of file is not kept open; Unopened when the open failed. */
+    FileKind kind = FileKind::Unopened;
+    /** For Unopened: why. */
+    SystemError error;
+    /** For a regular file: its size in bytes. */
+    std::uint64_t size = 0;
+};
+
+/** Opens `path` for reading without waiting on a FIFO. */
+FileOpening OpenFileForReading(const std::filesystem::path& path);
 
 /** std::fopen for any file name the system allows, Japanese ones included. */
 std::FILE* OpenStream(const std::filesystem::path& path, const char* mode);
@@ -55,8 +95,8 @@ void MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::pat
 void CopyFileOver(const std::filesystem::path& from, const std::filesystem::path& to,
                   std::error_code& error);
 
-/** Makes a written file, or a folder's entries, durable: 0 or the system's error number. */
-int SyncToDisk(const std::filesystem::path& path, bool folder);
+/** Makes a written file, or a folder's entries, durable. */
+Result<void, SystemError> SyncToDisk(const std::filesystem::path& path, bool folder);
 
 /** Whether this user may make files in `folder`. */
 bool IsWritableFolder(const std::filesystem::path& folder);
@@ -65,9 +105,9 @@ bool IsWritableFolder(const std::filesystem::path& folder);
 bool IsTerminal(std::FILE* stream);
 
 /**
- * Takes the lock on `lockFile` (made when missing) for as long as the returned descriptor is
- * open. -1 with `error`: EWOULDBLOCK when another process holds it, another number otherwise.
+ * Takes the lock on `lockFile` (made when missing) for as long as the returned file is open. The
+ * error is EWOULDBLOCK when another process holds it.
  */
-int LockFileExclusively(const std::filesystem::path& lockFile, int& error);
+Result<FileHandle, SystemError> LockFileExclusively(const std::filesystem::path& lockFile);
 
 }  // namespace velmora

@@ -30,15 +30,15 @@ class Source {
 
 class FileSource final : public Source {
   public:
-    explicit FileSource(int fd) : fd_(fd) {}
-    ~FileSource() override { CloseFile(fd_); }
-    FileSource(const FileSource&) = delete;
-    FileSource& operator=(const FileSource&) = delete;
+    explicit FileSource(FileHandle file) : file_(std::move(file)) {}
 
     std::int64_t Read(char* buffer, std::size_t size) override {
-        const std::int64_t got = ReadFromFile(fd_, buffer, size);
-        if (got < 0) error_ = errno;
-        return got;
+        const Result<std::size_t, SystemError> got = file_.Read(buffer, size);
+        if (!got) {
+            error_ = got.error().number;
+            return -1;
+        }
+        return static_cast<std::int64_t>(*got);
     }
 
     Failure Error(const std::string& path) const override {
@@ -46,7 +46,7 @@ class FileSource final : public Source {
     }
 
   private:
-    int fd_;
+    FileHandle file_;
     int error_ = 0;
 };
 
@@ -557,34 +557,32 @@ Result<DownloadReader> DownloadReader::Open(const std::filesystem::path& path) {
         return velmora::Failure{FailureCode::DownloadFileUnreadable,
                                 pathText + "\n" + std::strerror(error)};
     };
-    FileKind fileKind = FileKind::Unopened;
-    int openError = 0;
-    std::uint64_t size = 0;
-    const int fd = OpenFileForReading(path, fileKind, openError, &size);
-    if (fileKind == FileKind::Folder) return unreadable(EISDIR);
-    if (fileKind == FileKind::Other) return unreadable(EINVAL);
-    if (fd < 0) return unreadable(openError);
+    FileOpening opening = OpenFileForReading(path);
+    if (opening.kind == FileKind::Folder) return unreadable(EISDIR);
+    if (opening.kind == FileKind::Other) return unreadable(EINVAL);
+    if (!opening.file.IsOpen()) return unreadable(opening.error.number);
 
     auto state = std::make_unique<State>();
     state->path = pathText;
     state->kind = DownloadKindOfName(PathText(path.filename()));
 
     char signature[4] = {};
-    const std::int64_t got = ReadFromFileAt(fd, signature, sizeof signature, 0);
-    const std::string_view head(signature, got > 0 ? static_cast<std::size_t>(got) : 0);
+    const std::size_t got =
+        opening.file.ReadAt(signature, sizeof signature, 0).value_or(std::size_t{0});
+    const std::string_view head(signature, got);
     if (head != "PK\x03\x04" && head != "PK\x05\x06") {
-        state->source = std::make_unique<FileSource>(fd);
-        state->totalBytes = size;
+        state->source = std::make_unique<FileSource>(std::move(opening.file));
+        state->totalBytes = opening.size;
         return DownloadReader(std::move(state));
     }
 
     int error = 0;
-    zip_t* archive = zip_fdopen(fd, ZIP_CHECKCONS, &error);
+    zip_t* archive = zip_fdopen(opening.file.Descriptor(), ZIP_CHECKCONS, &error);
     if (archive == nullptr) {
-        CloseFile(fd);
         return velmora::Failure{FailureCode::DownloadZipBroken,
                                 pathText + "\n" + ZipErrorText(error)};
     }
+    opening.file.Release();  // the archive closes it
     const auto refuse = [&](velmora::Failure failure) {
         zip_discard(archive);
         return failure;

@@ -113,15 +113,15 @@ class TemporaryRegister {
 
     /** Puts the complete file in the register's place: synced, renamed, the folder synced. */
     Result<void> ReplaceRegister(const std::filesystem::path& registerFile) {
-        if (const int error = SyncToDisk(path_, false)) {
-            return WriteFailure(registerFile, SystemText(error));
+        if (const auto synced = SyncToDisk(path_, false); !synced) {
+            return WriteFailure(registerFile, SystemText(synced.error().number));
         }
         std::error_code renameError;
         MoveIntoPlace(path_, registerFile, renameError);
         if (renameError) return WriteFailure(registerFile, renameError.message());
         path_.clear();
         // The rename is done; a folder that cannot be synced only loses durability, not data.
-        SyncToDisk(FolderOf(registerFile), true);
+        (void)SyncToDisk(FolderOf(registerFile), true);
         return Done();
     }
 
@@ -625,24 +625,14 @@ ImportOutcome ImportDownloadFiles(const RegisterPaths& paths,
 }
 
 Result<ImportLock> ImportLock::Acquire(const std::filesystem::path& lockFile) {
-    int error = 0;
-    const int fd = LockFileExclusively(lockFile, error);
-    if (fd < 0) {
-        if (error == EWOULDBLOCK) {
+    Result<FileHandle, SystemError> locked = LockFileExclusively(lockFile);
+    if (!locked) {
+        if (locked.error().number == EWOULDBLOCK) {
             return Failure{FailureCode::RegisterImportBusy, PathText(lockFile.parent_path())};
         }
-        return WriteFailure(lockFile, SystemText(error));
+        return WriteFailure(lockFile, SystemText(locked.error().number));
     }
-    return ImportLock(fd);
-}
-
-ImportLock& ImportLock::operator=(ImportLock&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-}
-
-ImportLock::~ImportLock() {
-    if (fd_ >= 0) CloseFile(fd_);
+    return ImportLock(std::move(*locked));
 }
 
 }  // namespace velmora::reg

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "platform/system_files.h"
 
 namespace velmora::reg {
 
@@ -89,13 +90,9 @@ class ImportLock {
     /** Takes the lock, or fails with RegisterImportBusy (held elsewhere) or RegisterWriteFailed. */
     static Result<ImportLock> Acquire(const std::filesystem::path& lockFile);
 
-    ImportLock(ImportLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    ImportLock& operator=(ImportLock&& other) noexcept;
-    ~ImportLock();
-
   private:
-    explicit ImportLock(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    explicit ImportLock(FileHandle file) : file_(std::move(file)) {}
+    FileHandle file_;
 };
 
 }  // namespace velmora::reg

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 namespace velmora {
 namespace {
@@ -30,58 +31,74 @@ std::filesystem::path PathFromText(std::string_view utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-// Windows has no FIFOs to wait on; a folder cannot be opened as a file at all.
-int OpenFileForReading(const std::filesystem::path& path, FileKind& kind, int& error,
-                       std::uint64_t* size) {
-    kind = FileKind::Unopened;
-    std::error_code statusError;
-    if (std::filesystem::is_directory(path, statusError)) {
-        kind = FileKind::Folder;
-        error = EISDIR;
-        return -1;
+FileHandle::FileHandle(FileHandle&& other) noexcept : descriptor_(other.Release()) {}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        if (descriptor_ >= 0) _close(descriptor_);
+        descriptor_ = other.Release();
     }
-    const int fd = _wsopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO);
-    if (fd < 0) {
-        error = errno;
-        return -1;
-    }
-    struct _stat64 info {};
-    if (_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
-        error = errno;
-        kind = FileKind::Other;
-        _close(fd);
-        return -1;
-    }
-    kind = FileKind::Regular;
-    if (size != nullptr) *size = static_cast<std::uint64_t>(info.st_size);
-    return fd;
+    return *this;
 }
 
-std::int64_t ReadFromFile(int fd, char* buffer, std::size_t size) {
+FileHandle::~FileHandle() {
+    if (descriptor_ >= 0) _close(descriptor_);
+}
+
+int FileHandle::Release() { return std::exchange(descriptor_, -1); }
+
+Result<std::size_t, SystemError> FileHandle::Read(char* buffer, std::size_t size) {
     const unsigned chunk = size > 0x40000000 ? 0x40000000u : static_cast<unsigned>(size);
-    return _read(fd, buffer, chunk);
+    const int got = _read(descriptor_, buffer, chunk);
+    if (got < 0) return SystemError{errno};
+    return static_cast<std::size_t>(got);
 }
 
-std::int64_t ReadFromFileAt(int fd, char* buffer, std::size_t size, std::uint64_t offset) {
+Result<std::size_t, SystemError> FileHandle::ReadAt(char* buffer, std::size_t size,
+                                                    std::uint64_t offset) {
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(offset);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor_));
     DWORD got = 0;
     const DWORD wanted = size > 0x40000000 ? 0x40000000u : static_cast<DWORD>(size);
     // ReadFile with an offset moves the position too: put it back where it was.
-    const __int64 position = _lseeki64(fd, 0, SEEK_CUR);
+    const __int64 position = _lseeki64(descriptor_, 0, SEEK_CUR);
     const BOOL read = ReadFile(file, buffer, wanted, &got, &at);
-    _lseeki64(fd, position, SEEK_SET);
+    const DWORD readError = read ? ERROR_SUCCESS : GetLastError();
+    _lseeki64(descriptor_, position, SEEK_SET);
     if (!read) {
-        if (GetLastError() == ERROR_HANDLE_EOF) return 0;
-        errno = EIO;
-        return -1;
+        if (readError == ERROR_HANDLE_EOF) return std::size_t{0};
+        return SystemError{EIO};
     }
-    return got;
+    return static_cast<std::size_t>(got);
 }
 
-void CloseFile(int fd) { _close(fd); }
+// Windows has no FIFOs to wait on; a folder cannot be opened as a file at all.
+FileOpening OpenFileForReading(const std::filesystem::path& path) {
+    FileOpening opening;
+    std::error_code statusError;
+    if (std::filesystem::is_directory(path, statusError)) {
+        opening.kind = FileKind::Folder;
+        opening.error = SystemError{EISDIR};
+        return opening;
+    }
+    FileHandle file(_wsopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO));
+    if (!file.IsOpen()) {
+        opening.error = SystemError{errno};
+        return opening;
+    }
+    struct _stat64 info {};
+    if (_fstat64(file.Descriptor(), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+        opening.error = SystemError{errno};
+        opening.kind = FileKind::Other;
+        return opening;
+    }
+    opening.kind = FileKind::Regular;
+    opening.size = static_cast<std::uint64_t>(info.st_size);
+    opening.file = std::move(file);
+    return opening;
+}
 
 std::FILE* OpenStream(const std::filesystem::path& path, const char* mode) {
     return _wfopen(path.c_str(), Wide(mode).c_str());
@@ -116,15 +133,16 @@ void CopyFileOver(const std::filesystem::path& from, const std::filesystem::path
 }
 
 // Windows writes a folder's entries itself; only files are flushed.
-int SyncToDisk(const std::filesystem::path& path, bool folder) {
-    if (folder) return 0;
+Result<void, SystemError> SyncToDisk(const std::filesystem::path& path, bool folder) {
+    if (folder) return {};
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return EACCES;
+    if (file == INVALID_HANDLE_VALUE) return SystemError{EACCES};
     const bool flushed = FlushFileBuffers(file) != 0;
     CloseHandle(file);
-    return flushed ? 0 : EIO;
+    if (!flushed) return SystemError{EIO};
+    return {};
 }
 
 // Access rights on Windows live in ACLs that _waccess does not read: try to make a file.
@@ -142,22 +160,17 @@ bool IsWritableFolder(const std::filesystem::path& folder) {
 
 bool IsTerminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
 
-int LockFileExclusively(const std::filesystem::path& lockFile, int& error) {
-    const int fd = _wsopen(lockFile.c_str(), _O_RDWR | _O_CREAT | _O_BINARY | _O_NOINHERIT,
-                           _SH_DENYNO, _S_IREAD | _S_IWRITE);
-    if (fd < 0) {
-        error = errno;
-        return -1;
-    }
+Result<FileHandle, SystemError> LockFileExclusively(const std::filesystem::path& lockFile) {
+    FileHandle file(_wsopen(lockFile.c_str(), _O_RDWR | _O_CREAT | _O_BINARY | _O_NOINHERIT,
+                            _SH_DENYNO, _S_IREAD | _S_IWRITE));
+    if (!file.IsOpen()) return SystemError{errno};
     OVERLAPPED whole{};
-    if (!LockFileEx(reinterpret_cast<HANDLE>(_get_osfhandle(fd)),
+    if (!LockFileEx(reinterpret_cast<HANDLE>(_get_osfhandle(file.Descriptor())),
                     LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
                     &whole)) {
-        error = GetLastError() == ERROR_LOCK_VIOLATION ? EWOULDBLOCK : EACCES;
-        _close(fd);
-        return -1;
+        return SystemError{GetLastError() == ERROR_LOCK_VIOLATION ? EWOULDBLOCK : EACCES};
     }
-    return fd;
+    return file;
 }
 
 }  // namespace velmora
