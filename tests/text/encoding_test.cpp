@@ -330,7 +330,9 @@ TEST(CarriedText, KeepsWhatCodePage932LacksAndWritesItAsBefore) {
             ++characters;
         }
         EXPECT_EQ(FindCp932(carried, ","), carried.size() - 2) << c.name;
-        if (c.escaped) EXPECT_EQ(characters, 6u) << c.name;  // x, the escape's three, comma, y
+        if (c.escaped) {
+            EXPECT_EQ(characters, 6u) << c.name;  // x, the escape's three, comma, y
+        }
     }
 }
 
