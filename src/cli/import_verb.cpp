@@ -27,8 +27,14 @@ std::string ReadStatus(ImportOptions& options, std::string_view, const std::stri
     return {};
 }
 
+std::string ReadForce(ImportOptions& options, std::string_view, const std::string&) {
+    options.force = true;
+    return {};
+}
+
 std::string CheckFiles(const ImportOptions& options) {
     if (options.status && !options.files.empty()) return "import --status takes no files";
+    if (options.status && options.force) return "import --status takes no --force";
     if (!options.status && options.files.empty()) return "import needs the download files to read";
     return {};
 }
@@ -86,6 +92,10 @@ const OptionTable<ImportOptions>& ImportVerb::Table() const {
                  "",
                  "prints the register's data date, rows, import time and files",
                  ReadStatus},
+                {{"--force"},
+                 "",
+                 "lets full files replace a register even when they hold under half its rows",
+                 ReadForce},
                 Shared<ImportOptions>(DataDirOption()),
                 Shared<ImportOptions>(HelpOption()),
             },
@@ -98,14 +108,16 @@ const OptionTable<ImportOptions>& ImportVerb::Table() const {
 
 VerbTexts ImportVerb::Texts() const {
     return {
-        .forms = {"[--data-dir DIR] FILE...", "--status [--data-dir DIR]"},
+        .forms = {"[--data-dir DIR] [--force] FILE...", "--status [--data-dir DIR]"},
         .heading = "Import (the local register that --source register reads):",
         .summary =
             "reads the agency's download files (zip or csv, UTF-8 or Shift-JIS) into\n"
             "DIR/corporations.db. Full files (\"..._all_...\", one or several) build a\n"
             "new register; diff files (\"diff_...\") after them, or alone, update it.\n"
             "Keep the agency's file names: they tell the two kinds apart. The old\n"
-            "register stays in place until the new one is complete.",
+            "register stays in place until the new one is complete. A full file with\n"
+            "no record is refused, and full files that would leave under half the\n"
+            "register's rows replace it only with --force.",
     };
 }
 
@@ -134,7 +146,7 @@ int ImportVerb::Execute(std::vector<std::string> arguments, const VerbContext& c
     ImportBar bar(stderr, IsTerminal(stderr));
     const reg::ImportOutcome outcome = ImportIntoRegister(
         folder, options.files, [&bar](const reg::ImportProgress& progress) { bar.Show(progress); },
-        context.interrupted);
+        context.interrupted, [&options](std::uint64_t, std::uint64_t) { return options.force; });
     bar.End();
     switch (outcome.end) {
         case reg::ImportOutcome::End::Completed:
@@ -149,7 +161,12 @@ int ImportVerb::Execute(std::vector<std::string> arguments, const VerbContext& c
         case reg::ImportOutcome::End::Failed:
             break;
     }
-    if (outcome.failure) PrintMessage(messages::FailureText(*outcome.failure));
+    if (outcome.failure && outcome.failure->code == FailureCode::RegisterWouldShrink) {
+        PrintMessage(messages::ShrinkText(outcome.previousRows, outcome.registerRows) +
+                     messages::kShrinkForce);
+    } else if (outcome.failure) {
+        PrintMessage(messages::FailureText(*outcome.failure));
+    }
     return outcome.end == reg::ImportOutcome::End::Refused ? kExitRefused : kExitFailed;
 }
 

@@ -12,6 +12,8 @@ struct ImportOptions : CommonOptions {
     std::vector<std::filesystem::path> files;
     /** --status: print what the register holds instead of importing. */
     bool status = false;
+    /** --force: full files replace the register even with under half its rows. */
+    bool force = false;
 };
 
 /**

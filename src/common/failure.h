@@ -41,11 +41,13 @@ enum class FailureCode {
     DownloadZipSeveralCsv,
     DownloadFileKindUnknown,
     DownloadFullAfterDiff,
+    DownloadFileWithoutRecords,
     RegisterImportBusy,
     RegisterMissing,
     RegisterUnreadable,
     RegisterOtherLayout,
     RegisterWriteFailed,
+    RegisterWouldShrink,
 };
 
 /** A failure of any layer of the core, passed up as a value. */

@@ -18,6 +18,7 @@ Result<reg::RegisterStatus> RegisterStatusOf(const DataFolder& folder);
 reg::ImportOutcome ImportIntoRegister(const DataFolder& folder,
                                       const std::vector<std::filesystem::path>& files,
                                       const reg::ImportProgressCallback& progress,
-                                      std::stop_token stop);
+                                      std::stop_token stop,
+                                      const reg::ShrinkConfirmation& confirmShrink = {});
 
 }  // namespace velmora

@@ -16,7 +16,14 @@ void ImportController::Start(const DataFolder& folder, std::vector<std::filesyst
             [this](const reg::ImportProgress& step) {
                 task_.Post([this, step] { emit progress(step); });
             },
-            std::move(stop));
+            std::move(stop),
+            [this](std::uint64_t registerRows, std::uint64_t newRows) {
+                // A window gone by then answers no: the register stays.
+                bool replace = false;
+                task_.PostAndWait(
+                    [&] { replace = askShrink_ && askShrink_(registerRows, newRows); });
+                return replace;
+            });
         task_.Post([this, outcome = std::move(outcome)] { outcome_ = outcome; });
     });
 }

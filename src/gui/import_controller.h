@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "engine/data_folder.h"
@@ -20,6 +21,10 @@ class ImportController final : public QObject {
   public:
     explicit ImportController(QObject* parent = nullptr);
 
+    /** Asked on the window's thread when full files would leave under half the register's rows;
+     * true replaces it. Unset: never. */
+    void SetShrinkQuestion(reg::ShrinkConfirmation ask) { askShrink_ = std::move(ask); }
+
     void Start(const DataFolder& folder, std::vector<std::filesystem::path> files);
     void Stop() { task_.RequestStop(); }
     bool Running() const { return task_.Running(); }
@@ -30,6 +35,7 @@ class ImportController final : public QObject {
 
   private:
     reg::ImportOutcome outcome_;  // the last import's, handed over when its thread has ended
+    reg::ShrinkConfirmation askShrink_;
     BackgroundTask task_;
 };
 

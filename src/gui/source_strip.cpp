@@ -29,6 +29,13 @@ SourceStrip::SourceStrip(QWidget* window, QBoxLayout* place, DataFolder folder,
                          UserDialogs* dialogs)
     : QObject(window), folder_(std::move(folder)), dialogs_(dialogs) {
     import_ = new ImportController(this);
+    import_->SetShrinkQuestion([this, window](std::uint64_t registerRows, std::uint64_t newRows) {
+        return dialogs_->AskYesNo(
+            window,
+            QString::fromStdString(messages::ShrinkText(registerRows, newRows)) +
+                messages::kShrinkQuestion,
+            messages::kImportCaption, false);
+    });
     connect(import_, &ImportController::progress, this, &SourceStrip::ShowImportProgress);
     connect(import_, &ImportController::finished, this, &SourceStrip::OnImportFinished);
     sourceLabel = MakeLabel(window, "sourceLabel", messages::kSourceLabel);

@@ -254,8 +254,12 @@ class ReadingThread {
 
 class Import {
   public:
-    Import(const RegisterPaths& paths, const ImportProgressCallback& progress, std::stop_token stop)
-        : paths_(paths), progress_(progress), stop_(std::move(stop)) {}
+    Import(const RegisterPaths& paths, const ImportProgressCallback& progress, std::stop_token stop,
+           const ShrinkConfirmation& confirmShrink)
+        : paths_(paths),
+          progress_(progress),
+          stop_(std::move(stop)),
+          confirmShrink_(confirmShrink) {}
 
     ImportOutcome Run(const std::vector<std::filesystem::path>& files);
 
@@ -296,6 +300,7 @@ class Import {
     const RegisterPaths& paths_;
     const ImportProgressCallback& progress_;
     std::stop_token stop_;
+    const ShrinkConfirmation& confirmShrink_;
 
     std::vector<FilePlan> plan_;
     bool full_ = false;  // the first file is a full file: a new register
@@ -346,12 +351,15 @@ Result<void> Import::PlanFiles(const std::vector<std::filesystem::path>& files) 
         totalBytes_ += reader.TotalBytes();
     }
     full_ = plan_.front().kind == DownloadKind::Full;
+    auto status = ReadRegisterStatus(paths_.registerFile);
     if (!full_) {
         // Diffs update the register there is; without one (or with one of another layout) they
         // have nothing to apply to.
-        auto status = ReadRegisterStatus(paths_.registerFile);
         if (!status) return std::move(status).error();
         previous_ = std::move(*status);
+    } else if (status) {
+        // Full files replace it; a register that cannot be read has no rows to lose.
+        outcome_.previousRows = status->rows;
     }
     return Done();
 }
@@ -460,6 +468,7 @@ Result<void> Import::ReadFile(std::size_t index) {
     DownloadReader& reader = *opened;
     fileIndex_ = index;
     fileBytesRead_ = 0;
+    const std::uint64_t recordsBefore = outcome_.records;
     Report(ImportProgress::Stage::Reading);
     Result<void> read;
     {
@@ -482,6 +491,11 @@ Result<void> Import::ReadFile(std::size_t index) {
         }
     }
     if (read.has_value()) Report(ImportProgress::Stage::Reading);
+    // An empty file, or one whose numbers all fail, would leave an empty register that answers
+    // 該当なし to every row.
+    if (read.has_value() && file.kind == DownloadKind::Full && outcome_.records == recordsBefore) {
+        read = Failure{FailureCode::DownloadFileWithoutRecords, PathText(file.path)};
+    }
     bytesBefore_ += reader.TotalBytes();
     fileBytesRead_ = 0;
     return read;
@@ -609,6 +623,11 @@ Result<void> Import::Build(TemporaryRegister& temporary) {
     remove_ = {};
     if (connection_.Close() != SQLITE_OK) return DatabaseFailure();
     if (Stopped()) return StopHere();
+    if (full_ && outcome_.registerRows * 2 < outcome_.previousRows &&
+        !(confirmShrink_ && confirmShrink_(outcome_.previousRows, outcome_.registerRows))) {
+        return Failure{FailureCode::RegisterWouldShrink, PathText(paths_.registerFile)};
+    }
+    if (Stopped()) return StopHere();
     return temporary.ReplaceRegister(paths_.registerFile);
 }
 
@@ -616,9 +635,10 @@ Result<void> Import::Build(TemporaryRegister& temporary) {
 
 ImportOutcome ImportDownloadFiles(const RegisterPaths& paths,
                                   const std::vector<std::filesystem::path>& files,
-                                  const ImportProgressCallback& progress, std::stop_token stop) {
+                                  const ImportProgressCallback& progress, std::stop_token stop,
+                                  const ShrinkConfirmation& confirmShrink) {
     const auto started = std::chrono::steady_clock::now();
-    ImportOutcome outcome = Import(paths, progress, std::move(stop)).Run(files);
+    ImportOutcome outcome = Import(paths, progress, std::move(stop), confirmShrink).Run(files);
     outcome.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return outcome;

@@ -41,6 +41,12 @@ struct ImportProgress {
 
 using ImportProgressCallback = std::function<void(const ImportProgress&)>;
 
+/**
+ * Asked before full files replace a register with under half its rows (a wrong or cut-off file
+ * looks like that): the register's rows and the new one's; true replaces it anyway.
+ */
+using ShrinkConfirmation = std::function<bool(std::uint64_t registerRows, std::uint64_t newRows)>;
+
 /** How an import ended. */
 struct ImportOutcome {
     enum class End {
@@ -57,8 +63,11 @@ struct ImportOutcome {
     std::uint64_t badNumbers = 0;
     /** Diff records of past history (latest = 0): they never replace the current record. */
     std::uint64_t historyRecords = 0;
-    /** The register afterwards (for Completed). */
+    /** The register afterwards (for Completed; for RegisterWouldShrink, what it would have been).
+     */
     std::uint64_t registerRows = 0;
+    /** The rows of the register full files replace (or would have replaced); 0 when none. */
+    std::uint64_t previousRows = 0;
     std::string dataDate;
     /** How long the import took, whichever way it ended. */
     double seconds = 0;
@@ -73,6 +82,10 @@ struct ImportOutcome {
  * taken for a full file a diff would empty the register, taken for a diff a full file would keep
  * corporations that no longer exist.
  *
+ * A full file with no record to take (empty, or every number failing its check digit) is refused
+ * (DownloadFileWithoutRecords). Full files that would leave under half the register's rows
+ * replace it only when `confirmShrink` says so (none: never); else RegisterWouldShrink.
+ *
  * The work happens in a temporary file beside the register, which replaces it in one rename once
  * complete; refused, failed and stopped imports leave the register as it was and remove the
  * temporary file. An advisory lock on `paths.lockFile` refuses a second import at the same time
@@ -82,7 +95,8 @@ struct ImportOutcome {
  */
 ImportOutcome ImportDownloadFiles(const RegisterPaths& paths,
                                   const std::vector<std::filesystem::path>& files,
-                                  const ImportProgressCallback& progress, std::stop_token stop);
+                                  const ImportProgressCallback& progress, std::stop_token stop,
+                                  const ShrinkConfirmation& confirmShrink = {});
 
 /** The import lock, held while the object lives. */
 class ImportLock {

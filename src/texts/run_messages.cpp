@@ -80,6 +80,11 @@ std::string FailureText(const Failure& failure) {
                    failure.detail;
         case FailureCode::DownloadFullAfterDiff:
             return "全件データは差分データより前に指定してください。\n" + failure.detail;
+        case FailureCode::DownloadFileWithoutRecords:
+            return "全件データに取り込める法人の行がありません"
+                   "（法人番号の検査用数字が合わない行は取り込みません）。"
+                   "法人番号データベースは変更していません。\n" +
+                   failure.detail;
         case FailureCode::RegisterImportBusy:
             return "このデータフォルダでは別の取り込みが実行中です。"
                    "終わってから実行してください。\n" +
@@ -97,6 +102,11 @@ std::string FailureText(const Failure& failure) {
         case FailureCode::RegisterWriteFailed:
             return "法人番号データベースを書き込めませんでした。"
                    "ディスクの空き容量と書き込み権限を確認してください。\n" +
+                   failure.detail;
+        case FailureCode::RegisterWouldShrink:
+            return "取り込むと法人番号データベースの件数が半分未満に減るため、取り込みませんでした"
+                   "。"
+                   "法人番号データベースは変更していません。\n" +
                    failure.detail;
     }
     return {};
@@ -142,6 +152,11 @@ std::string ImportDoneText(std::uint64_t records, std::uint64_t registerRows,
         text += "。法人番号の誤っている " + std::to_string(badNumbers) + "行は取り込んでいません";
     }
     return text;
+}
+
+std::string ShrinkText(std::uint64_t registerRows, std::uint64_t newRows) {
+    return "取り込むと法人番号データベースの件数が " + std::to_string(registerRows) + "件から " +
+           std::to_string(newRows) + "件に減ります（半分未満）。";
 }
 
 std::string RegisterStatusText(const std::string& dataDate, std::uint64_t rows,

@@ -86,6 +86,13 @@ std::string ImportProgressText(std::uint64_t records, std::uint64_t bytesRead,
 std::string ImportDoneText(std::uint64_t records, std::uint64_t registerRows,
                            const std::string& dataDate, double seconds, std::uint64_t badNumbers);
 
+/** Full files that would leave under half the register's rows: both counts. */
+std::string ShrinkText(std::uint64_t registerRows, std::uint64_t newRows);
+/** What the CLI adds to ShrinkText. */
+inline constexpr const char* kShrinkForce =
+    "ファイルが正しい場合は --force を付けて実行してください。"
+    "法人番号データベースは変更していません。";
+
 /** What `import --status` prints: one "label: value" line each. */
 std::string RegisterStatusText(const std::string& dataDate, std::uint64_t rows,
                                const std::vector<std::string>& files,

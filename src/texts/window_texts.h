@@ -54,6 +54,8 @@ inline constexpr const char* kDownloadFilter = "ダウンロードデータ (*.z
 inline constexpr const char* kImportCaption = "データ取込";
 inline constexpr const char* kImportCancelQuestion =
     "ダウンロードデータの取り込みを中断します。\nよろしいですか？";
+/** Follows ShrinkText: full files about to replace a register with under half its rows. */
+inline constexpr const char* kShrinkQuestion = "\nこのファイルで置き換えますか？";
 inline constexpr const char* kImportCloseQuestion =
     "ダウンロードデータの取り込み中ですが終了しますか？\n法人番号データベースは元のままです。";
 

@@ -125,6 +125,19 @@ TEST_F(CliImportTest, RefusalsExitWithTwoAndChangeNothing) {
     test::WriteBytes(wrongColumns, good + "\r\n" + good + "\r\n1,2,3\r\n");
     const auto listFile = dir_ / "list.csv";
     test::WriteBytes(listFile, test::Sjis("会社名,住所\r\n山田商事,東京都\r\n"));
+    // Full files that would leave an empty register: nothing in them, or no number that passes.
+    const auto empty = dir_ / "13_tokyo_all_20261201.csv";
+    test::WriteBytes(empty, "");
+    const auto emptyInZip = dir_ / "14_kanagawa_all_20261201.zip";
+    test::WriteZip(emptyInZip, {{"14_kanagawa_all_20261201.csv", ""}});
+    std::vector<DownloadRow> badNumbers = ManyRows(3);
+    for (DownloadRow& row : badNumbers) {
+        row.corporateNumber[0] = row.corporateNumber[0] == '9' ? '1' : row.corporateNumber[0] + 1;
+    }
+    const std::string allBad = Write("15_niigata_all_20261201.csv", badNumbers);
+    const std::string withoutRecords =
+        "全件データに取り込める法人の行がありません（法人番号の検査用数字が合わない行は取り込みま"
+        "せん）。法人番号データベースは変更していません。\n";
     const struct {
         const char* name;
         std::vector<std::string> arguments;
@@ -142,10 +155,19 @@ TEST_F(CliImportTest, RefusalsExitWithTwoAndChangeNothing) {
          "velmora-cli: import needs the download files to read\n"
          "Try 'velmora-cli --help' for more information.\n"},
         {"an unknown option",
-         {"--force"},
-         "velmora-cli: unknown option for import: --force\n"
+         {"--overwrite"},
+         "velmora-cli: unknown option for import: --overwrite\n"
          "Try 'velmora-cli --help' for more information.\n"},
         {"status with files", {"--status", listFile.string()}, "velmora-cli: import --status..."},
+        {"status with force", {"--status", "--force"}, "velmora-cli: import --status takes no..."},
+        {"an empty full file", {empty.string()}, withoutRecords + empty.string() + "\n"},
+        {"an empty full file in a zip",
+         {emptyInZip.string()},
+         withoutRecords + emptyInZip.string() + "\n"},
+        {"a full file whose numbers all fail", {allBad}, withoutRecords + allBad + "\n"},
+        {"an empty full file beside a good one",
+         {Write("12_chiba_all_20261201.csv", ManyRows(3)), empty.string()},
+         withoutRecords + empty.string() + "\n"},
     };
     for (const auto& c : cases) {
         const auto result = Import(c.arguments);
@@ -158,6 +180,29 @@ TEST_F(CliImportTest, RefusalsExitWithTwoAndChangeNothing) {
         }
         ExpectRegisterKept();
     }
+}
+
+// Full files that hold under half the register's rows are most likely a wrong or cut-off file:
+// they replace it only with --force, and the message names both counts.
+TEST_F(CliImportTest, FullFilesThatWouldHalveTheRegisterNeedForce) {
+    ASSERT_EQ(Import({Write("13_tokyo_all_20261101.csv", ManyRows(5))}).exitCode, 0);
+    const std::string five = test::ReadBytes(Register());
+    const std::string two = Write("13_tokyo_all_20261201.csv", ManyRows(2));
+
+    auto result = Import({two});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err,
+              "取り込むと法人番号データベースの件数が 5件から 2件に減ります（半分未満）。"
+              "ファイルが正しい場合は --force を付けて実行してください。"
+              "法人番号データベースは変更していません。\n");
+    EXPECT_EQ(test::ReadBytes(Register()), five);
+
+    // Half of it is no shrink worth asking about.
+    result = Import({"--force", two});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(result.err.find("データベース 2件") != std::string::npos) << result.err;
+    result = Import({Write("13_tokyo_all_20261202.csv", ManyRows(1))});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
 }
 
 TEST_F(CliImportTest, WithoutARegisterStatusAndDiffsAreRefused) {

@@ -141,6 +141,36 @@ class RegisterSourceTest : public QObject {
         QVERIFY(ini.find("Match=tolerant\r\nMatchReport=1\r\n") != std::string::npos);
     }
 
+    // Full data under half the register's rows is asked about, with both counts; No keeps the
+    // register, Yes replaces it.
+    void importThatWouldHalveTheRegisterAsksFirst() {
+        WindowUnderTest ui;
+        ui.Show();
+        Import(ui, WriteDownloadData(ui.dir.Path(), 5));
+        QTRY_VERIFY_WITH_TIMEOUT(!Importing(ui), kImportTimeout);
+        const auto registerFile = ui.DataDir() / "corporations.db";
+        const std::string before = ReadBytes(registerFile);
+        const QString question =
+            QString::fromStdString(velmora::messages::ShrinkText(5, 2)) +
+            velmora::messages::kShrinkQuestion;
+
+        const auto smaller = ui.dir.Path() / "smaller";
+        std::filesystem::create_directory(smaller);
+        const auto two = WriteDownloadData(smaller, 2);
+        ui.dialogs.answers = {false};
+        Import(ui, two);
+        QTRY_VERIFY_WITH_TIMEOUT(!Importing(ui), kImportTimeout);
+        QVERIFY(ui.dialogs.Texts().size() >= 2);
+        QCOMPARE(ui.dialogs.Texts()[ui.dialogs.Texts().size() - 2], question);
+        QCOMPARE(ReadBytes(registerFile), before);
+
+        ui.dialogs.answers = {true};
+        Import(ui, two);
+        QTRY_VERIFY_WITH_TIMEOUT(!Importing(ui), kImportTimeout);
+        QCOMPARE(ui.dialogs.shown.back().caption, QString(velmora::messages::kImportCaption));
+        QVERIFY(ReadBytes(registerFile) != before);
+    }
+
     void cancelledImportLeavesTheRegisterAsItWas() {
         WindowUnderTest ui;
         ui.Show();

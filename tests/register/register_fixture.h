@@ -96,8 +96,9 @@ class RegisterFixture : public ::testing::Test {
     }
 
     ImportOutcome Import(const std::vector<std::filesystem::path>& files,
-                         const ImportProgressCallback& progress = {}) {
-        return ImportDownloadFiles(paths_, files, progress, stop_.get_token());
+                         const ImportProgressCallback& progress = {},
+                         const ShrinkConfirmation& confirmShrink = {}) {
+        return ImportDownloadFiles(paths_, files, progress, stop_.get_token(), confirmShrink);
     }
 
     /** Imports files that must be imported; the test stops otherwise. */

@@ -121,6 +121,63 @@ TEST_F(RegisterKeptTest, RefusedFilesChangeNothing) {
     }
 }
 
+// Full files under half the register's rows replace it only when the question says so; the
+// question hears both counts, and half is no question.
+TEST_F(RegisterKeptTest, FullFilesThatWouldHalveTheRegisterAskFirst) {
+    const auto one = Write("13_tokyo_all_20261201.csv", ManyRows(1));
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> asked;
+    const auto answer = [&asked](bool replace) {
+        return [&asked, replace](std::uint64_t registerRows, std::uint64_t newRows) {
+            asked.emplace_back(registerRows, newRows);
+            return replace;
+        };
+    };
+    for (const auto& [what, confirm] :
+         {std::pair<const char*, ShrinkConfirmation>{"no question", {}},
+          {"answered no", answer(false)}}) {
+        const ImportOutcome outcome = Import({one}, {}, confirm);
+        EXPECT_EQ(outcome.end, ImportOutcome::End::Refused) << what;
+        EXPECT_EQ(outcome.failure ? outcome.failure->code : FailureCode::DownloadFileUnreadable,
+                  FailureCode::RegisterWouldShrink)
+            << what;
+        EXPECT_EQ(outcome.previousRows, 3u) << what;
+        EXPECT_EQ(outcome.registerRows, 1u) << what;
+        ExpectRegisterKept(what);
+    }
+    EXPECT_EQ(asked, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{3, 1}}));
+
+    const ImportOutcome replaced = Import({one}, {}, answer(true));
+    EXPECT_EQ(replaced.end, ImportOutcome::End::Completed) << Describe(replaced.failure);
+    EXPECT_EQ(OpenRegister().Status().rows, 1u);
+    asked.clear();
+    ImportOrFail({Write("13_tokyo_all_20261202.csv", ManyRows(2))});
+    EXPECT_EQ(Import({Write("13_tokyo_all_20261203.csv", ManyRows(1))}, {}, answer(false)).end,
+              ImportOutcome::End::Completed);
+    EXPECT_TRUE(asked.empty());
+}
+
+// A full file with no record to take would leave an empty register that answers every row
+// with 該当なし.
+TEST_F(RegisterKeptTest, FullFilesWithoutRecordsAreRefused) {
+    Rows failing = ManyRows(4);
+    for (auto& row : failing) row.corporateNumber[12] = row.corporateNumber[12] == '0' ? '1' : '0';
+    const struct {
+        const char* what;
+        std::filesystem::path file;
+    } cases[] = {
+        {"empty", Write("13_tokyo_all_20261201.csv", {})},
+        {"every number failing", Write("14_kanagawa_all_20261201.csv", failing)},
+    };
+    for (const auto& c : cases) {
+        const ImportOutcome outcome = Import({c.file});
+        EXPECT_EQ(outcome.end, ImportOutcome::End::Refused) << c.what;
+        EXPECT_EQ(outcome.failure,
+                  (Failure{FailureCode::DownloadFileWithoutRecords, PathText(c.file)}))
+            << c.what;
+        ExpectRegisterKept(c.what);
+    }
+}
+
 TEST_F(RegisterKeptTest, DiffsWithoutARegisterAreRefused) {
     std::filesystem::remove(paths_.registerFile);
     const ImportOutcome outcome = Import({Write("diff_20261201.csv", ManyRows(2))});
