@@ -152,7 +152,7 @@ int ImportVerb::Execute(std::vector<std::string> arguments, const VerbContext& c
         case reg::ImportOutcome::End::Completed:
             PrintMessage(messages::ImportDoneText(outcome.records, outcome.registerRows,
                                                   outcome.dataDate, outcome.seconds,
-                                                  outcome.badNumbers));
+                                                  outcome.badNumbers, outcome.olderRecords));
             return kExitCompleted;
         case reg::ImportOutcome::End::Stopped:
             PrintMessage(messages::kImportStopped);

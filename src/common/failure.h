@@ -42,6 +42,7 @@ enum class FailureCode {
     DownloadFileKindUnknown,
     DownloadFullAfterDiff,
     DownloadFileWithoutRecords,
+    DownloadDiffOlder,
     RegisterImportBusy,
     RegisterMissing,
     RegisterUnreadable,

@@ -179,7 +179,7 @@ void SourceStrip::OnImportFinished(const reg::ImportOutcome& outcome) {
             dialogs_->ShowMessage(window,
                                   QString::fromStdString(messages::ImportDoneText(
                                       outcome.records, outcome.registerRows, outcome.dataDate,
-                                      outcome.seconds, outcome.badNumbers)),
+                                      outcome.seconds, outcome.badNumbers, outcome.olderRecords)),
                                   messages::kImportCaption);
             break;
         case reg::ImportOutcome::End::Refused:

@@ -135,7 +135,18 @@ struct FilePlan {
     std::filesystem::path path;
     DownloadKind kind = DownloadKind::Unknown;
     std::uint64_t totalBytes = 0;
+    std::string nameDate;  // a diff's date as its name gives it (YYYY-MM-DD), else empty
 };
+
+// "diff_20261201.csv" names the date 2026-12-01.
+std::string DiffDateOfName(const std::filesystem::path& path) {
+    const std::string name = PathText(path.filename());
+    constexpr std::string_view kPrefix = "diff_";
+    if (!name.starts_with(kPrefix) || name.size() < kPrefix.size() + 8) return {};
+    const std::string digits = name.substr(kPrefix.size(), 8);
+    if (digits.find_first_not_of("0123456789") != std::string::npos) return {};
+    return digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2);
+}
 
 /** A record as the reading thread hands it over: with its name key made there. */
 struct ReadRecord {
@@ -309,6 +320,7 @@ class Import {
     Statement insert_;
     Statement replace_;
     Statement remove_;
+    Statement hasNumber_;
 
     ImportOutcome outcome_;
     bool stopped_ = false;
@@ -317,6 +329,7 @@ class Import {
     std::uint64_t bytesBefore_ = 0;  // CSV bytes of the files read before this one
     std::uint64_t totalBytes_ = 0;
     std::uint64_t fileBytesRead_ = 0;  // of the file being read
+    std::string fileNewest_;           // the newest update date in the file being read
 };
 
 void Import::Report(ImportProgress::Stage stage) {
@@ -347,7 +360,8 @@ Result<void> Import::PlanFiles(const std::vector<std::filesystem::path>& files) 
         diffSeen = diffSeen || kind == DownloadKind::Diff;
         DownloadRecord first;
         if (reader.Next(first) == ReadStep::Failed) return reader.Failure();
-        plan_.push_back({path, kind, reader.TotalBytes()});
+        plan_.push_back({path, kind, reader.TotalBytes(),
+                         kind == DownloadKind::Diff ? DiffDateOfName(path) : std::string()});
         totalBytes_ += reader.TotalBytes();
     }
     full_ = plan_.front().kind == DownloadKind::Full;
@@ -396,7 +410,8 @@ Result<void> Import::PrepareStatements() {
     insert_ = Statement(connection_.get(), statements::kInsert);
     replace_ = Statement(connection_.get(), statements::kReplace);
     remove_ = Statement(connection_.get(), statements::kRemove);
-    if (!insert_ || !replace_ || !remove_) return DatabaseFailure();
+    hasNumber_ = Statement(connection_.get(), statements::kHasNumber);
+    if (!insert_ || !replace_ || !remove_ || !hasNumber_) return DatabaseFailure();
     return Done();
 }
 
@@ -405,15 +420,35 @@ Result<void> Import::TakeRecord(const ReadRecord& read, DownloadKind kind) {
     std::int64_t number = 0;
     for (const char c : record.corporateNumber) number = number * 10 + (c - '0');
     if (record.updateDate > outcome_.dataDate) outcome_.dataDate = record.updateDate;
+    if (record.updateDate > fileNewest_) fileNewest_ = record.updateDate;
 
+    // Whether the register holds the corporation: after a change that changed nothing, a newer
+    // record of it is there.
+    const auto held = [&]() -> Result<bool> {
+        hasNumber_.BindInt(1, number);
+        const int step = hasNumber_.Step();
+        hasNumber_.Reset();
+        if (step != SQLITE_ROW && step != SQLITE_DONE) return StepFailure();
+        return step == SQLITE_ROW;
+    };
     if (record.process == "99") {
         // A removal; a full file lists no removed corporation, and there is nothing to remove.
         if (kind == DownloadKind::Full) return Done();
         remove_.BindInt(1, number);
+        remove_.BindText(2, record.updateDate);
         const int step = remove_.Step();
         remove_.Reset();
         if (step != SQLITE_DONE) return StepFailure();
-        outcome_.registerRows -= static_cast<std::uint64_t>(sqlite3_changes(connection_.get()));
+        const auto removed = static_cast<std::uint64_t>(sqlite3_changes(connection_.get()));
+        outcome_.registerRows -= removed;
+        if (removed == 0) {
+            const Result<bool> newer = held();
+            if (!newer) return newer.error();
+            if (*newer) {
+                ++outcome_.olderRecords;
+                return Done();
+            }
+        }
         ++outcome_.records;
         return Done();
     }
@@ -441,16 +476,26 @@ Result<void> Import::TakeRecord(const ReadRecord& read, DownloadKind kind) {
         statement.BindBlob(16, read.tolerantKey);
         statement.BindText(17, record.successorCorporateNumber);
     };
-    ++outcome_.records;
     if (kind == DownloadKind::Diff) {
         bind(replace_);
         const int step = replace_.Step();
         replace_.Reset();
         if (step != SQLITE_DONE) return StepFailure();
-        if (sqlite3_changes(connection_.get()) > 0) return Done();
+        if (sqlite3_changes(connection_.get()) > 0) {
+            ++outcome_.records;
+            return Done();
+        }
+        const Result<bool> newer = held();
+        if (!newer) return newer.error();
+        if (*newer) {
+            ++outcome_.olderRecords;
+            return Done();
+        }
+        ++outcome_.records;
         // New to the register: after all others.
         insert_.BindNull(1);
     } else {
+        ++outcome_.records;
         insert_.BindInt(1, nextPosition_++);
     }
     bind(insert_);
@@ -468,7 +513,19 @@ Result<void> Import::ReadFile(std::size_t index) {
     DownloadReader& reader = *opened;
     fileIndex_ = index;
     fileBytesRead_ = 0;
+    fileNewest_.clear();
     const std::uint64_t recordsBefore = outcome_.records;
+    // A diff older than the register would roll it back: refused, by its name's date before
+    // reading, else by its newest record after.
+    std::string registerDate = outcome_.dataDate;
+    if (!full_ && previous_.dataDate > registerDate) registerDate = previous_.dataDate;
+    const auto older = [&](const std::string& diffDate) {
+        return Failure{FailureCode::DownloadDiffOlder,
+                       diffDate + " " + registerDate + "\n" + PathText(file.path)};
+    };
+    if (file.kind == DownloadKind::Diff && !file.nameDate.empty() && file.nameDate < registerDate) {
+        return older(file.nameDate);
+    }
     Report(ImportProgress::Stage::Reading);
     Result<void> read;
     {
@@ -495,6 +552,10 @@ Result<void> Import::ReadFile(std::size_t index) {
     // 該当なし to every row.
     if (read.has_value() && file.kind == DownloadKind::Full && outcome_.records == recordsBefore) {
         read = Failure{FailureCode::DownloadFileWithoutRecords, PathText(file.path)};
+    }
+    if (read.has_value() && file.kind == DownloadKind::Diff && file.nameDate.empty() &&
+        !fileNewest_.empty() && fileNewest_ < registerDate) {
+        read = older(fileNewest_);
     }
     bytesBefore_ += reader.TotalBytes();
     fileBytesRead_ = 0;
@@ -585,6 +646,7 @@ ImportOutcome Import::Run(const std::vector<std::filesystem::path>& files) {
         insert_ = {};
         replace_ = {};
         remove_ = {};
+        hasNumber_ = {};
         connection_ = {};
         // A file that turns out not to be download data half way is refused like one at its start.
         const bool refused = failure.code != FailureCode::RegisterWriteFailed &&
@@ -621,6 +683,7 @@ Result<void> Import::Build(TemporaryRegister& temporary) {
     insert_ = {};
     replace_ = {};
     remove_ = {};
+    hasNumber_ = {};
     if (connection_.Close() != SQLITE_OK) return DatabaseFailure();
     if (Stopped()) return StopHere();
     if (full_ && outcome_.registerRows * 2 < outcome_.previousRows &&

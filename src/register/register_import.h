@@ -63,6 +63,8 @@ struct ImportOutcome {
     std::uint64_t badNumbers = 0;
     /** Diff records of past history (latest = 0): they never replace the current record. */
     std::uint64_t historyRecords = 0;
+    /** Diff records older than the register's record of the same corporation: not taken. */
+    std::uint64_t olderRecords = 0;
     /** The register afterwards (for Completed; for RegisterWouldShrink, what it would have been).
      */
     std::uint64_t registerRows = 0;
@@ -81,6 +83,10 @@ struct ImportOutcome {
  * existing register. A file whose name tells neither kind is refused (DownloadFileKindUnknown):
  * taken for a full file a diff would empty the register, taken for a diff a full file would keep
  * corporations that no longer exist.
+ *
+ * A diff older than the register (its name's date, or without one its newest record) is refused
+ * (DownloadDiffOlder: the detail's first line holds both dates); within a diff, a record never
+ * replaces or removes a newer record of the same corporation.
  *
  * A full file with no record to take (empty, or every number failing its check digit) is refused
  * (DownloadFileWithoutRecords). Full files that would leave under half the register's rows

@@ -70,14 +70,20 @@ inline constexpr const char* kInsert =
     " hidden, tolerant_key, successor_number)"
     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)";
 
-// The same parameters as kInsert; ?1 is unused, the row keeps its position.
+// The same parameters as kInsert; ?1 is unused, the row keeps its position. A record never
+// replaces a newer one of the same corporation.
 inline constexpr const char* kReplace =
     "UPDATE corporations SET name = ?3, name_key = ?4, kind = ?5, prefecture_name = ?6,"
     " city_name = ?7, street_number = ?8, prefecture_code = ?9, city_code = ?10, post_code = ?11,"
     " close_date = ?12, update_date = ?13, furigana = ?14, hidden = ?15, tolerant_key = ?16,"
-    " successor_number = ?17 WHERE number = ?2";
+    " successor_number = ?17 WHERE number = ?2 AND update_date <= ?13";
 
-inline constexpr const char* kRemove = "DELETE FROM corporations WHERE number = ?1";
+// ?1 number, ?2 the removal's update date: nor does a removal take away a newer record.
+inline constexpr const char* kRemove =
+    "DELETE FROM corporations WHERE number = ?1 AND update_date <= ?2";
+
+// ?1 number: whether the register holds the corporation at all.
+inline constexpr const char* kHasNumber = "SELECT 1 FROM corporations WHERE number = ?1 LIMIT 1";
 
 // ?1 key, ?2 value.
 inline constexpr const char* kWriteMeta =

@@ -80,6 +80,17 @@ std::string FailureText(const Failure& failure) {
                    failure.detail;
         case FailureCode::DownloadFullAfterDiff:
             return "全件データは差分データより前に指定してください。\n" + failure.detail;
+        case FailureCode::DownloadDiffOlder: {
+            // The detail: "<diff date> <register date>", then the file.
+            const std::size_t space = failure.detail.find(' ');
+            const std::size_t end = failure.detail.find('\n');
+            return "差分データの日付（" + failure.detail.substr(0, space) +
+                   "）が法人番号データベースのデータの日付（" +
+                   failure.detail.substr(space + 1, end - space - 1) +
+                   "）より古いため、取り込みませんでした。法人番号データベースは変更していません。"
+                   "\n" +
+                   failure.detail.substr(end + 1);
+        }
         case FailureCode::DownloadFileWithoutRecords:
             return "全件データに取り込める法人の行がありません"
                    "（法人番号の検査用数字が合わない行は取り込みません）。"
@@ -142,7 +153,8 @@ std::string ImportProgressText(std::uint64_t records, std::uint64_t bytesRead,
 }
 
 std::string ImportDoneText(std::uint64_t records, std::uint64_t registerRows,
-                           const std::string& dataDate, double seconds, std::uint64_t badNumbers) {
+                           const std::string& dataDate, double seconds, std::uint64_t badNumbers,
+                           std::uint64_t olderRecords) {
     char time[32];
     std::snprintf(time, sizeof time, "%.1f", seconds);
     std::string text = "法人番号データを取り込みました: " + std::to_string(records) +
@@ -150,6 +162,10 @@ std::string ImportDoneText(std::uint64_t records, std::uint64_t registerRows,
                        (dataDate.empty() ? "なし" : dataDate) + "、所要時間 " + time + "秒）";
     if (badNumbers > 0) {
         text += "。法人番号の誤っている " + std::to_string(badNumbers) + "行は取り込んでいません";
+    }
+    if (olderRecords > 0) {
+        text += "。データベースの同じ法人より古い " + std::to_string(olderRecords) +
+                "行は取り込んでいません";
     }
     return text;
 }

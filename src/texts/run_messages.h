@@ -81,10 +81,12 @@ std::string ImportProgressText(std::uint64_t records, std::uint64_t bytesRead,
 
 /**
  * The one line at an import's end: records taken in, the register's rows, the data's date, the time
- * taken, and the rows left out for a wrong corporate number when there are any.
+ * taken, and the rows left out for a wrong corporate number, and those older than the register's
+ * own record, when there are any.
  */
 std::string ImportDoneText(std::uint64_t records, std::uint64_t registerRows,
-                           const std::string& dataDate, double seconds, std::uint64_t badNumbers);
+                           const std::string& dataDate, double seconds, std::uint64_t badNumbers,
+                           std::uint64_t olderRecords);
 
 /** Full files that would leave under half the register's rows: both counts. */
 std::string ShrinkText(std::uint64_t registerRows, std::uint64_t newRows);

@@ -223,6 +223,55 @@ TEST_F(RegisterImportTest, RowsWithAWrongCheckDigitAreCountedNotImported) {
     EXPECT_EQ(EntryFound(register_.FindByNumber(rows[2].corporateNumber)), EntryOf(rows[2], 2));
 }
 
+// A diff never rolls the register back: one older than the register is refused, by its name's
+// date or, without one, by its newest record; within a diff, a record older than the register's
+// record of the same corporation neither replaces nor removes it.
+TEST_F(RegisterImportTest, DiffsNeverRollTheRegisterBack) {
+    DownloadRow current = Corporation(1, "株式会社新名");
+    current.updateDate = "2026-12-01";
+    ImportOrFail({Write("13_tokyo_all_20261201.csv", {current, Corporation(2, "株式会社二")})});
+    const std::string before = test::ReadBytes(paths_.registerFile);
+
+    DownloadRow old = current;
+    old.process = "11";
+    old.name = "株式会社旧名";
+    old.updateDate = "2026-10-01";
+    const struct {
+        const char* what;
+        std::filesystem::path file;
+        const char* diffDate;
+    } olderFiles[] = {
+        {"by its name", Write("diff_20261001.csv", {old}), "2026-10-01"},
+        {"by its records", Write("diff_october.csv", {old}), "2026-10-01"},
+    };
+    for (const auto& c : olderFiles) {
+        const ImportOutcome outcome = Import({c.file});
+        EXPECT_EQ(outcome.end, ImportOutcome::End::Refused) << c.what;
+        EXPECT_EQ(outcome.failure,
+                  (Failure{FailureCode::DownloadDiffOlder,
+                           std::string(c.diffDate) + " 2026-12-01\n" + PathText(c.file)}))
+            << c.what;
+        EXPECT_EQ(test::ReadBytes(paths_.registerFile), before) << c.what;
+    }
+
+    // A diff of the register's own date brings an old record among new ones.
+    DownloadRow removedLongAgo = Corporation(2, "株式会社二");
+    removedLongAgo.process = "99";
+    removedLongAgo.updateDate = "2017-01-01";
+    DownloadRow added = Corporation(3, "株式会社三");
+    added.updateDate = "2026-12-01";
+    const ImportOutcome outcome =
+        Import({Write("diff_20261201.csv", {old, removedLongAgo, added})});
+    ASSERT_EQ(outcome.end, ImportOutcome::End::Completed) << Describe(outcome.failure);
+    EXPECT_EQ(outcome.records, 1u);
+    EXPECT_EQ(outcome.olderRecords, 2u);
+    Register register_ = OpenRegister();
+    EXPECT_EQ(register_.Status().dataDate, "2026-12-01");
+    EXPECT_EQ(EntryFound(register_.FindByNumber(current.corporateNumber))->name, "株式会社新名");
+    EXPECT_TRUE(EntryFound(register_.FindByNumber(removedLongAgo.corporateNumber)));
+    EXPECT_TRUE(EntryFound(register_.FindByNumber(added.corporateNumber)));
+}
+
 // Every kind of change a diff brings, given after the full file or alone on the register there is.
 class RegisterDiffTest : public RegisterFixture, public ::testing::WithParamInterface<bool> {};
 
@@ -403,6 +452,7 @@ TEST_F(RegisterImportTest, LookupsSearchAnIndex) {
         {statements::kByName, true},
         {statements::kReplace, false},
         {statements::kRemove, false},
+        {statements::kHasNumber, false},
         {statements::kByTolerantKeyInCity, false},
         {statements::kByTolerantKeyInPrefecture, true},
         {statements::kByTolerantKey, true},

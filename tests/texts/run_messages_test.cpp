@@ -86,6 +86,16 @@ TEST(RunMessages, EveryFailureHasItsText) {
          "/x/corporations.csv"},
         {{FailureCode::DownloadFullAfterDiff, "/x/13_tokyo_all_20261130.zip"},
          "全件データは差分データより前に指定してください。\n/x/13_tokyo_all_20261130.zip"},
+        {{FailureCode::DownloadDiffOlder, "2026-10-01 2026-12-01\n/x/diff_20261001.csv"},
+         "差分データの日付（2026-10-01）が法人番号データベースのデータの日付（2026-12-01）より古い"
+         "ため、取り込みませんでした。法人番号データベースは変更していません。\n"
+         "/x/diff_20261001.csv"},
+        {{FailureCode::DownloadFileWithoutRecords, "/x/13_tokyo_all_20261201.csv"},
+         "全件データに取り込める法人の行がありません（法人番号の検査用数字が合わない行は取り込みま"
+         "せん）。法人番号データベースは変更していません。\n/x/13_tokyo_all_20261201.csv"},
+        {{FailureCode::RegisterWouldShrink, "/x/db/corporations.db"},
+         "取り込むと法人番号データベースの件数が半分未満に減るため、取り込みませんでした。"
+         "法人番号データベースは変更していません。\n/x/db/corporations.db"},
         {{FailureCode::RegisterImportBusy, "/x/db"},
          "このデータフォルダでは別の取り込みが実行中です。終わってから実行してください。\n/x/db"},
         {{FailureCode::RegisterMissing, "/x/db/corporations.db"},
@@ -115,13 +125,17 @@ TEST(RunMessages, ResumeAndProgressTexts) {
 TEST(RunMessages, ImportTexts) {
     EXPECT_EQ(messages::ImportProgressText(120000, 52400000, 1100000000),
               "120000件 取り込み中 (52/1100MB)");
-    EXPECT_EQ(messages::ImportDoneText(5000000, 5000000, "2026-11-30", 52.34, 0),
+    EXPECT_EQ(messages::ImportDoneText(5000000, 5000000, "2026-11-30", 52.34, 0, 0),
               "法人番号データを取り込みました: 5000000件（データベース 5000000件、データの日付 "
               "2026-11-30、所要時間 52.3秒）");
-    EXPECT_EQ(messages::ImportDoneText(12, 4999990, "2026-12-01", 3, 2),
+    EXPECT_EQ(messages::ImportDoneText(12, 4999990, "2026-12-01", 3, 2, 0),
               "法人番号データを取り込みました: 12件（データベース 4999990件、データの日付 "
               "2026-12-01、所要時間 3.0秒）。法人番号の誤っている 2行は取り込んでいません");
-    EXPECT_EQ(messages::ImportDoneText(0, 0, "", 0.04, 0),
+    EXPECT_EQ(messages::ImportDoneText(12, 4999990, "2026-12-01", 3, 2, 1),
+              "法人番号データを取り込みました: 12件（データベース 4999990件、データの日付 "
+              "2026-12-01、所要時間 3.0秒）。法人番号の誤っている 2行は取り込んでいません。"
+              "データベースの同じ法人より古い 1行は取り込んでいません");
+    EXPECT_EQ(messages::ImportDoneText(0, 0, "", 0.04, 0, 0),
               "法人番号データを取り込みました: 0件（データベース 0件、データの日付 なし、所要時間 "
               "0.0秒）");
     EXPECT_EQ(messages::RegisterStatusText("2026-12-01", 3,
