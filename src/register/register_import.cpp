@@ -116,10 +116,17 @@ class TemporaryRegister {
         if (const auto synced = SyncToDisk(path_, false); !synced) {
             return WriteFailure(registerFile, SystemText(synced.error().number));
         }
+        // A register its owner made read-only stays so: the new file takes the old one's mode.
+        std::error_code noOldFile;
+        const std::filesystem::file_status old = std::filesystem::status(registerFile, noOldFile);
         std::error_code renameError;
         MoveIntoPlace(path_, registerFile, renameError);
         if (renameError) return WriteFailure(registerFile, renameError.message());
         path_.clear();
+        if (!noOldFile && std::filesystem::exists(old)) {
+            std::error_code ignored;
+            std::filesystem::permissions(registerFile, old.permissions(), ignored);
+        }
         // The rename is done; a folder that cannot be synced only loses durability, not data.
         (void)SyncToDisk(FolderOf(registerFile), true);
         return Done();
@@ -397,6 +404,10 @@ Result<void> Import::CopyRegister(const std::filesystem::path& temporary) {
     std::error_code error;
     CopyFileOver(paths_.registerFile, temporary, error);
     if (Stopped()) return StopHere();
+    if (error) return WriteFailure(paths_.registerFile, error.message());
+    // The copy takes a read-only register's mode; the work file must be written all the same.
+    std::filesystem::permissions(temporary, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add, error);
     if (error) return WriteFailure(paths_.registerFile, error.message());
     return Done();
 }

@@ -156,6 +156,18 @@ TEST_F(RegisterKeptTest, FullFilesThatWouldHalveTheRegisterAskFirst) {
     EXPECT_TRUE(asked.empty());
 }
 
+// A register its owner made read-only stays read-only after an import replaces it.
+TEST_F(RegisterKeptTest, AReadOnlyRegisterKeepsItsMode) {
+    namespace fs = std::filesystem;
+    const fs::perms readOnly =
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(paths_.registerFile, readOnly);
+    ImportOrFail({Write("13_tokyo_all_20261201.csv", ManyRows(3))});
+    EXPECT_EQ(fs::status(paths_.registerFile).permissions() & fs::perms::all, readOnly);
+    ImportOrFail({Write("diff_20261201.csv", ManyRows(1))});
+    EXPECT_EQ(fs::status(paths_.registerFile).permissions() & fs::perms::all, readOnly);
+}
+
 // A full file with no record to take would leave an empty register that answers every row
 // with 該当なし.
 TEST_F(RegisterKeptTest, FullFilesWithoutRecordsAreRefused) {
