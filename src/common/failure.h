@@ -36,6 +36,7 @@ enum class FailureCode {
     DownloadFileNotDownloadData,
     DownloadFileUnclosedQuote,
     DownloadFileBadText,
+    DownloadFileBadShiftJis,
     DownloadZipBroken,
     DownloadZipWithoutCsv,
     DownloadZipSeveralCsv,

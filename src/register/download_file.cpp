@@ -117,15 +117,17 @@ std::size_t Cp932BoundaryBefore(std::string_view text) {
 }
 
 // Code page 932 to UTF-8 by Cp932ToUtf8, remembering its answer for each character: the system's
-// conversion takes some 30 ns a character, a lookup a few. Only an answer of one clean character
-// is remembered; anything else (an unassigned code, a lead byte without its second byte) sends the
-// rest of its line through Cp932ToUtf8 as it is, so the text always comes out exactly as
-// Cp932ToUtf8 makes it. Up to the first such byte the characters are cut where Cp932ToUtf8 cuts
-// them, and a line feed never belongs to a character.
+// conversion takes some 30 ns a character, a lookup a few. A byte that forms no character (an
+// unassigned code, a lead byte without its second byte, 80, A0, FD-FF) ends the text: download
+// data holds none, and a name turned into U+FFFD would be stored and shown as if it were right.
+// Characters are cut where Cp932ToUtf8 cuts them, and a line feed never belongs to a character.
 class Cp932Decoder {
   public:
-    /** Appends the UTF-8 of `cp932` to `utf8`; `cp932` ends at a line feed or the text's end. */
-    void Append(std::string_view cp932, std::string& utf8) {
+    /**
+     * Appends the UTF-8 of `cp932` to `utf8`; `cp932` ends at a line feed or the text's end. The
+     * result is where a byte that forms no character starts, npos when there is none.
+     */
+    std::size_t Append(std::string_view cp932, std::string& utf8) {
         const std::size_t size = cp932.size();
         const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(cp932[i]); };
         std::size_t i = 0;
@@ -142,19 +144,13 @@ class Cp932Decoder {
                 length = 2;
             }
             if (*entry == kUnknown) *entry = Learn(cp932.substr(i, length));
-            if (*entry == kIrregular) {
-                const std::size_t lineFeed = cp932.find('\n', i);
-                const std::size_t lineEnd =
-                    lineFeed == std::string_view::npos ? size : lineFeed + 1;
-                utf8.append(Cp932ToUtf8(cp932.substr(i, lineEnd - i)));
-                i = lineEnd;
-                continue;
-            }
+            if (*entry == kIrregular) return i;
             const char bytes[3] = {static_cast<char>(*entry), static_cast<char>(*entry >> 8),
                                    static_cast<char>(*entry >> 16)};
             utf8.append(bytes, *entry >> 24);
             i += length;
         }
+        return std::string_view::npos;
     }
 
   private:
@@ -264,11 +260,12 @@ struct DownloadReader::State {
     std::size_t rawSize = 0;  // bytes held in `raw`
     std::string text;         // UTF-8; [pos, size) is still to be parsed
     std::size_t pos = 0;
-    std::size_t line = 1;      // physical line at `pos`
-    bool inputEnded = false;   // no more text will come
-    bool badText = false;      // the text stops before bytes that are not UTF-8
-    bool markChecked = false;  // the byte order mark has been looked for
-    std::size_t records = 0;   // rows handed out, bad numbers included
+    std::size_t line = 1;         // physical line at `pos`
+    bool inputEnded = false;      // no more text will come
+    bool badText = false;         // the text stops before bytes of no character of its encoding
+    std::uint64_t badOffset = 0;  // where they start in the file's bytes
+    bool markChecked = false;     // the byte order mark has been looked for
+    std::size_t records = 0;      // rows handed out, bad numbers included
 
     bool finished = false;
     ReadStep finalStep = ReadStep::End;
@@ -283,6 +280,21 @@ struct DownloadReader::State {
         finished = true;
         finalStep = ReadStep::Failed;
         return finalStep;
+    }
+
+    // Bytes of no character: the line, and the byte they start at (1-based) before the path.
+    ReadStep FailBadText() {
+        return Fail(encoding == DownloadEncoding::Cp932 ? FailureCode::DownloadFileBadShiftJis
+                                                        : FailureCode::DownloadFileBadText,
+                    LineAtTextEnd(), std::to_string(badOffset + 1) + "\n" + path);
+    }
+
+    // Where text ends that stops at `index` of `raw`.
+    void StopBeforeBadBytes(std::size_t index) {
+        badText = true;
+        inputEnded = true;
+        badOffset = bytesRead - rawSize + index;
+        rawSize = 0;
     }
 
     // Line of the end of the text held, for a failure that lies behind it.
@@ -302,7 +314,7 @@ struct DownloadReader::State {
 // will come: at the end, or after a failure (then `finished`).
 bool DownloadReader::State::Fill() {
     if (badText) {
-        Fail(FailureCode::DownloadFileBadText, LineAtTextEnd());
+        FailBadText();
         return false;
     }
     if (pos > 0) {
@@ -331,7 +343,7 @@ bool DownloadReader::State::Fill() {
         Decode();
     }
     if (badText && text.size() == before) {
-        Fail(FailureCode::DownloadFileBadText, LineAtTextEnd());
+        FailBadText();
         return false;
     }
     return text.size() > before;
@@ -364,9 +376,15 @@ void DownloadReader::State::Decode() {
             rawSize = 0;
             return;
         }
-        // A UTF-8 file cut inside a character is still UTF-8, and refused at its end.
+        // A UTF-8 file cut inside a character is still UTF-8, and refused at its end. Several
+        // UTF-8 characters before a bad byte make a UTF-8 file with a fault, refused there, not
+        // Shift-JIS read as mojibake; Shift-JIS text hardly ever reads as three of them.
         const Utf8Check check = CheckUtf8(bytes.substr(high));
-        if (check.status == Utf8Check::Invalid) {
+        const auto characters =
+            std::count_if(bytes.begin() + static_cast<long>(high),
+                          bytes.begin() + static_cast<long>(high + check.validEnd),
+                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0xC0; });
+        if (check.status == Utf8Check::Invalid && characters < 3) {
             encoding = DownloadEncoding::Cp932;
         } else if (check.validEnd > 0) {
             encoding = DownloadEncoding::Utf8;
@@ -384,9 +402,7 @@ void DownloadReader::State::Decode() {
         text.append(bytes.substr(start, check.validEnd));
         if (check.status == Utf8Check::Invalid ||
             (check.status == Utf8Check::Incomplete && inputEnded)) {
-            badText = true;
-            inputEnded = true;
-            rawSize = 0;
+            StopBeforeBadBytes(start + check.validEnd);
             return;
         }
         KeepRaw(start + check.validEnd);
@@ -401,7 +417,11 @@ void DownloadReader::State::Decode() {
                   ? lastBreak + 1
                   : start + Cp932BoundaryBefore(bytes.substr(start));
     }
-    cp932.Append(bytes.substr(start, end - start), text);
+    if (const std::size_t bad = cp932.Append(bytes.substr(start, end - start), text);
+        bad != std::string_view::npos) {
+        StopBeforeBadBytes(start + bad);
+        return;
+    }
     KeepRaw(end);
 }
 

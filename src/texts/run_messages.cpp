@@ -63,8 +63,15 @@ std::string FailureText(const Failure& failure) {
             return "法人番号データの" + line + "で始まる引用符（\"）が閉じられていません。\n" +
                    failure.detail;
         case FailureCode::DownloadFileBadText:
-            return "法人番号データの" + line + "にUTF-8として読めない文字があります。\n" +
-                   failure.detail;
+        case FailureCode::DownloadFileBadShiftJis: {
+            // The detail: the byte the fault starts at, then the file.
+            const std::size_t end = failure.detail.find('\n');
+            return "法人番号データの" + line + "（" + failure.detail.substr(0, end) +
+                   "バイト目）に" +
+                   (failure.code == FailureCode::DownloadFileBadText ? "UTF-8" : "Shift-JIS") +
+                   "として読めない文字があります。法人番号データベースは変更していません。\n" +
+                   failure.detail.substr(end + 1);
+        }
         case FailureCode::DownloadZipBroken:
             return "ZIPファイルが壊れているか、途中で切れています。\n" + failure.detail;
         case FailureCode::DownloadZipWithoutCsv:

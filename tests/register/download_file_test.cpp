@@ -323,9 +323,9 @@ TEST(DownloadReader, ReadsAcrossTheEndOfAReadBlock) {
     }
 }
 
-// Every two-byte code, every high single byte and broken sequences, each in a name of its own,
-// twice (the second time the reader knows the characters): the text is what the system's conversion
-// makes of it, and the rest of the row reads on.
+// Every two-byte code and every high single byte that is a character, each in a name of its own,
+// twice (the second time the reader knows the characters): the text is what the system's
+// conversion makes of it, and the rest of the row reads on. Bytes of no character are refused.
 TEST(DownloadReader, Cp932TextComesOutAsTheSystemConvertsIt) {
     std::vector<std::string> pieces;
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
@@ -337,9 +337,9 @@ TEST(DownloadReader, Cp932TextComesOutAsTheSystemConvertsIt) {
     }
     for (int byte = 0x80; byte <= 0xFF; ++byte)
         pieces.push_back(std::string(1, static_cast<char>(byte)));
-    pieces.push_back("\x81!");                 // a lead byte before a byte that cannot close it
-    pieces.push_back("\x85\x40\x81\x40");      // an unassigned code before an assigned one
-    pieces.push_back("\xA0\xFD\xFE\xFF\xB1");  // bytes outside any character, then half-width ｱ
+    std::erase_if(pieces, [](const std::string& piece) {
+        return Cp932ToUtf8(piece).find("\xEF\xBF\xBD") != std::string::npos;
+    });
 
     DownloadRow row = Row(1, "NAME");
     const std::string line = Sjis(test::DownloadLine(row));
@@ -364,6 +364,30 @@ TEST(DownloadReader, Cp932TextComesOutAsTheSystemConvertsIt) {
     ASSERT_EQ(outcome.records.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         ASSERT_EQ(outcome.records[i], expected[i]) << "piece " << i % pieces.size();
+    }
+}
+
+// Shift-JIS that holds a byte of no character is refused at that line and byte, wherever it is,
+// rather than stored as U+FFFD.
+TEST(DownloadReader, RefusesBytesOfNoShiftJisCharacter) {
+    const std::string good = Sjis(test::DownloadLine(Row(1, "株式会社一"))) + "\r\n";
+    DownloadRow row = Row(2, "NAME");
+    const std::string line = Sjis(test::DownloadLine(row));
+    const std::size_t at = line.find("NAME");
+    const char* const pieces[] = {"\x81!", "\x85\x40\x81\x40", "\xEB\x40", "\xA0", "\xFD", "\xFF",
+                                  "\x80"};
+    TempDir dir;
+    for (const char* piece : pieces) {
+        const std::string name = Sjis("前") + piece + Sjis("後");
+        const std::string bytes = good + line.substr(0, at) + name + line.substr(at + 4) + "\r\n";
+        const auto path = dir / "diff_20261201.csv";
+        test::WriteBytes(path, bytes);
+        const ReadOutcome outcome = ReadAll(path);
+        EXPECT_EQ(outcome.records.size(), 1u) << testing::PrintToString(piece);
+        const std::size_t byte = good.size() + at + 2 + 1;
+        EXPECT_EQ(outcome.failure, (Failure{FailureCode::DownloadFileBadShiftJis,
+                                            std::to_string(byte) + "\n" + path.string(), 2}))
+            << testing::PrintToString(piece);
     }
 }
 
@@ -478,6 +502,7 @@ TEST(DownloadReader, RefusesWhatIsNotDownloadData) {
         std::size_t recordsBefore;
         FailureCode code;
         std::size_t line;
+        std::size_t byte = 0;  // 1-based, for bytes of no character
     } cases[] = {
         {"too_few_columns", good1 + "\r\n" + good2 + "\r\n1,2,3\r\n" + good1, 2,
          FailureCode::DownloadFileNotDownloadData, 3},
@@ -497,9 +522,13 @@ TEST(DownloadReader, RefusesWhatIsNotDownloadData) {
         {"quote_over_the_limit", good1 + "\n\"" + big, 1, FailureCode::DownloadFileUnclosedQuote,
          2},
         {"cp932_after_a_utf8_block", utf8ThenCp932, cp932Line - 1, FailureCode::DownloadFileBadText,
-         cp932Line},
+         cp932Line, CheckUtf8(utf8ThenCp932).validEnd + 1},
         {"utf8_cut_inside_a_character", good1 + "\n" + good2.substr(0, good2.find("二") + 2), 1,
-         FailureCode::DownloadFileBadText, 2},
+         FailureCode::DownloadFileBadText, 2, good1.size() + 1 + good2.find("二") + 1},
+        // A UTF-8 file with one bad byte in its first block is UTF-8 all the same, not Shift-JIS.
+        {"utf8_with_a_fault_in_its_first_block",
+         good1 + "\n" + good2.substr(0, good2.find("二")) + "\xFF" + good2.substr(good2.find("二")),
+         1, FailureCode::DownloadFileBadText, 2, good1.size() + 1 + good2.find("二") + 1},
     };
     for (const auto& c : cases) {
         const auto path = dir / (std::string(c.name) + ".csv");
@@ -507,7 +536,9 @@ TEST(DownloadReader, RefusesWhatIsNotDownloadData) {
         const ReadOutcome outcome = ReadAll(path);
         EXPECT_EQ(outcome.records.size(), c.recordsBefore) << c.name;
         EXPECT_EQ(outcome.steps.back(), ReadStep::Failed) << c.name;
-        EXPECT_EQ(outcome.failure, (Failure{c.code, path.string(), c.line})) << c.name;
+        const std::string detail =
+            c.byte == 0 ? path.string() : std::to_string(c.byte) + "\n" + path.string();
+        EXPECT_EQ(outcome.failure, (Failure{c.code, detail, c.line})) << c.name;
     }
 }
 

@@ -70,8 +70,12 @@ TEST(RunMessages, EveryFailureHasItsText) {
          "法人番号データ（基本3情報）の形式ではない行があります（1行目）。\n/x/list.csv"},
         {{FailureCode::DownloadFileUnclosedQuote, "/x/diff_20261201.csv", 42},
          "法人番号データの42行目で始まる引用符（\"）が閉じられていません。\n/x/diff_20261201.csv"},
-        {{FailureCode::DownloadFileBadText, "/x/diff_20261201.csv", 7},
-         "法人番号データの7行目にUTF-8として読めない文字があります。\n/x/diff_20261201.csv"},
+        {{FailureCode::DownloadFileBadText, "1234\n/x/diff_20261201.csv", 7},
+         "法人番号データの7行目（1234バイト目）にUTF-8として読めない文字があります。"
+         "法人番号データベースは変更していません。\n/x/diff_20261201.csv"},
+        {{FailureCode::DownloadFileBadShiftJis, "99\n/x/diff_20261201.csv", 2},
+         "法人番号データの2行目（99バイト目）にShift-JISとして読めない文字があります。"
+         "法人番号データベースは変更していません。\n/x/diff_20261201.csv"},
         {{FailureCode::DownloadZipBroken, "/x/diff_20261201.zip\nNot a zip archive"},
          "ZIPファイルが壊れているか、途中で切れています。\n/x/diff_20261201.zip\nNot a zip "
          "archive"},
