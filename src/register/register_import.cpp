@@ -433,13 +433,14 @@ Result<void> Import::TakeRecord(const ReadRecord& read, DownloadKind kind) {
     if (record.updateDate > outcome_.dataDate) outcome_.dataDate = record.updateDate;
     if (record.updateDate > fileNewest_) fileNewest_ = record.updateDate;
 
-    // Whether the register holds the corporation: after a change that changed nothing, a newer
-    // record of it is there.
-    const auto held = [&]() -> Result<bool> {
+    // After a change that changed nothing: whether a newer record of the corporation is there
+    // (then the record is left out, and counted).
+    const auto newerHeld = [&]() -> Result<bool> {
         hasNumber_.BindInt(1, number);
         const int step = hasNumber_.Step();
         hasNumber_.Reset();
         if (step != SQLITE_ROW && step != SQLITE_DONE) return StepFailure();
+        if (step == SQLITE_ROW) ++outcome_.olderRecords;
         return step == SQLITE_ROW;
     };
     if (record.process == "99") {
@@ -453,12 +454,8 @@ Result<void> Import::TakeRecord(const ReadRecord& read, DownloadKind kind) {
         const auto removed = static_cast<std::uint64_t>(sqlite3_changes(connection_.get()));
         outcome_.registerRows -= removed;
         if (removed == 0) {
-            const Result<bool> newer = held();
-            if (!newer) return newer.error();
-            if (*newer) {
-                ++outcome_.olderRecords;
-                return Done();
-            }
+            const Result<bool> newer = newerHeld();
+            if (!newer || *newer) return newer ? Done() : Result<void>(newer.error());
         }
         ++outcome_.records;
         return Done();
@@ -496,12 +493,8 @@ Result<void> Import::TakeRecord(const ReadRecord& read, DownloadKind kind) {
             ++outcome_.records;
             return Done();
         }
-        const Result<bool> newer = held();
-        if (!newer) return newer.error();
-        if (*newer) {
-            ++outcome_.olderRecords;
-            return Done();
-        }
+        const Result<bool> newer = newerHeld();
+        if (!newer || *newer) return newer ? Done() : Result<void>(newer.error());
         ++outcome_.records;
         // New to the register: after all others.
         insert_.BindNull(1);
