@@ -96,10 +96,18 @@ StartRefusal CheckOutputPath(const std::filesystem::path& outputPath,
     if (LowerAscii(PathText(outputPath)) == LowerAscii(PathText(listPath))) {
         return Failure{FailureCode::OutputIsList, {}};
     }
-    // Another spelling of the same file (./list.csv, a link) would truncate the list.
+    // Another spelling of the same file (./list.csv, a link) would truncate the list; and a file
+    // that does not exist yet is the same file when the paths come to the same place.
     std::error_code error;
     if (std::filesystem::equivalent(outputPath, listPath, error))
         return Failure{FailureCode::OutputIsList, {}};
+    const auto place = [](const std::filesystem::path& path) {
+        std::error_code ignored;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+        const std::filesystem::path whole = std::filesystem::weakly_canonical(absolute, ignored);
+        return LowerAscii(PathText(ignored ? absolute.lexically_normal() : whole));
+    };
+    if (place(outputPath) == place(listPath)) return Failure{FailureCode::OutputIsList, {}};
     return std::nullopt;
 }
 

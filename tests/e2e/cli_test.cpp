@@ -160,6 +160,22 @@ TEST_F(CliTest, OutputNamingTheListIsRefusedAndTheListKept) {
     }
 }
 
+// An output not written yet and a report that names it another way would be one file.
+TEST_F(CliTest, ReportNamingTheOutputAnotherWayIsRefusedBeforeAnythingIsWritten) {
+    test::WriteBytes(list_, "n,a\r\nx,y\r\n");
+    std::filesystem::create_directory_symlink(dir_.Path(), dir_ / "link");
+    const auto output = dir_ / "o.csv";
+    for (const auto& report : {dir_.Path() / "." / "o.csv", dir_ / "link" / "o.csv"}) {
+        const auto result = Cli({"--list", list_.string(), "--output", output.string(), "--report",
+                                 report.string(), "--name-column", "0", "--address-column", "1"});
+        EXPECT_EQ(result.exitCode, 2) << report;
+        EXPECT_EQ(result.err,
+                  Shown("照合結果ファイルに出力ファイルと同じファイル名は指定できません。\n"
+                        "別のファイル名を指定してください。"));
+        EXPECT_FALSE(std::filesystem::exists(output)) << report;
+    }
+}
+
 TEST_F(CliTest, UnreadableListIsRefused) {
     for (const auto& path : {dir_ / "missing.csv", dir_.Path()}) {
         const auto result = Cli({"--list", path.string(), "--output", output_.string(),

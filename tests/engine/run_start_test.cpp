@@ -166,6 +166,25 @@ TEST(RunStart, ReportChecksKeepItOffTheListTheOutputAndTheProgramFiles) {
     EXPECT_EQ(test::ReadBytes(folder.ReferenceDatabaseFile()), "db");
 }
 
+// An output that does not exist yet is the report's file all the same when both paths lead to it:
+// both would be written into one file.
+TEST(RunStart, ReportIsRefusedOnAnOutputNotWrittenYet) {
+    TempDir dir;
+    const DataFolder folder(dir / "db");
+    std::filesystem::create_directory(folder.Root());
+    std::filesystem::create_directory_symlink(dir.Path(), dir / "link");
+    RunRequest request;
+    request.listPath = dir / "list.csv";
+    for (const auto& report :
+         {dir / "." / "new.csv", dir / "link" / "new.csv", dir / "sub" / ".." / "new.csv"}) {
+        request.reportPath = report;
+        EXPECT_EQ(CheckOutput(dir / "new.csv", request, folder),
+                  Refusal(FailureCode::ReportIsOutput))
+            << report;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.csv"));
+}
+
 TEST(RunStart, ReportGoesWhereTheRequestSays) {
     RunRequest request;
     EXPECT_EQ(ReportPathOf(request, "/d/out.csv"), std::filesystem::path());
