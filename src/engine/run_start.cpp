@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "area/reference_database.h"
 #include "engine/register_service.h"
 #include "matching/match_report.h"
 
@@ -75,6 +76,10 @@ std::filesystem::path ReportPathOf(const RunRequest& request,
 }
 
 StartRefusal CheckDataSource(DataSource source, const DataFolder& folder) {
+    // Found now, not as a failure at the first row that needs it.
+    if (auto loaded = ReferenceDatabase(folder.ReferenceDatabaseFile()).Load(); !loaded) {
+        return std::move(loaded).error();
+    }
     if (source != DataSource::Register) return std::nullopt;
     auto status = RegisterStatusOf(folder);
     if (!status) return std::move(status).error();

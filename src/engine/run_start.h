@@ -66,7 +66,10 @@ struct StartVerdict {
 StartVerdict CheckBeforeOutput(const RunRequest& request, const ListPreviewLines& preview,
                                const std::function<bool()>& confirmNumberColumn);
 
-/** The run's data source can serve: for the register, that it is there and readable. */
+/**
+ * What the run reads can serve it: the reference database (every run resolves addresses) and,
+ * for the register, that it is there and readable.
+ */
 StartRefusal CheckDataSource(DataSource source, const DataFolder& folder);
 
 /**

@@ -16,6 +16,7 @@ TEST(RunVerb, InterruptBeforeTheFirstRowLeavesAHeaderOnlyOutput) {
     // The address role goes to an empty column: rows would be written without any site work.
     for (int i = 0; i < 20000; ++i) list += "name" + std::to_string(i) + ",address,\r\n";
     test::WriteBytes(dir / "list.csv", list);
+    std::filesystem::copy_file(VELMORA_REFERENCE_DB, dir / "vlm_data.db");
     std::stop_source interrupt;
     interrupt.request_stop();
     const cli::RunVerb run([](const char*) { return std::string(); });

@@ -218,7 +218,9 @@ TEST_F(CliSiteFailureTest, InterruptStopsAfterTheCurrentRowWithTheOutputComplete
     }
 }
 
-TEST_F(CliSiteFailureTest, UnusableDatabaseEndsTheRunAtTheFirstSearchRow) {
+// A reference database that is missing or cannot be read refuses the start: nothing is written
+// and the site hears nothing, rather than a failure at the first row that needs it.
+TEST_F(CliSiteFailureTest, UnusableDatabaseRefusesTheStart) {
     StartSite();
     WriteList(
         "会社名,住所,法人番号\r\n"
@@ -237,23 +239,19 @@ TEST_F(CliSiteFailureTest, UnusableDatabaseEndsTheRunAtTheFirstSearchRow) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(database);
         if (c.content != nullptr) WriteBytes(database, c.content);
+        const std::size_t requestsBefore = site_->Log().size();
 
         const auto result =
             Cli({"--name-column", "0", "--address-column", "1", "--number-column", "2"});
 
-        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.exitCode, 2);
         EXPECT_NE(result.err.find("参照データベースを読み込めませんでした。"), std::string::npos)
             << result.err;
         EXPECT_NE(result.err.find(database.string()), std::string::npos) << result.err;
-        // The row that needed the database is left for the run that resumes; nothing after it.
-        EXPECT_NE(result.err.find("(--start-row 3)"), std::string::npos) << result.err;
-        EXPECT_EQ(Output(),
-                  Sjis(std::string(kOutputHeader) + OutputLine("4010001087461", "山田商事株式会社",
-                                                               "東京都千代田区千代田１－１",
-                                                               DetailUrl("4010001087461"))));
+        EXPECT_FALSE(std::filesystem::exists(OutputPath()));
         EXPECT_EQ(std::filesystem::exists(database), c.content != nullptr);
         EXPECT_FALSE(test::HoldsWorkFile(DataDir()));
-        EXPECT_TRUE(Requests("POST", "/kensaku-kekka.html").empty());
+        EXPECT_EQ(site_->Log().size(), requestsBefore);
     }
 }
 

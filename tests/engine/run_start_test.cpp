@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/system_files.h"
 #include "support/test_files.h"
 #include "texts/run_messages.h"
 
@@ -229,12 +230,30 @@ TEST(RunStart, SettingsComeFromTheRequest) {
 TEST(RunStart, RegisterRunNeedsARegisterItCanRead) {
     TempDir dir;
     const DataFolder folder(dir.Path());
+    std::filesystem::copy_file(VELMORA_REFERENCE_DB, folder.ReferenceDatabaseFile());
     EXPECT_EQ(CheckDataSource(DataSource::Site, folder), std::nullopt);
     ASSERT_TRUE(CheckDataSource(DataSource::Register, folder));
     EXPECT_EQ(CheckDataSource(DataSource::Register, folder)->code, FailureCode::RegisterMissing);
     test::WriteBytes(folder.RegisterFile(), "not a database at all");
     ASSERT_TRUE(CheckDataSource(DataSource::Register, folder));
     EXPECT_EQ(CheckDataSource(DataSource::Register, folder)->code, FailureCode::RegisterUnreadable);
+}
+
+// Every run resolves addresses: a reference database that is missing or cannot be read refuses
+// the start, whatever the source.
+TEST(RunStart, EveryRunNeedsAReferenceDatabaseItCanRead) {
+    TempDir dir;
+    const DataFolder folder(dir.Path());
+    for (const char* content : {static_cast<const char*>(nullptr), "not a database at all"}) {
+        std::filesystem::remove(folder.ReferenceDatabaseFile());
+        if (content != nullptr) test::WriteBytes(folder.ReferenceDatabaseFile(), content);
+        for (const DataSource source : {DataSource::Site, DataSource::Register}) {
+            const StartRefusal refusal = CheckDataSource(source, folder);
+            ASSERT_TRUE(refusal) << (content == nullptr ? "missing" : content);
+            EXPECT_EQ(refusal->code, FailureCode::DatabaseFailed);
+            EXPECT_TRUE(refusal->detail.starts_with(PathText(folder.ReferenceDatabaseFile())));
+        }
+    }
 }
 
 }  // namespace
