@@ -81,7 +81,8 @@ const OptionTable<RunOptions>& RunVerb::Table() const {
                  PathInto(&RunOptions::outputPath)},
                 {{"--list-encoding"},
                  "E",
-                 "auto (default: a BOM tells UTF-8 or UTF-16, else Shift-JIS),\n"
+                 "auto (default: a BOM tells UTF-8 or UTF-16; without one, a\n"
+                 "file of valid UTF-8 beyond ASCII is UTF-8, else Shift-JIS),\n"
                  "cp932 or utf-8",
                  ChoiceInto(&RunOptions::listEncoding, ParseListEncoding, "auto, cp932 or utf-8")},
                 {{"--output-encoding"},

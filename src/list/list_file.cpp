@@ -178,12 +178,16 @@ class ListRecordScanner {
 
     bool Refill();
     std::size_t ChooseDecoder(std::string_view firstBlock);
+    // Whether the whole file is UTF-8 holding something beyond ASCII; reads it through and goes
+    // back to its start.
+    bool ReadsAsUtf8();
     // Scans the block from position_ and returns where the record ends (its CR or LF), or the
     // block's end. Turns NUL bytes into spaces on the way.
     std::size_t ScanToRecordEnd(QuoteState& state);
 
     std::FILE* file_ = nullptr;
     ListEncoding encoding_ = ListEncoding::Auto;
+    bool utf8WithoutMark_ = false;                   // Auto found UTF-8 without a byte order mark
     std::unique_ptr<UnicodeToCp932Stream> decoder_;  // none for code page 932 files
     std::vector<char> raw_;
     std::string decoded_;
@@ -213,7 +217,40 @@ ErrorKind ListRecordScanner::Open(const std::filesystem::path& path, ListEncodin
     opening.file.Release();  // the stream closes it
     encoding_ = encoding;
     raw_.resize(kReadBlock);
+    // Lists saved by tools other than Excel are often UTF-8 without a mark: a file that reads as
+    // UTF-8 through its end, and holds more than ASCII, is one.
+    if (encoding_ == ListEncoding::Auto) utf8WithoutMark_ = ReadsAsUtf8();
     return ErrorKind::None;
+}
+
+bool ListRecordScanner::ReadsAsUtf8() {
+    std::string pending;  // a block, after the start of a character cut at the last one's end
+    bool beyondAscii = false;
+    bool valid = true;
+    for (bool first = true;; first = false) {
+        const std::size_t got = std::fread(raw_.data(), 1, raw_.size(), file_);
+        if (got == 0) break;
+        const std::string_view block(raw_.data(), got);
+        // A byte order mark decides on its own.
+        if (first && (block.starts_with("\xEF\xBB\xBF") || block.starts_with("\xFF\xFE") ||
+                      block.starts_with("\xFE\xFF"))) {
+            valid = false;
+            break;
+        }
+        beyondAscii = beyondAscii || std::any_of(block.begin(), block.end(),
+                                                 [](char c) { return (c & 0x80) != 0; });
+        pending.append(block);
+        const Utf8Check check = CheckUtf8(pending);
+        if (check.status == Utf8Check::Invalid) {
+            valid = false;
+            break;
+        }
+        pending.erase(0, check.validEnd);
+    }
+    valid = valid && pending.empty() && !std::ferror(file_);
+    std::clearerr(file_);
+    std::rewind(file_);
+    return valid && beyondAscii;
 }
 
 std::size_t ListRecordScanner::ChooseDecoder(std::string_view firstBlock) {
@@ -228,6 +265,8 @@ std::size_t ListRecordScanner::ChooseDecoder(std::string_view firstBlock) {
         if (startsWith(utf8Mark)) {
             form = UnicodeForm::Utf8;
             markLength = utf8Mark.size();
+        } else if (utf8WithoutMark_) {
+            form = UnicodeForm::Utf8;
         } else if (startsWith("\xFF\xFE")) {
             form = UnicodeForm::Utf16Le;
             markLength = 2;

@@ -206,6 +206,8 @@ TEST(ListLineReader, ReadsEveryEncodingAsCp932) {
         {"utf8_mark_auto", utf8Mark + text, ListEncoding::Auto, expected},
         {"utf8_mark_forced", utf8Mark + text, ListEncoding::Utf8, expected},
         {"utf8_forced_without_mark", text, ListEncoding::Utf8, expected},
+        // Valid UTF-8 beyond ASCII needs no mark; one bad byte anywhere makes it Shift-JIS.
+        {"utf8_without_mark_auto", text, ListEncoding::Auto, expected},
         {"utf16le_mark_auto", "\xFF\xFE" + Utf16(utf16, false), ListEncoding::Auto, expectedUtf16},
         {"utf16be_mark_auto", "\xFE\xFF" + Utf16(utf16, true), ListEncoding::Auto, expectedUtf16},
         // A code page 932 file has "?" where é was.
@@ -236,6 +238,23 @@ TEST(ListLineReader, ReadsEveryEncodingAsCp932) {
         EXPECT_EQ(CountListLines(path, c.encoding, {}).lines, c.expected.size()) << c.name;
         EXPECT_EQ(BytesOf(ReadListPreview(path, 10, c.encoding).lines), c.expected) << c.name;
     }
+}
+
+// Without a mark, the whole file decides: UTF-8 whose one bad byte lies blocks after its first
+// characters is read as code page 932, as the preview and the count read it too.
+TEST(ListLineReader, UnmarkedUtf8WithABadByteLaterIsReadAsCp932) {
+    TempDir dir;
+    std::string bytes = "株式会社,東京都\r\n";
+    while (bytes.size() < 3 * kBlock) bytes += "abcdefghij,klmnopqrstu\r\n";
+    bytes += "x\xFF,y\r\n";
+    test::WriteBytes(dir / "list.csv", bytes);
+    const Lines lines = ReadAllLines(dir / "list.csv");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.front(), "株式会社,東京都");  // the file's own bytes, not converted
+    EXPECT_EQ(lines.back(), "x\xFF,y");
+    EXPECT_EQ(CountListLines(dir / "list.csv", ListEncoding::Auto, {}).lines, lines.size());
+    EXPECT_EQ(BytesOf(ReadListPreview(dir / "list.csv", 1, ListEncoding::Auto).lines),
+              Lines{"株式会社,東京都"});
 }
 
 TEST(ListLineReader, CarriesQuotesAndCharactersAcrossReadBlocks) {
