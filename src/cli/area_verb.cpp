@@ -12,6 +12,7 @@
 #include "area/reference_database.h"
 #include "cli/cli_common.h"
 #include "engine/data_folder.h"
+#include "list/list_file.h"
 #include "list/row_cleaning.h"
 #include "matching/candidate_choice.h"
 #include "platform/console.h"
@@ -27,12 +28,37 @@ std::string RefuseOperand(AreaOptions&, const std::string& word) {
     return "area reads the addresses from standard input, not " + word;
 }
 
-std::optional<std::string> ReadStandardInput() {
-    std::string input;
+struct StandardInput {
+    std::string text;
+    bool failed = false;
+    std::size_t tooLongLine = 0;  // 1-based: the line over the list reader's limit, if any
+};
+
+// All of it, since its encoding is decided by the whole; a line is bounded as a list's record.
+StandardInput ReadStandardInput() {
+    StandardInput input;
     char block[65536];
     std::size_t read = 0;
-    while ((read = std::fread(block, 1, sizeof block, stdin)) > 0) input.append(block, read);
-    if (std::ferror(stdin)) return std::nullopt;
+    std::size_t lineStart = 0;
+    std::size_t lines = 1;
+    while ((read = std::fread(block, 1, sizeof block, stdin)) > 0) {
+        const std::size_t before = input.text.size();
+        input.text.append(block, read);
+        for (std::size_t i = before; i < input.text.size(); ++i) {
+            if (input.text[i] != '\n') continue;
+            if (i - lineStart > kMaxListLineBytes) break;
+            lineStart = i + 1;
+            ++lines;
+        }
+        const std::size_t lineEnd = input.text.find('\n', lineStart);
+        const std::size_t length =
+            (lineEnd == std::string::npos ? input.text.size() : lineEnd) - lineStart;
+        if (length > kMaxListLineBytes) {
+            input.tooLongLine = lines;
+            return input;
+        }
+    }
+    input.failed = std::ferror(stdin) != 0;
     return input;
 }
 
@@ -91,12 +117,16 @@ int AreaVerb::Execute(std::vector<std::string> arguments, const VerbContext& con
         return kExitFailed;
     }
 
-    const std::optional<std::string> input = ReadStandardInput();
-    if (!input) {
+    const StandardInput input = ReadStandardInput();
+    if (input.failed) {
         std::fprintf(stderr, "velmora-cli: cannot read standard input: %s\n", std::strerror(errno));
         return kExitFailed;
     }
-    std::string_view rest = *input;
+    if (input.tooLongLine > 0) {
+        PrintMessage(messages::InputLineTooLongText(input.tooLongLine));
+        return kExitRefused;
+    }
+    std::string_view rest = input.text;
     const bool utf8 = TakeUtf8(rest);
 
     AreaResolution area(database);

@@ -177,6 +177,11 @@ std::string ImportDoneText(std::uint64_t records, std::uint64_t registerRows,
     return text;
 }
 
+std::string InputLineTooLongText(std::size_t line) {
+    return "入力の" + std::to_string(line) + "行目が長すぎます（" +
+           std::to_string(kMaxListLineBytes >> 20) + "MBまで）。";
+}
+
 std::string ShrinkText(std::uint64_t registerRows, std::uint64_t newRows) {
     return "取り込むと法人番号データベースの件数が " + std::to_string(registerRows) + "件から " +
            std::to_string(newRows) + "件に減ります（半分未満）。";

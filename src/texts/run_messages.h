@@ -88,6 +88,9 @@ std::string ImportDoneText(std::uint64_t records, std::uint64_t registerRows,
                            const std::string& dataDate, double seconds, std::uint64_t badNumbers,
                            std::uint64_t olderRecords);
 
+/** `velmora-cli area`: an input line over the list reader's limit. */
+std::string InputLineTooLongText(std::size_t line);
+
 /** Full files that would leave under half the register's rows: both counts. */
 std::string ShrinkText(std::uint64_t registerRows, std::uint64_t newRows);
 /** What the CLI adds to ShrinkText. */

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "list/list_file.h"
 #include "support/process.h"
 #include "support/test_files.h"
 
@@ -113,6 +114,17 @@ TEST_F(CliAreaTest, DataFolderDefaultsToDbBesideTheProgram) {
     const test::ProcessResult result = Area("東京都千代田区千代田1-1\n");
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "東京都千代田区千代田1-1\t東京都\t13\t千代田区\t101\n");
+}
+
+// A line longer than a list's record may be is refused before any output, as the list reader
+// refuses it, instead of growing without bound.
+TEST_F(CliAreaTest, ALineOverTheListLimitIsRefused) {
+    const std::string input =
+        Lines({"東京都千代田区千代田1-1", std::string(kMaxListLineBytes + 1, 'x')}, "\n");
+    const test::ProcessResult result = AreaWithData(input);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "入力の2行目が長すぎます（16MBまで）。\n");
 }
 
 TEST_F(CliAreaTest, EmptyInputWritesNothing) {
