@@ -83,6 +83,8 @@ StartRefusal CheckDataSource(DataSource source, const DataFolder& folder) {
     if (source != DataSource::Register) return std::nullopt;
     auto status = RegisterStatusOf(folder);
     if (!status) return std::move(status).error();
+    // A run is the next to find what a killed import left; an import running keeps its own.
+    reg::RemoveLeftoversOfKilledImports({folder.RegisterFile(), folder.RegisterLockFile()});
     return std::nullopt;
 }
 

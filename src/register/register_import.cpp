@@ -711,6 +711,12 @@ ImportOutcome ImportDownloadFiles(const RegisterPaths& paths,
     return outcome;
 }
 
+void RemoveLeftoversOfKilledImports(const RegisterPaths& paths) {
+    if (const auto lock = ImportLock::Acquire(paths.lockFile)) {
+        RemoveTemporaryLeftovers(paths.registerFile);
+    }
+}
+
 Result<ImportLock> ImportLock::Acquire(const std::filesystem::path& lockFile) {
     Result<FileHandle, SystemError> locked = LockFileExclusively(lockFile);
     if (!locked) {

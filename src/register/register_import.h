@@ -104,6 +104,12 @@ ImportOutcome ImportDownloadFiles(const RegisterPaths& paths,
                                   const ImportProgressCallback& progress, std::stop_token stop,
                                   const ShrinkConfirmation& confirmShrink = {});
 
+/**
+ * Removes what a killed import left beside the register, when no import is running (its lock can
+ * be taken); otherwise, or when the lock cannot be made, leaves everything as it is.
+ */
+void RemoveLeftoversOfKilledImports(const RegisterPaths& paths);
+
 /** The import lock, held while the object lives. */
 class ImportLock {
   public:

@@ -5,7 +5,9 @@
 
 #include <vector>
 
+#include "engine/register_service.h"
 #include "platform/system_files.h"
+#include "support/download_data.h"
 #include "support/test_files.h"
 #include "texts/run_messages.h"
 
@@ -237,6 +239,27 @@ TEST(RunStart, RegisterRunNeedsARegisterItCanRead) {
     test::WriteBytes(folder.RegisterFile(), "not a database at all");
     ASSERT_TRUE(CheckDataSource(DataSource::Register, folder));
     EXPECT_EQ(CheckDataSource(DataSource::Register, folder)->code, FailureCode::RegisterUnreadable);
+}
+
+// A register run removes the temporary register a killed import left, unless an import runs.
+TEST(RunStart, RegisterRunRemovesWhatAKilledImportLeft) {
+    TempDir dir;
+    const DataFolder folder(dir.Path());
+    std::filesystem::copy_file(VELMORA_REFERENCE_DB, folder.ReferenceDatabaseFile());
+    const auto download = dir / "13_tokyo_all_20261130.csv";
+    test::WriteDownloadFile(download, {test::DownloadRow{}});
+    ASSERT_EQ(ImportIntoRegister(folder, {download}, {}, {}).end,
+              reg::ImportOutcome::End::Completed);
+    const auto leftover = folder.RegisterFile().string() + ".import-0123456789abcdef";
+    test::WriteBytes(leftover, "half a register");
+    {
+        auto running = reg::ImportLock::Acquire(folder.RegisterLockFile());
+        ASSERT_TRUE(running);
+        EXPECT_EQ(CheckDataSource(DataSource::Register, folder), std::nullopt);
+        EXPECT_TRUE(std::filesystem::exists(leftover));
+    }
+    EXPECT_EQ(CheckDataSource(DataSource::Register, folder), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
 }
 
 // Every run resolves addresses: a reference database that is missing or cannot be read refuses
