@@ -178,8 +178,8 @@ class ListRecordScanner {
 
     bool Refill();
     std::size_t ChooseDecoder(std::string_view firstBlock);
-    // Whether the whole file is UTF-8 holding something beyond ASCII; reads it through and goes
-    // back to its start.
+    // Whether the file is UTF-8 holding something beyond ASCII: all of it, or as much as a raw
+    // byte budget set before Open lets the preview read; goes back to its start.
     bool ReadsAsUtf8();
     // Scans the block from position_ and returns where the record ends (its CR or LF), or the
     // block's end. Turns NUL bytes into spaces on the way.
@@ -227,9 +227,12 @@ bool ListRecordScanner::ReadsAsUtf8() {
     std::string pending;  // a block, after the start of a character cut at the last one's end
     bool beyondAscii = false;
     bool valid = true;
+    std::size_t scanned = 0;
     for (bool first = true;; first = false) {
-        const std::size_t got = std::fread(raw_.data(), 1, raw_.size(), file_);
+        const std::size_t wanted = std::min(raw_.size(), rawBudget_ - scanned);
+        const std::size_t got = wanted == 0 ? 0 : std::fread(raw_.data(), 1, wanted, file_);
         if (got == 0) break;
+        scanned += got;
         const std::string_view block(raw_.data(), got);
         // A byte order mark decides on its own.
         if (first && (block.starts_with("\xEF\xBB\xBF") || block.starts_with("\xFF\xFE") ||
@@ -247,7 +250,8 @@ bool ListRecordScanner::ReadsAsUtf8() {
         }
         pending.erase(0, check.validEnd);
     }
-    valid = valid && pending.empty() && !std::ferror(file_);
+    // A character cut by the budget is no fault: the rest of it lies beyond what is read.
+    valid = valid && (pending.empty() || scanned == rawBudget_) && !std::ferror(file_);
     std::clearerr(file_);
     std::rewind(file_);
     return valid && beyondAscii;
@@ -489,11 +493,12 @@ ListPreview ReadListPreview(const std::filesystem::path& path, std::size_t maxLi
                             ListEncoding encoding) {
     ListPreview preview;
     ListRecordScanner scanner;
+    // Before Open: the preview decides the encoding by the bytes it may read, not the whole file.
+    scanner.SetRawByteBudget(kPreviewByteBudget);
     if (const ErrorKind kind = scanner.Open(path, encoding); kind != ErrorKind::None) {
         preview.error = {kind, 0};
         return preview;
     }
-    scanner.SetRawByteBudget(kPreviewByteBudget);
     std::string_view record;
     while (preview.lines.size() < maxLines) {
         // One byte over the limit shows whether the character at the limit is cut.
