@@ -165,6 +165,8 @@ class ListRecordScanner {
     std::size_t RecordNumber() const { return recordNumber_; }
     const ListReadError& Error() const { return error_; }
     bool BudgetSpent() const { return budgetSpent_; }
+    // The encoding as Open decided it: Auto only where a byte order mark will decide.
+    ListEncoding Resolved() const { return resolved_; }
 
   private:
     // Where the scan of a record stands. A quote opens a quoted field only where a field starts;
@@ -178,16 +180,17 @@ class ListRecordScanner {
 
     bool Refill();
     std::size_t ChooseDecoder(std::string_view firstBlock);
-    // Whether the file is UTF-8 holding something beyond ASCII: all of it, or as much as a raw
-    // byte budget set before Open lets the preview read; goes back to its start.
-    bool ReadsAsUtf8();
+    // Utf8 when the file is UTF-8 holding something beyond ASCII (all of it, or as much as a raw
+    // byte budget set before Open lets the preview read), Auto when it starts with a byte order
+    // mark, else Cp932; goes back to its start.
+    ListEncoding DecideWithoutMark();
     // Scans the block from position_ and returns where the record ends (its CR or LF), or the
     // block's end. Turns NUL bytes into spaces on the way.
     std::size_t ScanToRecordEnd(QuoteState& state);
 
     std::FILE* file_ = nullptr;
     ListEncoding encoding_ = ListEncoding::Auto;
-    bool utf8WithoutMark_ = false;                   // Auto found UTF-8 without a byte order mark
+    ListEncoding resolved_ = ListEncoding::Auto;
     std::unique_ptr<UnicodeToCp932Stream> decoder_;  // none for code page 932 files
     std::vector<char> raw_;
     std::string decoded_;
@@ -219,11 +222,11 @@ ErrorKind ListRecordScanner::Open(const std::filesystem::path& path, ListEncodin
     raw_.resize(kReadBlock);
     // Lists saved by tools other than Excel are often UTF-8 without a mark: a file that reads as
     // UTF-8 through its end, and holds more than ASCII, is one.
-    if (encoding_ == ListEncoding::Auto) utf8WithoutMark_ = ReadsAsUtf8();
+    resolved_ = encoding_ == ListEncoding::Auto ? DecideWithoutMark() : encoding_;
     return ErrorKind::None;
 }
 
-bool ListRecordScanner::ReadsAsUtf8() {
+ListEncoding ListRecordScanner::DecideWithoutMark() {
     std::string pending;  // a block, after the start of a character cut at the last one's end
     bool beyondAscii = false;
     bool valid = true;
@@ -237,8 +240,8 @@ bool ListRecordScanner::ReadsAsUtf8() {
         // A byte order mark decides on its own.
         if (first && (block.starts_with("\xEF\xBB\xBF") || block.starts_with("\xFF\xFE") ||
                       block.starts_with("\xFE\xFF"))) {
-            valid = false;
-            break;
+            std::rewind(file_);
+            return ListEncoding::Auto;
         }
         beyondAscii = beyondAscii || std::any_of(block.begin(), block.end(),
                                                  [](char c) { return (c & 0x80) != 0; });
@@ -254,7 +257,7 @@ bool ListRecordScanner::ReadsAsUtf8() {
     valid = valid && (pending.empty() || scanned == rawBudget_) && !std::ferror(file_);
     std::clearerr(file_);
     std::rewind(file_);
-    return valid && beyondAscii;
+    return valid && beyondAscii ? ListEncoding::Utf8 : ListEncoding::Cp932;
 }
 
 std::size_t ListRecordScanner::ChooseDecoder(std::string_view firstBlock) {
@@ -266,11 +269,9 @@ std::size_t ListRecordScanner::ChooseDecoder(std::string_view firstBlock) {
         form = UnicodeForm::Utf8;
         if (startsWith(utf8Mark)) markLength = utf8Mark.size();
     } else if (encoding_ == ListEncoding::Auto) {
-        if (startsWith(utf8Mark)) {
+        if (startsWith(utf8Mark) || resolved_ == ListEncoding::Utf8) {
             form = UnicodeForm::Utf8;
-            markLength = utf8Mark.size();
-        } else if (utf8WithoutMark_) {
-            form = UnicodeForm::Utf8;
+            if (startsWith(utf8Mark)) markLength = utf8Mark.size();
         } else if (startsWith("\xFF\xFE")) {
             form = UnicodeForm::Utf16Le;
             markLength = 2;
@@ -483,6 +484,7 @@ ListCount CountListLines(const std::filesystem::path& path, ListEncoding encodin
         return count;
     }
     scanner.SetStop(std::move(stop));
+    count.encoding = scanner.Resolved();
     std::string_view nothingKept;
     while (scanner.Next(nothingKept, 0, kMaxListLineBytes)) ++count.lines;
     count.error = scanner.Error();

@@ -114,6 +114,9 @@ class ListLineReader {
 struct ListCount {
     std::size_t lines = 0;  // records read before the end (or before the error)
     ListReadError error;
+    /** How it was read: Auto only when a byte order mark decides, so that a reader opened with it
+     * need not read the file through again to decide. */
+    ListEncoding encoding = ListEncoding::Auto;
 };
 
 /**

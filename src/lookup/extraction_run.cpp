@@ -172,7 +172,8 @@ RunOutcome ExtractionRun::ProcessList() {
 
     ListLineReader reader;
     Cp932View line;
-    bool readable = range.totalRows == 0 || reader.Open(settings_.listPath, settings_.listEncoding);
+    // As the count read it: an unmarked list is not read through a second time to decide.
+    bool readable = range.totalRows == 0 || reader.Open(settings_.listPath, count.encoding);
     for (std::size_t index = 0; readable && index < range.firstRowIndex; ++index) {
         readable = reader.Next(line);
     }

@@ -438,10 +438,10 @@ std::vector<Code> CodesOf(std::string_view cp932) {
     return codes;
 }
 
-std::string Utf8Of(unsigned codePoint) {  // U+0800-FFFF only
-    return {static_cast<char>(0xE0 | codePoint >> 12),
-            static_cast<char>(0x80 | (codePoint >> 6 & 0x3F)),
-            static_cast<char>(0x80 | (codePoint & 0x3F))};
+std::string Utf8Of(char32_t codePoint) {
+    std::string utf8;
+    AppendCodePointAsUtf8(codePoint, utf8);
+    return utf8;
 }
 
 // What one character becomes: up to three characters (㈱ is three), none when it is dropped.

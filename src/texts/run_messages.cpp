@@ -3,8 +3,20 @@
 #include "list/list_file.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace velmora::messages {
+
+namespace {
+
+// A detail that carries values for the text on its first line, then the path it names.
+std::pair<std::string, std::string> FirstLineAndRest(const std::string& detail) {
+    const std::size_t end = detail.find('\n');
+    if (end == std::string::npos) return {detail, {}};
+    return {detail.substr(0, end), detail.substr(end + 1)};
+}
+
+}  // namespace
 
 std::string FailureText(const Failure& failure) {
     const std::string line = std::to_string(failure.line) + "行目";
@@ -65,12 +77,11 @@ std::string FailureText(const Failure& failure) {
         case FailureCode::DownloadFileBadText:
         case FailureCode::DownloadFileBadShiftJis: {
             // The detail: the byte the fault starts at, then the file.
-            const std::size_t end = failure.detail.find('\n');
-            return "法人番号データの" + line + "（" + failure.detail.substr(0, end) +
-                   "バイト目）に" +
+            const auto [byte, file] = FirstLineAndRest(failure.detail);
+            return "法人番号データの" + line + "（" + byte + "バイト目）に" +
                    (failure.code == FailureCode::DownloadFileBadText ? "UTF-8" : "Shift-JIS") +
                    "として読めない文字があります。法人番号データベースは変更していません。\n" +
-                   failure.detail.substr(end + 1);
+                   file;
         }
         case FailureCode::DownloadZipBroken:
             return "ZIPファイルが壊れているか、途中で切れています。\n" + failure.detail;
@@ -89,14 +100,13 @@ std::string FailureText(const Failure& failure) {
             return "全件データは差分データより前に指定してください。\n" + failure.detail;
         case FailureCode::DownloadDiffOlder: {
             // The detail: "<diff date> <register date>", then the file.
-            const std::size_t space = failure.detail.find(' ');
-            const std::size_t end = failure.detail.find('\n');
-            return "差分データの日付（" + failure.detail.substr(0, space) +
-                   "）が法人番号データベースのデータの日付（" +
-                   failure.detail.substr(space + 1, end - space - 1) +
+            const auto [dates, file] = FirstLineAndRest(failure.detail);
+            const std::size_t space = dates.find(' ');
+            return "差分データの日付（" + dates.substr(0, space) +
+                   "）が法人番号データベースのデータの日付（" + dates.substr(space + 1) +
                    "）より古いため、取り込みませんでした。法人番号データベースは変更していません。"
                    "\n" +
-                   failure.detail.substr(end + 1);
+                   file;
         }
         case FailureCode::DownloadFileWithoutRecords:
             return "全件データに取り込める法人の行がありません"
