@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <cstdlib>
 
 #include "gui/window_widgets.h"
 
@@ -13,6 +14,8 @@ namespace velmora::gui {
 
 constexpr int kDefaultColumnWidth = 60;
 constexpr int kRowHeight = 20;
+// How near a title border the pointer must be to grab it, in pixels either side.
+constexpr int kBorderGrip = 3;
 
 class ListPreviewDelegate final : public QStyledItemDelegate {
   public:
@@ -68,6 +71,8 @@ ListPreview::ListPreview(QWidget* parent) : QTableWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     setWordWrap(false);
     setItemDelegate(new ListPreviewDelegate(this));
+    // For the resize cursor over a title border.
+    viewport()->setMouseTracking(true);
     Reset();
 }
 
@@ -140,10 +145,61 @@ QString ListPreview::CellText(int column, int row) const {
     return cell != nullptr ? cell->text() : QString();
 }
 
+int ListPreview::TitleBorderAt(const QPoint& point) const {
+    if (rowCount() == 0 || point.y() < rowViewportPosition(0) ||
+        point.y() >= rowViewportPosition(0) + rowHeight(0)) {
+        return -1;
+    }
+    for (int column = 0; column < columnCount(); ++column) {
+        const int border = columnViewportPosition(column) + columnWidth(column);
+        if (std::abs(point.x() - border) <= kBorderGrip) return column;
+    }
+    return -1;
+}
+
+void ListPreview::mousePressEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    if (const int column = TitleBorderAt(point); column >= 0) {
+        borderDrag_ = {column, point.x(), columnWidth(column)};
+        event->accept();
+        return;
+    }
+    pressedCell_ = indexAt(point);
+    pressedInGrid_ = true;
+    QTableWidget::mousePressEvent(event);
+}
+
+void ListPreview::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    if (borderDrag_.column >= 0) {
+        setColumnWidth(borderDrag_.column,
+                       std::max(1, borderDrag_.startWidth + point.x() - borderDrag_.startX));
+        event->accept();
+        return;
+    }
+    if (event->buttons() == Qt::NoButton) {
+        if (TitleBorderAt(point) >= 0) {
+            viewport()->setCursor(Qt::SplitHCursor);
+        } else {
+            viewport()->unsetCursor();
+        }
+    }
+    QTableWidget::mouseMoveEvent(event);
+}
+
 void ListPreview::mouseReleaseEvent(QMouseEvent* event) {
+    if (borderDrag_.column >= 0) {
+        // A resize, never a title click: the column's role stays where it was.
+        borderDrag_ = {};
+        event->accept();
+        return;
+    }
     QTableWidget::mouseReleaseEvent(event);
     const QModelIndex index = indexAt(event->position().toPoint());
-    emit cellReleased(index.isValid() ? index.column() : -1, index.isValid() ? index.row() : -1);
+    const bool click = pressedInGrid_ && index == pressedCell_;
+    pressedInGrid_ = false;
+    if (!click) return;
+    emit cellClickedAt(index.isValid() ? index.column() : -1, index.isValid() ? index.row() : -1);
 }
 
 }  // namespace velmora::gui

@@ -18,7 +18,8 @@ struct CellColours {
 
 /**
  * The list preview: row 0 holds the column titles 【000】…, the rows below the first lines of the
- * list. It paints every cell itself and reports mouse releases by cell.
+ * list. It paints every cell itself and reports clicks by cell. A drag on a border between two
+ * titles resizes the column to its left.
  */
 class ListPreview final : public QTableWidget {
     Q_OBJECT
@@ -42,10 +43,15 @@ class ListPreview final : public QTableWidget {
     static QString TitleOf(int column);
 
   signals:
-    /** A mouse button came up over the grid; row and column are -1 outside every cell. */
-    void cellReleased(int column, int row);
+    /**
+     * A mouse button (any) went down and came up over one cell; row and column are -1 when it
+     * was outside every cell. A border drag and a press that ends on another cell are no click.
+     */
+    void cellClickedAt(int column, int row);
 
   protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -54,6 +60,17 @@ class ListPreview final : public QTableWidget {
     void SetTitles(int columnCount);
     /** Each column's width when the columns share the grid's width. */
     int SharedWidth() const;
+    /** The column whose right border in the title row is under `point`; -1 for none. */
+    int TitleBorderAt(const QPoint& point) const;
+
+    struct BorderDrag {
+        int column = -1;
+        int startX = 0;
+        int startWidth = 0;
+    };
+    BorderDrag borderDrag_;
+    QModelIndex pressedCell_;
+    bool pressedInGrid_ = false;
 
     int sharedWidth_ = 0;  // what each of fewer than 8 columns was given; 0 when they scroll
 

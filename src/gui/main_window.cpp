@@ -138,7 +138,7 @@ void MainWindow::BuildComponents() {
         return AssociationPanel::CellColoursOf(association_, headerCheck->isChecked() && row == 1,
                                                column, palette());
     });
-    connect(listPreview, &ListPreview::cellReleased, this, &MainWindow::OnPreviewTitleClicked);
+    connect(listPreview, &ListPreview::cellClickedAt, this, &MainWindow::OnPreviewTitleClicked);
     form->addWidget(listPreview, 1);
     form->addSpacing(12);
 

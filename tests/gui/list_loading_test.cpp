@@ -250,6 +250,41 @@ class ListLoadingTest : public QObject {
         QVERIFY(ui.Find<QRadioButton>("roleButton2")->isChecked());
     }
 
+    void titleBorderDragResizesAndKeepsEveryRole() {
+        WindowUnderTest ui;
+        ui.Show();
+        WriteBytes(ui.dir.Path() / "list.csv", "a,b,c\r\n");
+        ui.Load(ui.dir.Path() / "list.csv");
+        auto* grid = ui.Find<ListPreview>("listPreview");
+        QWidget* area = grid->viewport();
+        ui.Associate(2, 0);
+
+        // The border between titles 0 and 1, dragged 40 pixels right with the address role chosen.
+        const QRect title0 = grid->visualRect(grid->model()->index(0, 0));
+        const QPoint border(title0.right() + 1, title0.center().y());
+        const int width = grid->columnWidth(0);
+        QTest::mousePress(area, Qt::LeftButton, {}, border);
+        QMouseEvent move(QEvent::MouseMove, QPointF(border + QPoint(40, 0)),
+                         area->mapToGlobal(QPointF(border + QPoint(40, 0))), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &move);
+        QTest::mouseRelease(area, Qt::LeftButton, {}, border + QPoint(40, 0));
+        QCOMPARE(grid->columnWidth(0), width + 40);
+        QCOMPARE(ui.window->Association().addressColumn, 0);
+
+        // A press on one title that ends on another is a drag, not a click.
+        const auto centre = [grid](int column) {
+            return grid->visualRect(grid->model()->index(0, column)).center();
+        };
+        QTest::mousePress(area, Qt::LeftButton, {}, centre(2));
+        QTest::mouseRelease(area, Qt::LeftButton, {}, centre(1));
+        QCOMPARE(ui.window->Association().addressColumn, 0);
+
+        // Any button's click on a title still assigns.
+        QTest::mouseClick(area, Qt::RightButton, {}, centre(2));
+        QCOMPARE(ui.window->Association().addressColumn, 2);
+    }
+
     void legendLabelsSelectTheirRole() {
         WindowUnderTest ui;
         ui.Show();
