@@ -9,6 +9,8 @@ namespace velmora {
 enum class FailureCode {
     // The list and the start checks
     ListUnreadable,
+    ListMissing,
+    ListLocked,
     ListNotRegularFile,
     ListUnusable,
     ListReadFailed,
@@ -22,6 +24,8 @@ enum class FailureCode {
     ReportIsOutput,
     OutputInUse,
     OutputNotRegularFile,
+    OutputFolderMissing,
+    OutputFolderReadOnly,
     ProgramFileChosen,
     DataFolderMissing,
     // A run

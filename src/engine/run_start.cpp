@@ -11,13 +11,19 @@ namespace velmora {
 ListPreviewLines LoadListPreview(const std::filesystem::path& listPath, ListEncoding encoding) {
     ListPreviewLines preview;
     const ListPreview head = ReadListPreview(listPath, kPreviewLinesRead, encoding);
-    if (head.error.kind == ListReadError::Kind::NotRegularFile) {
-        preview.refusal = Failure{FailureCode::ListNotRegularFile, {}};
-        return preview;
-    }
-    if (head.error.kind != ListReadError::Kind::None) {
-        preview.refusal = Failure{FailureCode::ListUnreadable, {}};
-        return preview;
+    using Kind = ListReadError::Kind;
+    switch (head.error.kind) {
+        case Kind::None:
+            break;
+        case Kind::NotRegularFile:
+        case Kind::Missing:
+        case Kind::Locked:
+        case Kind::Unreadable:
+            preview.refusal = head.error.ToFailure(listPath);
+            return preview;
+        default:
+            preview.refusal = Failure{FailureCode::ListUnreadable, PathText(listPath)};
+            return preview;
     }
     preview.opened = true;
     preview.cut = head.cut;
@@ -54,6 +60,11 @@ StartVerdict CheckBeforeOutput(const RunRequest& request, const ListPreviewLines
 
 StartRefusal CheckOutput(const std::filesystem::path& outputPath, const RunRequest& request,
                          const DataFolder& folder) {
+    // The list may have gone or been locked since its preview: found before any output is touched.
+    if (const ListReadError opening = CheckListOpens(request.listPath);
+        opening.kind != ListReadError::Kind::None) {
+        return opening.ToFailure(request.listPath);
+    }
     if (auto refusal = CheckOutputPath(outputPath, request.listPath)) return refusal;
     if (folder.HoldsProgramFile(outputPath) || folder.HoldsProgramFile(request.listPath)) {
         return Failure{FailureCode::ProgramFileChosen, {}};
@@ -64,6 +75,11 @@ StartRefusal CheckOutput(const std::filesystem::path& outputPath, const RunReque
         // The same test that keeps the output off the list keeps the report off the output.
         if (CheckOutputPath(report, outputPath)) return Failure{FailureCode::ReportIsOutput, {}};
         if (folder.HoldsProgramFile(report)) return Failure{FailureCode::ProgramFileChosen, {}};
+    }
+    // Every file the run writes is checked before the first earlier one is deleted.
+    if (auto refusal = CheckOutputTarget(outputPath, false)) return refusal;
+    if (!report.empty()) {
+        if (auto refusal = CheckOutputTarget(report, true)) return refusal;
     }
     if (auto refusal = RemoveExistingOutput(outputPath)) return refusal;
     return report.empty() ? std::nullopt : RemoveExistingOutput(report);

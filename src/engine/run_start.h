@@ -73,8 +73,9 @@ StartVerdict CheckBeforeOutput(const RunRequest& request, const ListPreviewLines
 StartRefusal CheckDataSource(DataSource source, const DataFolder& folder);
 
 /**
- * The checks once the output is named, in their order: not the list, no program file, an
- * earlier output removed; then the same for the match report, which may not be the output either.
+ * The checks once the output is named, in their order: the list still opens; the output and then
+ * the match report are not the list, no program file, and the report not the output; each can be
+ * written (folder, kind of file); only then are earlier ones removed.
  */
 StartRefusal CheckOutput(const std::filesystem::path& outputPath, const RunRequest& request,
                          const DataFolder& folder);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -210,11 +211,37 @@ class ListRecordScanner {
     ListReadError error_;
 };
 
+namespace {
+
+ListReadError::Kind OpeningError(const FileOpening& opening) {
+    using Kind = ListReadError::Kind;
+    // A run reads the list twice (count, then rows), which a pipe cannot give.
+    if (opening.kind == FileKind::Other) return Kind::NotRegularFile;
+    if (opening.kind == FileKind::Folder) return Kind::Unreadable;
+    if (opening.file.IsOpen()) return Kind::None;
+    switch (opening.error.number) {
+        case ENOENT:
+        case ENOTDIR:
+            return Kind::Missing;
+        // Windows reports a file another program holds without sharing as EACCES.
+        case EACCES:
+        case EPERM:
+        case EBUSY:
+            return Kind::Locked;
+        default:
+            return Kind::Unreadable;
+    }
+}
+
+}  // namespace
+
+ListReadError CheckListOpens(const std::filesystem::path& path) {
+    return {OpeningError(OpenFileForReading(path)), 0};
+}
+
 ErrorKind ListRecordScanner::Open(const std::filesystem::path& path, ListEncoding encoding) {
     FileOpening opening = OpenFileForReading(path);
-    // A run reads the list twice (count, then rows), which a pipe cannot give.
-    if (opening.kind == FileKind::Other) return ErrorKind::NotRegularFile;
-    if (!opening.file.IsOpen()) return ErrorKind::Unreadable;
+    if (const ErrorKind kind = OpeningError(opening); kind != ErrorKind::None) return kind;
     file_ = fdopen(opening.file.Descriptor(), "rb");
     if (file_ == nullptr) return ErrorKind::Unreadable;
     opening.file.Release();  // the stream closes it
@@ -457,10 +484,15 @@ const ListReadError& ListLineReader::Error() const {
 
 std::size_t ListLineReader::LineNumber() const { return scanner_ ? scanner_->RecordNumber() : 0; }
 
-Failure ListReadError::ToFailure() const {
+Failure ListReadError::ToFailure(const std::filesystem::path& list) const {
+    const std::string named = list.empty() ? std::string() : PathText(list);
     switch (kind) {
+        case Kind::Missing:
+            return {FailureCode::ListMissing, named, lineNumber};
+        case Kind::Locked:
+            return {FailureCode::ListLocked, named, lineNumber};
         case Kind::Unreadable:
-            return {FailureCode::ListUnreadable, {}, lineNumber};
+            return {FailureCode::ListUnreadable, named, lineNumber};
         case Kind::NotRegularFile:
             return {FailureCode::ListNotRegularFile, {}, lineNumber};
         case Kind::LineTooLong:

@@ -58,7 +58,9 @@ inline constexpr std::size_t kPreviewLineBytes = 4096;
 struct ListReadError {
     enum class Kind {
         None,
-        Unreadable,      // cannot be opened: missing, no access, a folder
+        Missing,         // no such file (moved or deleted since it was chosen)
+        Locked,          // no access: another program holds it, or the user may not read it
+        Unreadable,      // cannot be opened otherwise: a folder
         NotRegularFile,  // a pipe, a device: it could not be read a second time
         ReadFailed,      // the system reported a read error
         LineTooLong,     // a record over kMaxListLineBytes
@@ -68,11 +70,17 @@ struct ListReadError {
     Kind kind = Kind::None;
     std::size_t lineNumber = 0;  // 1-based record number it concerns; 0 when none
 
-    /** The failure it is, to report; `None` and `Stopped` give a plain read failure. */
-    Failure ToFailure() const;
+    /**
+     * The failure it is, to report; `None` and `Stopped` give a plain read failure. One that
+     * keeps the list from opening names `list`.
+     */
+    Failure ToFailure(const std::filesystem::path& list = {}) const;
 
     friend bool operator==(const ListReadError&, const ListReadError&) = default;
 };
+
+/** Whether the list opens for reading now (it may have gone since it was chosen). */
+ListReadError CheckListOpens(const std::filesystem::path& path);
 
 class ListRecordScanner;
 

@@ -156,7 +156,7 @@ RunOutcome ExtractionRun::ProcessList() {
     }
 
     // The whole list is read once before any row: a list that cannot be read to its end is
-    // refused with the header alone in the output.
+    // refused with the header alone in the output (the start checks found it could be opened).
     const ListCount count = CountListLines(settings_.listPath, settings_.listEncoding, StopToken());
     const RowRange range = ComputeRowRange(count.lines, settings_.headerRow, settings_.startRow);
     if (count.error.kind == ListReadError::Kind::Stopped) {
@@ -165,7 +165,7 @@ RunOutcome ExtractionRun::ProcessList() {
         return outcome;
     }
     if (count.error.kind != ListReadError::Kind::None) {
-        return fail(count.error.ToFailure());
+        return fail(count.error.ToFailure(settings_.listPath));
     }
     outcome.totalRows = range.totalRows;
     host_.ShowPreparing(range.totalRows);
@@ -181,7 +181,7 @@ RunOutcome ExtractionRun::ProcessList() {
     while (written && outcome.end == RunEnd::Completed && outcome.handledRows < range.totalRows) {
         if (!readable || !reader.Next(line)) {
             // The list changed or broke since it was counted.
-            fail(reader.Error().ToFailure());
+            fail(reader.Error().ToFailure(settings_.listPath));
             outcome.resumeLine = range.firstRowIndex + outcome.handledRows + 1;
             break;
         }

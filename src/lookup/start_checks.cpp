@@ -111,6 +111,24 @@ StartRefusal CheckOutputPath(const std::filesystem::path& outputPath,
     return std::nullopt;
 }
 
+StartRefusal CheckOutputTarget(const std::filesystem::path& path, bool named) {
+    const std::string detail = named ? PathText(path) : std::string();
+    std::error_code error;
+    // Judged by what a link points to, as the file will be written through it.
+    const auto target = std::filesystem::status(path, error);
+    if (std::filesystem::exists(target) && !std::filesystem::is_regular_file(target)) {
+        return Failure{FailureCode::OutputNotRegularFile, detail};
+    }
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    const std::filesystem::path folder = (error ? path : absolute).parent_path();
+    if (!std::filesystem::is_directory(folder, error)) {
+        return Failure{FailureCode::OutputFolderMissing, PathText(folder)};
+    }
+    if (!IsWritableFolder(folder))
+        return Failure{FailureCode::OutputFolderReadOnly, PathText(folder)};
+    return std::nullopt;
+}
+
 StartRefusal RemoveExistingOutput(const std::filesystem::path& outputPath) {
     std::error_code error;
     const auto status = std::filesystem::symlink_status(outputPath, error);

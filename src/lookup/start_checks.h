@@ -37,6 +37,13 @@ StartRefusal CheckOutputPath(const std::filesystem::path& outputPath,
                              const std::filesystem::path& listPath);
 
 /**
+ * Whether a file the run will write can be made at `path`: its folder is there and writable, and
+ * `path` is no folder and no device or pipe. Nothing is changed. `named` puts the path in the
+ * failure, for a file the user did not pick in the dialog.
+ */
+StartRefusal CheckOutputTarget(const std::filesystem::path& path, bool named);
+
+/**
  * Deletes an earlier output file; refuses when it cannot be deleted or is no regular file
  * (a device, a pipe: deleting it would harm the system, writing it would lose the rows).
  */

@@ -22,7 +22,12 @@ std::string FailureText(const Failure& failure) {
     const std::string line = std::to_string(failure.line) + "行目";
     switch (failure.code) {
         case FailureCode::ListUnreadable:
-            return kListUnreadable;
+            return std::string(kListUnreadable) + (failure.detail.empty() ? "" : "\n") +
+                   failure.detail;
+        case FailureCode::ListMissing:
+            return std::string(kListUnreadable) + "\n" + kListMissing + failure.detail;
+        case FailureCode::ListLocked:
+            return std::string(kListUnreadable) + "\n" + kListLocked + failure.detail;
         case FailureCode::ListNotRegularFile:
             return kListNotRegularFile;
         case FailureCode::ListUnusable:
@@ -49,7 +54,12 @@ std::string FailureText(const Failure& failure) {
         case FailureCode::OutputInUse:
             return kOutputInUse;
         case FailureCode::OutputNotRegularFile:
-            return kOutputNotRegularFile;
+            return std::string(kOutputNotRegularFile) + (failure.detail.empty() ? "" : "\n") +
+                   failure.detail;
+        case FailureCode::OutputFolderMissing:
+            return kOutputFolderMissing + failure.detail;
+        case FailureCode::OutputFolderReadOnly:
+            return kOutputFolderReadOnly + failure.detail;
         case FailureCode::ProgramFileChosen:
             return kProgramFileChosen;
         case FailureCode::DataFolderMissing:

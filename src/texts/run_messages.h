@@ -16,6 +16,11 @@ inline constexpr const char* kPreparing = "データ取得の準備中です。�
 inline constexpr const char* kFetchingPage = "ページ情報を取得中です。しばらくお待ちください。";
 
 inline constexpr const char* kListUnreadable = "選択したファイルを開けませんでした。";
+// Why the list cannot be opened, then its path.
+inline constexpr const char* kListMissing =
+    "ファイルが見つかりません。移動または削除された可能性があります。\n";
+inline constexpr const char* kListLocked =
+    "他のアプリケーションで使用中か、読み取りが許可されていません。\n";
 inline constexpr const char* kListUnusable =
     "選択したファイルはリストファイルとして使用できません。";
 
@@ -34,6 +39,9 @@ inline constexpr const char* kReportIsOutput =
     "さい。";
 inline constexpr const char* kOutputNotRegularFile =
     "出力先に通常のファイル以外は指定できません。\n別のファイル名を指定してください。";
+inline constexpr const char* kOutputFolderMissing = "出力先のフォルダが見つかりません。\n";
+inline constexpr const char* kOutputFolderReadOnly =
+    "出力先のフォルダに書き込めません。書き込みが許可されているか確認してください。\n";
 inline constexpr const char* kProgramFileChosen =
     "プログラムが使用するファイルは指定できません。\n別のファイル名を指定してください。";
 inline constexpr const char* kListNotRegularFile =

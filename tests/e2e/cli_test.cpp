@@ -176,23 +176,59 @@ TEST_F(CliTest, ReportNamingTheOutputAnotherWayIsRefusedBeforeAnythingIsWritten)
     }
 }
 
-TEST_F(CliTest, UnreadableListIsRefused) {
-    for (const auto& path : {dir_ / "missing.csv", dir_.Path()}) {
-        const auto result = Cli({"--list", path.string(), "--output", output_.string(),
+TEST_F(CliTest, UnreadableListIsRefusedNamingTheFileAndWhy) {
+    const struct {
+        std::filesystem::path list;
+        std::string why;
+    } cases[] = {
+        {dir_ / "missing.csv",
+         "ファイルが見つかりません。移動または削除された可能性があります。\n"},
+        {dir_.Path(), ""},
+    };
+    for (const auto& c : cases) {
+        const auto result = Cli({"--list", c.list.string(), "--output", output_.string(),
                                  "--name-column", "0", "--address-column", "1"});
-        EXPECT_EQ(result.exitCode, 2) << path;
-        EXPECT_EQ(result.err, Shown("選択したファイルを開けませんでした。")) << path;
+        EXPECT_EQ(result.exitCode, 2) << c.list;
+        EXPECT_EQ(result.err,
+                  Shown("選択したファイルを開けませんでした。\n" + c.why + c.list.string()))
+            << c.list;
     }
 }
 
-TEST_F(CliTest, OutputFolderThatDoesNotExistFailsTheRun) {
+TEST_F(CliTest, OutputsThatCannotBeWrittenAreRefusedBeforeTheEarlierOutputGoes) {
     test::WriteBytes(list_, "n,a\r\nx,y\r\n");
-    const auto result =
-        Cli({"--list", list_.string(), "--output", (dir_ / "nowhere" / "out.csv").string(),
-             "--name-column", "0", "--address-column", "1"});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("出力ファイルを作成できませんでした。"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "nowhere"));
+    std::filesystem::create_directory(dir_ / "adir");
+    const std::filesystem::path nowhere = dir_ / "nowhere";
+    const struct {
+        const char* name;
+        std::vector<std::string> outputs;
+        std::string shown;
+    } cases[] = {
+        {"a report that is a folder",
+         {"--output", output_.string(), "--report", (dir_ / "adir").string()},
+         "出力先に通常のファイル以外は指定できません。\n別のファイル名を指定してください。\n" +
+             (dir_ / "adir").string()},
+        {"a report in a missing folder",
+         {"--output", output_.string(), "--report", (nowhere / "r.csv").string()},
+         "出力先のフォルダが見つかりません。\n" + nowhere.string()},
+        {"an output in a missing folder",
+         {"--output", (nowhere / "out.csv").string()},
+         "出力先のフォルダが見つかりません。\n" + nowhere.string()},
+        {"an output that is a folder",
+         {"--output", (dir_ / "adir").string()},
+         "出力先に通常のファイル以外は指定できません。\n別のファイル名を指定してください。"},
+    };
+    for (const auto& c : cases) {
+        test::WriteBytes(output_, "earlier output");
+        std::vector<std::string> args = {"--list", list_.string(),     "--name-column",
+                                         "0",      "--address-column", "1"};
+        args.insert(args.end(), c.outputs.begin(), c.outputs.end());
+        const auto result = Cli(args);
+        EXPECT_EQ(result.exitCode, 2) << c.name;
+        EXPECT_EQ(result.err, Shown(c.shown)) << c.name;
+        EXPECT_EQ(test::ReadBytes(output_), "earlier output") << c.name;
+        EXPECT_FALSE(std::filesystem::exists(nowhere)) << c.name;
+    }
 }
 
 TEST_F(CliTest, MissingDataFolderIsRefusedBeforeTheOutputIsTouched) {

@@ -14,7 +14,9 @@
 namespace velmora {
 namespace {
 
-StartRefusal Refusal(FailureCode code) { return Failure{code, {}}; }
+StartRefusal Refusal(FailureCode code, std::string detail = {}) {
+    return Failure{code, std::move(detail)};
+}
 
 using test::TempDir;
 
@@ -31,8 +33,10 @@ TEST(RunStart, ListPreviewSaysWhyAListCannotBeUsed) {
         std::size_t lines;
         std::size_t columns;
     } cases[] = {
-        {dir / "missing.csv", Refusal(FailureCode::ListUnreadable), 0, 0},
-        {dir / "folder.csv", Refusal(FailureCode::ListUnreadable), 0, 0},
+        {dir / "missing.csv", Failure{FailureCode::ListMissing, PathText(dir / "missing.csv")}, 0,
+         0},
+        {dir / "folder.csv", Failure{FailureCode::ListUnreadable, PathText(dir / "folder.csv")}, 0,
+         0},
         {dir / "pipe.csv", Refusal(FailureCode::ListNotRegularFile), 0, 0},
         {"/dev/null", Refusal(FailureCode::ListNotRegularFile), 0, 0},
         {dir / "empty.csv", Refusal(FailureCode::ListUnusable), 0, 0},
@@ -133,8 +137,55 @@ TEST(RunStart, OutputChecksProtectTheListAndTheProgramFiles) {
 
     RunRequest fromDataFolder = request;
     fromDataFolder.listPath = folder.Root() / "tmp-00ff.dat";
+    test::WriteBytes(fromDataFolder.listPath, "a\r\n");
     EXPECT_EQ(CheckOutput(dir / "out.csv", fromDataFolder, folder),
               Refusal(FailureCode::ProgramFileChosen));
+}
+
+TEST(RunStart, ListGoneSinceItsPreviewLeavesEveryEarlierOutput) {
+    TempDir dir;
+    const DataFolder folder(dir / "db");
+    std::filesystem::create_directory(folder.Root());
+    test::WriteBytes(dir / "list.csv", "a,b\r\n");
+    RunRequest request;
+    request.listPath = dir / "list.csv";
+    request.reportBesideOutput = true;
+    const ListPreviewLines preview = LoadListPreview(request.listPath, ListEncoding::Auto);
+    ASSERT_FALSE(preview.refusal);
+    std::filesystem::remove(request.listPath);
+    test::WriteBytes(dir / "out.csv", "earlier output");
+    test::WriteBytes(dir.Path() / u8"out_照合結果.csv", "earlier report");
+
+    EXPECT_EQ(CheckOutput(dir / "out.csv", request, folder),
+              Refusal(FailureCode::ListMissing, PathText(request.listPath)));
+    EXPECT_EQ(test::ReadBytes(dir / "out.csv"), "earlier output");
+    EXPECT_EQ(test::ReadBytes(dir.Path() / u8"out_照合結果.csv"), "earlier report");
+}
+
+TEST(RunStart, ReportThatCannotBeWrittenLeavesTheEarlierOutput) {
+    TempDir dir;
+    const DataFolder folder(dir / "db");
+    std::filesystem::create_directory(folder.Root());
+    test::WriteBytes(dir / "list.csv", "a,b\r\n");
+    std::filesystem::create_directory(dir / "adir");
+    RunRequest request;
+    request.listPath = dir / "list.csv";
+    const struct {
+        std::filesystem::path report;
+        StartRefusal refusal;
+    } cases[] = {
+        {dir / "adir", Refusal(FailureCode::OutputNotRegularFile, PathText(dir / "adir"))},
+        {"/dev/null", Refusal(FailureCode::OutputNotRegularFile, "/dev/null")},
+        {dir / "none" / "r.csv", Refusal(FailureCode::OutputFolderMissing, PathText(dir / "none"))},
+        {dir / "list.csv" / "r.csv",
+         Refusal(FailureCode::OutputFolderMissing, PathText(dir / "list.csv"))},
+    };
+    for (const auto& c : cases) {
+        test::WriteBytes(dir / "out.csv", "earlier output");
+        request.reportPath = c.report;
+        EXPECT_EQ(CheckOutput(dir / "out.csv", request, folder), c.refusal) << c.report;
+        EXPECT_EQ(test::ReadBytes(dir / "out.csv"), "earlier output") << c.report;
+    }
 }
 
 TEST(RunStart, ReportChecksKeepItOffTheListTheOutputAndTheProgramFiles) {
@@ -178,6 +229,7 @@ TEST(RunStart, ReportIsRefusedOnAnOutputNotWrittenYet) {
     std::filesystem::create_directory_symlink(dir.Path(), dir / "link");
     RunRequest request;
     request.listPath = dir / "list.csv";
+    test::WriteBytes(request.listPath, "a\r\n");
     for (const auto& report :
          {dir / "." / "new.csv", dir / "link" / "new.csv", dir / "sub" / ".." / "new.csv"}) {
         request.reportPath = report;

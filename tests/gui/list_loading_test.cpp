@@ -155,7 +155,10 @@ class ListLoadingTest : public QObject {
         WriteBytes(ui.dir.Path() / "good.csv", "a,b\r\nc,d\r\n");
         ui.Load(ui.dir.Path() / "good.csv");
         ui.Load(ui.dir.Path() / "missing.csv");
-        QCOMPARE(ui.dialogs.Texts().back(), QString("選択したファイルを開けませんでした。"));
+        QCOMPARE(ui.dialogs.Texts().back(),
+                 QString("選択したファイルを開けませんでした。\n"
+                         "ファイルが見つかりません。移動または削除された可能性があります。\n") +
+                     QPath(ui.dir.Path() / "missing.csv"));
         QCOMPARE(ui.Find<QLineEdit>("listPathEdit")->text(), QPath(ui.dir.Path() / "good.csv"));
         QCOMPARE(ui.Find<ListPreview>("listPreview")->CellText(0, 1), QString("a"));
         QCOMPARE(ui.window->State(), ControlState::Ready);
@@ -178,7 +181,8 @@ class ListLoadingTest : public QObject {
         WindowUnderTest missing;
         missing.OpenAtStart(missing.dir.Path() / "none.csv");
         missing.Show();
-        QCOMPARE(missing.dialogs.Texts().back(), QString("選択したファイルを開けませんでした。"));
+        QVERIFY(
+            missing.dialogs.Texts().back().startsWith("選択したファイルを開けませんでした。\n"));
         QCOMPARE(missing.window->State(), ControlState::NoList);
     }
 

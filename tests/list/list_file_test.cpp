@@ -386,7 +386,7 @@ TEST(ListLineReader, RefusesWhatCannotBeReadTwice) {
         std::filesystem::path path;
         Kind kind;
     } cases[] = {
-        {dir / "missing.csv", Kind::Unreadable},
+        {dir / "missing.csv", Kind::Missing},
         {dir / "folder.csv", Kind::Unreadable},
         {dir / "pipe.csv", Kind::NotRegularFile},  // must not wait for a writer
         {"/dev/null", Kind::NotRegularFile},
@@ -513,6 +513,8 @@ TEST(ListReadError, BecomesItsFailure) {
         Failure failure;
     } cases[] = {
         {{Kind::Unreadable, 0}, {FailureCode::ListUnreadable, {}}},
+        {{Kind::Missing, 0}, {FailureCode::ListMissing, {}}},
+        {{Kind::Locked, 0}, {FailureCode::ListLocked, {}}},
         {{Kind::NotRegularFile, 0}, {FailureCode::ListNotRegularFile, {}}},
         {{Kind::LineTooLong, 4}, {FailureCode::ListLineTooLong, {}, 4}},
         {{Kind::UnclosedQuote, 2}, {FailureCode::ListUnclosedQuote, {}, 2}},

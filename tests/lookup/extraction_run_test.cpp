@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "extraction_run_fixture.h"
+#include "platform/system_files.h"
 #include "support/fake_run.h"
 #include "support/output_line.h"
 #include "support/test_files.h"
@@ -116,7 +117,7 @@ TEST_F(ExtractionRunTest, ListThatCannotBeReadToItsEndIsAFailureBeforeAnyRow) {
         std::optional<std::string> list;  // nothing: the list is gone by the time the run starts
         Failure failure;
     } cases[] = {
-        {"missing", std::nullopt, {FailureCode::ListUnreadable, {}}},
+        {"missing", std::nullopt, {FailureCode::ListMissing, "list"}},
         {"quote never closed",
          "n1,a1\r\n\"n2,a2\r\nn3,a3\r\n",
          {FailureCode::ListUnclosedQuote, {}, 2}},
@@ -131,7 +132,10 @@ TEST_F(ExtractionRunTest, ListThatCannotBeReadToItsEndIsAFailureBeforeAnyRow) {
         host_ = {};
         const RunOutcome outcome = Run(settings);
         EXPECT_EQ(outcome.end, RunEnd::Failed) << c.name;
-        EXPECT_EQ(outcome.failure, c.failure) << c.name;
+        Failure named = c.failure;
+        // A list that does not open is named; one that breaks inside has its line.
+        if (!named.detail.empty()) named.detail = PathText(settings.listPath);
+        EXPECT_EQ(outcome.failure, named) << c.name;
         EXPECT_TRUE(site_.calls.empty()) << c.name;
         EXPECT_EQ(Output(), OutputHeaderBytes()) << c.name;
     }

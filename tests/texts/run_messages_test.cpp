@@ -23,6 +23,17 @@ TEST(RunMessages, EveryFailureHasItsText) {
         std::string text;
     } cases[] = {
         {{FailureCode::ListUnreadable, {}}, "選択したファイルを開けませんでした。"},
+        {{FailureCode::ListUnreadable, "/x/dir"}, "選択したファイルを開けませんでした。\n/x/dir"},
+        {{FailureCode::ListMissing, "/x/l.csv"},
+         "選択したファイルを開けませんでした。\n"
+         "ファイルが見つかりません。移動または削除された可能性があります。\n/x/l.csv"},
+        {{FailureCode::ListLocked, "/x/l.csv"},
+         "選択したファイルを開けませんでした。\n"
+         "他のアプリケーションで使用中か、読み取りが許可されていません。\n/x/l.csv"},
+        {{FailureCode::OutputFolderMissing, "/x/none"},
+         "出力先のフォルダが見つかりません。\n/x/none"},
+        {{FailureCode::OutputFolderReadOnly, "/x/ro"},
+         "出力先のフォルダに書き込めません。書き込みが許可されているか確認してください。\n/x/ro"},
         {{FailureCode::ListNotRegularFile, {}},
          "通常のファイルではないため、リストファイルとして使用できません。"},
         {{FailureCode::ListUnusable, {}}, "選択したファイルはリストファイルとして使用できません。"},
