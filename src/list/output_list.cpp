@@ -1,5 +1,7 @@
 #include "list/output_list.h"
 
+#include <algorithm>
+
 #include "platform/system_files.h"
 #include "text/encoding.h"
 
@@ -89,12 +91,18 @@ bool OutputList::Append(Cp932View line) {
     } else {
         AppendCp932FileBytes(line, pending_);
     }
-    return LineAdded();
+    return true;
 }
 
-bool OutputList::LineAdded() { return pending_.size() < kPendingLimit || WritePending(); }
-
 bool OutputList::Flush() { return file_ != nullptr && !failed_ && WritePending(); }
+
+bool OutputList::NeedsFlush() const { return pending_.size() >= kPendingLimit; }
+
+void OutputList::KeepOnly(std::uintmax_t bytes) {
+    failed_ = true;
+    pending_.clear();
+    written_ = std::min(written_, bytes);
+}
 
 bool OutputList::WritePending() {
     if (pending_.empty()) return true;
@@ -113,7 +121,7 @@ bool OutputList::Close() {
     if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
     if (failed_) {
-        // A write cut short (a full disk) must not leave half a line behind.
+        // A write cut short (a full disk) must not leave half a line behind, nor lines given up.
         std::error_code ignored;
         std::filesystem::resize_file(path_, written_, ignored);
     }

@@ -30,7 +30,8 @@ std::string_view OutputEncodingName(OutputEncoding encoding);
 /**
  * The output list of a run: created or truncated on Open, header first, one line per row.
  * Only whole lines ever reach the file, so a run killed at any point leaves a readable CSV;
- * lines wait in memory until `Flush` or until enough have gathered.
+ * lines wait in memory until `Flush`, which the owner calls at least once `NeedsFlush` says so
+ * (a run keeps its output and report at the same rows that way).
  */
 class OutputList {
   public:
@@ -49,13 +50,20 @@ class OutputList {
     bool Write(const RowRecord& row);
     /** Puts every waiting line in the file. */
     bool Flush();
-    /** False when a write or the close failed. */
+    /** Enough lines wait to make a write worth it. */
+    bool NeedsFlush() const;
+    /** Bytes of whole lines known to be in the file. */
+    std::uintmax_t WrittenBytes() const { return written_; }
+    /**
+     * Gives up the lines after the first `bytes` (a point `WrittenBytes` gave): the waiting ones
+     * now, the written ones when the file closes. Later writes fail.
+     */
+    void KeepOnly(std::uintmax_t bytes);
+    /** False when a write or the close failed, or lines were given up. */
     bool Close();
 
   private:
     bool Append(Cp932View line);
-    /** Writes the waiting lines once enough have gathered. */
-    bool LineAdded();
     bool WritePending();
 
     std::FILE* file_ = nullptr;

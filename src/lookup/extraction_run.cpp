@@ -122,19 +122,29 @@ bool ExtractionRun::LookUpRow(LookupResult& result) {
     return false;
 }
 
-bool ExtractionRun::WriteRow(const RowRecord& row, std::size_t lineNumber, const RowMatch& match) {
+void ExtractionRun::WriteRow(const RowRecord& row, std::size_t lineNumber, const RowMatch& match) {
     counts_.Add(match.result);
-    const bool written = output_.Write(row);
-    return (!reporting_ || report_.Write(lineNumber, match)) && written;
+    output_.Write(row);
+    if (reporting_) report_.Write(lineNumber, match);
 }
 
-bool ExtractionRun::WriteHeldRows() {
-    bool written = true;
-    for (const HeldRow& held : heldRows_) {
-        written = WriteRow(held.row, held.lineNumber, held.match) && written;
-    }
+void ExtractionRun::WriteHeldRows() {
+    for (const HeldRow& held : heldRows_) WriteRow(held.row, held.lineNumber, held.match);
     heldRows_.clear();
-    return written;
+}
+
+bool ExtractionRun::SaveWritten(std::size_t resumeLine, std::size_t handledRows) {
+    if (!output_.Flush()) {
+        failedFile_ = settings_.outputPath;
+        return false;
+    }
+    if (reporting_ && !report_.Flush()) {
+        failedFile_ = settings_.reportPath;
+        return false;
+    }
+    saved_ = {output_.WrittenBytes(), reporting_ ? report_.WrittenBytes() : 0, counts_, handledRows,
+              resumeLine};
+    return true;
 }
 
 RunOutcome ExtractionRun::ProcessList() {
@@ -169,6 +179,9 @@ RunOutcome ExtractionRun::ProcessList() {
     }
     outcome.totalRows = range.totalRows;
     host_.ShowPreparing(range.totalRows);
+    // The headers are in both files: a run that cannot write a row resumes at its first.
+    saved_ = {output_.WrittenBytes(), reporting_ ? report_.WrittenBytes() : 0, counts_, 0,
+              range.firstRowIndex + 1};
 
     ListLineReader reader;
     Cp932View line;
@@ -196,12 +209,12 @@ RunOutcome ExtractionRun::ProcessList() {
                     // A line without fields gives no output line.
                 } else if (wentToSite) {
                     // The site answers again: the rows held back were isolated failures.
-                    written = WriteHeldRows() && WriteRow(row_, lineNumber, work.match) &&
-                              output_.Flush() && (!reporting_ || report_.Flush());
+                    WriteHeldRows();
+                    WriteRow(row_, lineNumber, work.match);
                 } else if (!heldRows_.empty()) {
                     heldRows_.push_back({row_, lineNumber, work.match});
                 } else {
-                    written = WriteRow(row_, lineNumber, work.match);
+                    WriteRow(row_, lineNumber, work.match);
                 }
                 break;
             case Status::RequestFailed:
@@ -225,6 +238,12 @@ RunOutcome ExtractionRun::ProcessList() {
         }
         if (outcome.end != RunEnd::Completed) break;
         ++outcome.handledRows;
+        // Every row up to this line is written once none is held back. A site's answer is kept
+        // at once, so a kill loses little of what the site was asked.
+        if (heldRows_.empty() &&
+            (wentToSite || output_.NeedsFlush() || (reporting_ && report_.NeedsFlush()))) {
+            written = SaveWritten(lineNumber + 1, outcome.handledRows);
+        }
         host_.ShowProgress(outcome.handledRows, range.totalRows);
         if (StopRequested()) {
             outcome.end = RunEnd::Stopped;
@@ -233,10 +252,21 @@ RunOutcome ExtractionRun::ProcessList() {
     }
 
     // Rows held back after a failed request that the run's end did not condemn keep their values.
-    written = WriteHeldRows() && written;
-    if (!output_.Close() || !written) {
+    WriteHeldRows();
+    written = written && SaveWritten(outcome.resumeLine, outcome.handledRows);
+    if (!written) {
+        // A full disk: both files go back to the last rows they both held whole, and the run
+        // counts and resumes from there.
+        output_.KeepOnly(saved_.outputBytes);
+        report_.KeepOnly(saved_.reportBytes);
+        counts_ = saved_.counts;
+        outcome.handledRows = saved_.handledRows;
+        fail({FailureCode::OutputWriteFailed, PathText(failedFile_)});
+        outcome.resumeLine = saved_.resumeLine;
+    }
+    if (!output_.Close() && written) {
         fail({FailureCode::OutputWriteFailed, PathText(settings_.outputPath)});
-    } else if (reporting_ && !report_.Close()) {
+    } else if (reporting_ && !report_.Close() && written) {
         fail({FailureCode::OutputWriteFailed, PathText(settings_.reportPath)});
     }
     outcome.counts = counts_;

@@ -79,10 +79,24 @@ class ExtractionRun final : public RunControl {
     bool FillRow(Cp932View line);
     /** Runs the lookup the row calls for; false when it needs none or its number is unusable. */
     bool LookUpRow(LookupResult& result);
-    /** Writes a row's output line and its report line; false when a write failed. */
-    bool WriteRow(const RowRecord& row, std::size_t lineNumber, const RowMatch& match);
-    /** Writes the rows held back after a failed request; false when the output failed. */
-    bool WriteHeldRows();
+    /** Adds a row's output line and its report line to what waits for the files. */
+    void WriteRow(const RowRecord& row, std::size_t lineNumber, const RowMatch& match);
+    /** The same for the rows held back after a failed request. */
+    void WriteHeldRows();
+    /**
+     * Puts what waits in both files and remembers that point, whose next list line is
+     * `resumeLine`; false when a write failed (`failedFile_` names the file).
+     */
+    bool SaveWritten(std::size_t resumeLine, std::size_t handledRows);
+
+    /** Where the output and the report last held the same rows, both whole. */
+    struct SavedPoint {
+        std::uintmax_t outputBytes = 0;
+        std::uintmax_t reportBytes = 0;
+        MatchCounts counts;
+        std::size_t handledRows = 0;
+        std::size_t resumeLine = 0;
+    };
 
     RunSettings settings_;
     LookupSource& source_;
@@ -93,6 +107,8 @@ class ExtractionRun final : public RunControl {
     OutputList output_;
     MatchReport report_;
     bool reporting_ = false;
+    SavedPoint saved_;
+    std::filesystem::path failedFile_;
     MatchCounts counts_;
     RowRecord row_;
     std::vector<Cp932View> fields_;  // views of the current record or of unquoted_

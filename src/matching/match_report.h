@@ -28,6 +28,9 @@ class MatchReport {
         return lines_.WriteLine(FormatMatchReportLine(lineNumber, match));
     }
     bool Flush() { return lines_.Flush(); }
+    bool NeedsFlush() const { return lines_.NeedsFlush(); }
+    std::uintmax_t WrittenBytes() const { return lines_.WrittenBytes(); }
+    void KeepOnly(std::uintmax_t bytes) { lines_.KeepOnly(bytes); }
     bool Close() { return lines_.Close(); }
 
   private:

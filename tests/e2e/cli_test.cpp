@@ -231,6 +231,62 @@ TEST_F(CliTest, OutputsThatCannotBeWrittenAreRefusedBeforeTheEarlierOutputGoes) 
     }
 }
 
+TEST_F(CliTest, FullDiskLeavesOutputReportAndSummaryAtTheSameWholeRows) {
+    // Rows without an address need no lookup ("対象外"), so the run is all writing.
+    std::string list;
+    const std::size_t rowCount = 4000;
+    const std::string filler(60, 'x');
+    for (std::size_t row = 1; row <= rowCount; ++row) {
+        list += "name" + std::to_string(row) + filler + ",\r\n";
+    }
+    test::WriteBytes(list_, list);
+    const std::filesystem::path report = dir_ / "report.csv";
+    // A file may not grow past 200 KB (400 blocks of 512 bytes): the disk is full from there.
+    const std::vector<std::string> arguments = {"-c",
+                                                "trap '' XFSZ; ulimit -f 400; exec \"$0\" \"$@\"",
+                                                VELMORA_CLI,
+                                                "--data-dir",
+                                                (dir_ / "db").string(),
+                                                "--site",
+                                                site_.Base(),
+                                                "--list",
+                                                list_.string(),
+                                                "--output",
+                                                output_.string(),
+                                                "--report",
+                                                report.string(),
+                                                "--no-header",
+                                                "--name-column",
+                                                "0",
+                                                "--address-column",
+                                                "1"};
+    const auto result = test::RunProgram("/bin/sh", arguments, dir_.Path());
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+
+    const std::string output = test::ReadBytes(output_);
+    ASSERT_TRUE(output.ends_with("\r\n"));
+    // Whole rows only, in the list's order, and fewer than all.
+    std::size_t written = 0;
+    for (std::size_t at = kHeader.size(); at < output.size(); at = output.find("\r\n", at) + 2) {
+        const std::string prefix = "\"\",\"name" + std::to_string(++written) + "x";
+        ASSERT_EQ(output.substr(at, prefix.size()), prefix);
+    }
+    ASSERT_GT(written, 0u);
+    ASSERT_LT(written, rowCount);
+
+    // The report holds the same rows, the summary counts them, the message resumes after them.
+    const std::string reportLines = test::ReadBytes(report);
+    const std::string lastLine = "\"" + std::to_string(written) + "\",";
+    EXPECT_EQ(std::count(reportLines.begin(), reportLines.end(), '\n'), written + 1);
+    EXPECT_NE(reportLines.rfind("\r\n" + lastLine), std::string::npos);
+    const std::string resume = std::to_string(written + 1);
+    EXPECT_NE(result.err.find(resume + "行目から再開できます。 (--start-row " + resume + ")"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("対象外 " + std::to_string(written) + "件"), std::string::npos)
+        << result.err;
+}
+
 TEST_F(CliTest, MissingDataFolderIsRefusedBeforeTheOutputIsTouched) {
     test::WriteBytes(list_, "n,a\r\nx,y\r\n");
     test::WriteBytes(output_, "earlier output");

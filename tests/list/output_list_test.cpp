@@ -66,20 +66,38 @@ TEST(OutputList, OnlyWholeLinesReachTheFile) {
     EXPECT_EQ(test::ReadBytes(path), OutputHeaderBytes());
     const RowRecord row{"1234567890123", Cp932Of("株式会社テスト"), Cp932Of("東京都千代田区"), ""};
     std::size_t rows = 0;
-    while (test::ReadBytes(path).size() == OutputHeaderBytes().size()) {
+    while (!output.NeedsFlush()) {
         ASSERT_TRUE(output.Write(row));
         ++rows;
-        ASSERT_LT(rows, 100000u) << "rows never reached the file";
+        ASSERT_LT(rows, 100000u) << "lines never asked to be written";
     }
-    // Whatever went to the file is header plus whole rows.
-    const std::string onDisk = test::ReadBytes(path);
+    // Lines wait for the owner's flush, which puts them in whole.
+    EXPECT_EQ(test::ReadBytes(path), OutputHeaderBytes());
+    ASSERT_TRUE(output.Flush());
     const std::size_t rowBytes = FormatOutputLine(row).size();
-    EXPECT_EQ((onDisk.size() - OutputHeaderBytes().size()) % rowBytes, 0u);
-    EXPECT_TRUE(onDisk.ends_with("\r\n"));
+    EXPECT_EQ(test::ReadBytes(path).size(), OutputHeaderBytes().size() + rows * rowBytes);
+    EXPECT_EQ(output.WrittenBytes(), OutputHeaderBytes().size() + rows * rowBytes);
+    EXPECT_FALSE(output.NeedsFlush());
+    EXPECT_TRUE(output.Close());
+}
+
+TEST(OutputList, LinesGivenUpLeaveTheFileAtTheKeptPoint) {
+    TempDir dir;
+    const auto path = dir / "out.csv";
+    OutputList output;
+    ASSERT_TRUE(output.Open(path));
+    const RowRecord row{"1234567890123", Cp932Of("株式会社テスト"), "", ""};
     ASSERT_TRUE(output.Write(row));
     ASSERT_TRUE(output.Flush());
-    EXPECT_EQ(test::ReadBytes(path).size(), OutputHeaderBytes().size() + (rows + 1) * rowBytes);
-    EXPECT_TRUE(output.Close());
+    const std::uintmax_t kept = output.WrittenBytes();
+    ASSERT_TRUE(output.Write(row));
+    ASSERT_TRUE(output.Flush());
+    ASSERT_TRUE(output.Write(row));  // still waiting
+
+    output.KeepOnly(kept);
+    EXPECT_FALSE(output.Write(row));
+    EXPECT_FALSE(output.Close());
+    EXPECT_EQ(test::ReadBytes(path), OutputHeaderBytes() + FormatOutputLine(row));
 }
 
 TEST(OutputList, Utf8OutputHasABomAndTheSameLines) {
