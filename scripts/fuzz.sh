@@ -18,13 +18,16 @@ declare -A max_len=(
   [tag_strip_cell_text]=16384
   [page_scans]=65536
   [address_split]=512
+  [download_reader]=65536
+  [settings_file]=4096
 )
 # Readable stacks need llvm-symbolizer, which Debian keeps off the PATH.
 symbolizer_dir=/usr/lib/llvm-14/bin
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
 failed=()
-for target in list_split list_reader tag_strip_cell_text page_scans address_split; do
+for target in list_split list_reader tag_strip_cell_text page_scans address_split download_reader \
+  settings_file; do
   corpus=$build/fuzz-corpus/$target
   artifacts=$build/fuzz-artifacts/$target
   log=$build/fuzz-logs/$target.log

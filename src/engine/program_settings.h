@@ -27,6 +27,8 @@ struct ProgramSettings {
     bool matchReport = false;  // "MatchReport": write the report beside the output
     /** "SiteUrl" when it starts with http:// or https://, else the real site. Never written. */
     std::string siteBase;
+
+    bool operator==(const ProgramSettings&) const = default;
 };
 
 ProgramSettings ReadProgramSettings(const ProfileFile& file);
