@@ -90,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"村山市楯岡1", "山形県", "村山市"},
         AddressCase{"東村山市本町1", "東京都", "東村山市"},
         AddressCase{"大村市玖島1", "長崎県", "大村市"},
+        // A city the data holds only by its wards: the wards' prefecture.
+        AddressCase{"横浜市本町1", "神奈川県", "横浜市"},
         // A name in two prefectures, without the prefecture: not guessed.
         AddressCase{"府中市宮西町1", "", "府中市"}, AddressCase{"伊達市鹿島町", "", "伊達市"},
         AddressCase{"森町森川", "", "森町"}, AddressCase{"池田町池田", "", "池田町"}),
