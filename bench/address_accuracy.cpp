@@ -1,8 +1,18 @@
-// How often an address resolves to the right prefecture and municipality codes: the current area
-// resolution against the plain suffix rule it mended. The addresses are generated from the
-// reference data with a fixed seed, so every run measures the same list.
+// How often an address resolves to the right prefecture and municipality codes.
 //
-//   velmora_address_accuracy [--data DIR] [--db FILE] [--count N] [--write-list FILE] [--misses]
+// Generated addresses: the current area resolution against the plain suffix rule it mended. The
+// addresses are generated from the reference data with a fixed seed, so every run measures the
+// same list.
+//
+// Real addresses: every town of a Japan Post town list (tests/data/towns/towns.tsv, or the whole
+// list that its extract_towns.mjs writes with --all) after its municipality, written in full,
+// without the district (郡), without the prefecture and without either. An address is right when
+// both codes are; one that names a municipality several prefectures (or districts) share and
+// leaves out what tells them apart is right when it gets no municipality code and no guessed
+// prefecture.
+//
+//   velmora_address_accuracy [--data DIR] [--db FILE] [--count N] [--write-list FILE]
+//                            [--towns FILE] [--misses]
 
 #include <algorithm>
 #include <cstdio>
@@ -246,6 +256,77 @@ std::string Percent(std::size_t part, std::size_t whole) {
     return text;
 }
 
+struct FormTally {
+    std::size_t count = 0;
+    std::size_t right = 0;
+    std::size_t toldApart = 0;       // of those that can be: with both codes
+    std::size_t rightToldApart = 0;  // of those: right
+    std::size_t ambiguous = 0;       // that cannot be: left without codes is right
+    std::size_t rightAmbiguous = 0;
+};
+
+std::string Ratio(std::size_t part, std::size_t whole) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%7zu of %7zu %8.3f%%", part, whole,
+                  whole == 0 ? 100.0 : 100.0 * part / whole);
+    return text;
+}
+
+void MeasureTownAddresses(AreaResolution& resolution, const std::filesystem::path& dataFolder,
+                          const std::filesystem::path& townsPath, bool showMisses) {
+    const test::TownReference reference = test::ReadTownReference(dataFolder);
+    const auto towns = test::ReadTowns(townsPath);
+    const std::vector<test::TownAddress> addresses =
+        test::MakeTownAddresses(reference, towns, 20240601);
+    std::map<test::AddressForm, FormTally> tallies;
+    for (const test::TownAddress& address : addresses) {
+        const std::string cp932 = Utf8ToCp932(address.address);
+        const Codes codes = ResolveMended(resolution, AsCp932(cp932));
+        const bool right =
+            BytesOf(codes.area) == address.areaCode && BytesOf(codes.city) == address.cityCode;
+        FormTally& tally = tallies[address.form];
+        ++tally.count;
+        tally.right += right;
+        if (address.cityCode.empty()) {
+            ++tally.ambiguous;
+            tally.rightAmbiguous += right;
+        } else {
+            ++tally.toldApart;
+            tally.rightToldApart += right;
+        }
+        if (showMisses && !right) {
+            std::printf("miss (%s): %s  want %s/%s  got %s/%s\n",
+                        test::AddressFormName(address.form), address.address.c_str(),
+                        address.areaCode.c_str(), address.cityCode.c_str(), codes.area.c_str(),
+                        codes.city.c_str());
+        }
+    }
+
+    std::size_t ambiguousNames = 0;
+    std::size_t namesInTwoDistricts = 0;
+    for (const auto& [name, areas] : reference.areasOfName) ambiguousNames += areas.size() > 1;
+    for (const auto& [key, cities] : reference.citiesOfNameInArea) {
+        namesInTwoDistricts += cities > 1;
+    }
+    std::printf("\nreal addresses: %zu towns of %s, %zu addresses\n", towns.size(),
+                townsPath.filename().string().c_str(), addresses.size());
+    std::printf(
+        "names (in full or without district) in several prefectures: %zu; "
+        "names without district in two districts of one prefecture: %zu\n",
+        ambiguousNames, namesInTwoDistricts);
+    std::printf("%-34s %28s %28s %28s\n", "", "right", "told apart: right",
+                "not told apart: no codes");
+    for (const test::AddressForm form :
+         {test::AddressForm::Full, test::AddressForm::WithoutDistrict,
+          test::AddressForm::WithoutPrefecture, test::AddressForm::WithoutEither}) {
+        const FormTally& tally = tallies[form];
+        std::printf("%-34s %28s %28s %28s\n", test::AddressFormName(form),
+                    Ratio(tally.right, tally.count).c_str(),
+                    Ratio(tally.rightToldApart, tally.toldApart).c_str(),
+                    Ratio(tally.rightAmbiguous, tally.ambiguous).c_str());
+    }
+}
+
 }  // namespace
 }  // namespace velmora
 
@@ -254,6 +335,7 @@ int main(int argc, char** argv) {
     std::filesystem::path dataFolder = VELMORA_REFERENCE_DATA_DIR;
     std::filesystem::path databasePath = VELMORA_REFERENCE_DB;
     std::filesystem::path listPath;
+    std::filesystem::path townsPath = VELMORA_TOWNS_FILE;
     std::size_t count = 240;
     bool showMisses = false;
     for (int i = 1; i < argc; ++i) {
@@ -267,12 +349,14 @@ int main(int argc, char** argv) {
             count = std::strtoul(argv[++i], nullptr, 10);
         } else if (option == "--write-list" && hasValue) {
             listPath = argv[++i];
+        } else if (option == "--towns" && hasValue) {
+            townsPath = argv[++i];
         } else if (option == "--misses") {
             showMisses = true;
         } else {
             std::fprintf(stderr,
                          "usage: %s [--data DIR] [--db FILE] [--count N] [--write-list FILE] "
-                         "[--misses]\n",
+                         "[--towns FILE] [--misses]\n",
                          argv[0]);
             return 2;
         }
@@ -335,5 +419,7 @@ int main(int argc, char** argv) {
         std::printf("  %-26s %4zu -> %4zu  (of %zu)\n", kind.c_str(), tallies.first.city,
                     tallies.second.city, kindCount[kind]);
     }
+
+    MeasureTownAddresses(resolution, dataFolder, townsPath, showMisses);
     return 0;
 }

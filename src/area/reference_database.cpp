@@ -27,6 +27,31 @@ std::string FoldAsciiCase(std::string_view text) {
     return folded;
 }
 
+// What an address may write for a name the data holds longer: a town or village without its
+// district (石狩郡当別町: 当別町), an island's town or village without the island its name repeats
+// (三宅島三宅村: 三宅村). Empty for any other name: cities and wards (郡山市 and 大和郡山市 keep
+// their 郡), and a name that would be left with its suffix alone.
+std::string ShortFormOf(std::string_view name) {
+    constexpr std::string_view kDistrict = "郡";
+    constexpr std::string_view kIsland = "島";
+    constexpr std::string_view kTown = "町";
+    constexpr std::string_view kVillage = "村";
+    if (!name.ends_with(kTown) && !name.ends_with(kVillage)) return {};
+    if (const std::size_t district = name.find(kDistrict); district != std::string_view::npos) {
+        const std::string_view rest = name.substr(district + kDistrict.size());
+        return rest.size() > kTown.size() ? std::string(rest) : std::string();
+    }
+    if (const std::size_t island = name.find(kIsland);
+        island != std::string_view::npos && island > 0) {
+        const std::string_view before = name.substr(0, island);
+        const std::string_view rest = name.substr(island + kIsland.size());
+        if (rest.starts_with(before) && rest.size() > before.size()) {
+            return std::string(rest);
+        }
+    }
+    return {};
+}
+
 // A text column as the lookups answered it: read as a C string, in code page 932.
 Cp932String AnswerText(const Statement& row, int column) {
     return ToCp932(row.Text(column).c_str());
@@ -64,6 +89,9 @@ struct ReferenceDatabase::Tables {
         std::string foldedName;
         Cp932String cp932Name;
         Cp932String cp932Code;
+        std::string shortName;  // UTF-8; empty when the name has no short form
+        std::string foldedShortName;
+        Cp932String cp932ShortName;
     };
 
     // The prefecture a lookup keeps to: any for an empty name, else the one of that name, if any.
@@ -91,6 +119,10 @@ struct ReferenceDatabase::Tables {
         const auto found = citiesByName.find(name);
         return found == citiesByName.end() ? nullptr : &found->second;
     }
+    const std::vector<std::size_t>* CitiesShortNamed(std::string_view name) const {
+        const auto found = citiesByShortName.find(name);
+        return found == citiesByShortName.end() ? nullptr : &found->second;
+    }
 
     bool areasRead = false;
     bool citiesRead = false;
@@ -99,6 +131,9 @@ struct ReferenceDatabase::Tables {
 
     std::vector<Area> areas;
     std::unordered_map<std::string_view, std::size_t> areaByName;
+    // By the code page 932 bytes of the name: equal bytes are the same name, so a hit spares the
+    // conversion; a miss still asks areaByName, where a character with two codes meets its other.
+    std::unordered_map<std::string_view, std::size_t> areaByCp932Name;
     std::unordered_map<std::int64_t, std::size_t> areaByKey;
 
     std::vector<City> cities;
@@ -108,6 +143,12 @@ struct ReferenceDatabase::Tables {
     // then row id) once the prefix holds a character, else the (CityName, AreaKey) index.
     std::vector<std::size_t> byFoldedName;
     std::vector<std::size_t> byName;
+
+    std::unordered_map<std::string_view, std::vector<std::size_t>> citiesByShortName;
+    std::vector<bool> shortNameLengths;  // as nameLengths, for the short forms
+    // Every name and short form without Latin case, in order, with its prefecture (in `areas`):
+    // the names a prefix begins stand together.
+    std::vector<std::pair<std::string_view, std::size_t>> foldedNamesAndForms;
 };
 
 void ReferenceDatabase::Tables::Read(const std::filesystem::path& path) {
@@ -146,6 +187,10 @@ void ReferenceDatabase::Tables::ReadAreas(Connection& connection,
     areas = std::move(read);
     for (std::size_t i = 0; i < areas.size(); ++i) {
         areaByName.emplace(areas[i].name, i);
+        // The answer's text stops at a NUL; such a name is found by its whole only.
+        if (areas[i].name.find('\0') == std::string::npos) {
+            areaByCp932Name.emplace(BytesOf(areas[i].cp932Name), i);
+        }
         areaByKey.emplace(areas[i].key, i);
     }
     areasRead = true;
@@ -179,6 +224,7 @@ void ReferenceDatabase::Tables::IndexCities() {
     // The join kept each municipality to a prefecture; this keeps it to one that was read.
     std::erase_if(cities, [this](const City& city) { return !areaByKey.contains(city.areaKey); });
     nameLengths.assign(1, false);
+    shortNameLengths.assign(1, false);
     for (std::size_t i = 0; i < cities.size(); ++i) {
         City& city = cities[i];
         city.area = areaByKey.at(city.areaKey);
@@ -187,7 +233,20 @@ void ReferenceDatabase::Tables::IndexCities() {
         nameLengths[city.name.size()] = true;
         byFoldedName.push_back(i);
         byName.push_back(i);
+        foldedNamesAndForms.emplace_back(city.foldedName, city.area);
+
+        city.shortName = ShortFormOf(city.name);
+        if (city.shortName.empty()) continue;
+        city.cp932ShortName = ToCp932(city.shortName);
+        citiesByShortName[city.shortName].push_back(i);
+        if (shortNameLengths.size() <= city.shortName.size()) {
+            shortNameLengths.resize(city.shortName.size() + 1);
+        }
+        shortNameLengths[city.shortName.size()] = true;
+        city.foldedShortName = FoldAsciiCase(city.shortName);
+        foldedNamesAndForms.emplace_back(city.foldedShortName, city.area);
     }
+    std::sort(foldedNamesAndForms.begin(), foldedNamesAndForms.end());
     std::sort(byFoldedName.begin(), byFoldedName.end(), [this](std::size_t a, std::size_t b) {
         return std::tie(cities[a].foldedName, cities[a].rowId) <
                std::tie(cities[b].foldedName, cities[b].rowId);
@@ -255,6 +314,10 @@ ReferenceDatabase::Answer ReferenceDatabase::AreaNameOfCityPrefix(Cp932View city
 
 ReferenceDatabase::Answer ReferenceDatabase::AreaCode(Cp932View areaName) {
     if (auto ready = Ready(Reads::Areas); !ready.has_value()) return std::move(ready).error();
+    if (const auto found = tables_->areaByCp932Name.find(BytesOf(areaName));
+        found != tables_->areaByCp932Name.end()) {
+        return tables_->areas[found->second].code;
+    }
     const auto area = tables_->AreaNamed(ToUtf8(areaName));
     if (!area) return Cp932String();
     return tables_->areas[*area].code;
@@ -305,6 +368,74 @@ ReferenceDatabase::Answer ReferenceDatabase::LongestCityAtStart(Cp932View areaNa
         }
     }
     return Cp932String();
+}
+
+ReferenceDatabase::Answer ReferenceDatabase::LongestShortFormAtStart(Cp932View areaName,
+                                                                     Cp932View text) {
+    if (auto ready = Ready(Reads::CitiesAndAreas); !ready.has_value())
+        return std::move(ready).error();
+    const Tables& tables = *tables_;
+    const Tables::AreaFilter area = tables.FilterOf(ToUtf8(areaName));
+    const std::string utf8 = ToUtf8(text);
+    const std::string_view start = utf8;
+    for (std::size_t length = std::min(start.size(), tables.shortNameLengths.size() - 1);
+         length > 0; --length) {
+        if (!tables.shortNameLengths[length]) continue;
+        const auto* named = tables.CitiesShortNamed(start.substr(0, length));
+        if (named == nullptr) continue;
+        for (const std::size_t city : *named) {
+            if (area.Admits(tables.cities[city])) return tables.cities[city].cp932ShortName;
+        }
+    }
+    return Cp932String();
+}
+
+ReferenceDatabase::Answer ReferenceDatabase::FullNameOfShortForm(Cp932View areaName,
+                                                                 Cp932View shortForm) {
+    if (auto ready = Ready(Reads::CitiesAndAreas); !ready.has_value())
+        return std::move(ready).error();
+    const Tables& tables = *tables_;
+    // The prefecture is required here, as for a code.
+    const Tables::AreaFilter area{false, tables.AreaNamed(ToUtf8(areaName))};
+    const Tables::City* found = nullptr;
+    if (const auto* named = tables.CitiesShortNamed(ToUtf8(shortForm))) {
+        for (const std::size_t city : *named) {
+            if (!area.Admits(tables.cities[city])) continue;
+            if (found != nullptr) return Cp932String();  // two districts: not guessed
+            found = &tables.cities[city];
+        }
+    }
+    return found == nullptr ? Cp932String() : found->cp932Name;
+}
+
+ReferenceDatabase::Answer ReferenceDatabase::SoleAreaOfCity(Cp932View cityName) {
+    if (auto ready = Ready(Reads::CitiesAndAreas); !ready.has_value())
+        return std::move(ready).error();
+    const Tables& tables = *tables_;
+    std::optional<std::size_t> sole;
+    bool several = false;
+    const auto take = [&sole, &several](std::size_t area) {
+        if (!sole) sole = area;
+        several = several || *sole != area;
+    };
+    const std::string utf8 = ToUtf8(cityName);
+    for (const auto* named : {tables.CitiesNamed(utf8), tables.CitiesShortNamed(utf8)}) {
+        if (named == nullptr) continue;
+        for (const std::size_t city : *named) take(tables.cities[city].area);
+    }
+    if (!sole) {
+        const std::string prefix = FoldAsciiCase(utf8);
+        auto at = std::lower_bound(tables.foldedNamesAndForms.begin(),
+                                   tables.foldedNamesAndForms.end(), prefix,
+                                   [](const std::pair<std::string_view, std::size_t>& name,
+                                      const std::string& text) { return name.first < text; });
+        for (; at != tables.foldedNamesAndForms.end() && at->first.starts_with(prefix) && !several;
+             ++at) {
+            take(at->second);
+        }
+    }
+    if (!sole || several) return Cp932String();
+    return tables.areas[*sole].cp932Name;
 }
 
 }  // namespace velmora

@@ -34,7 +34,8 @@ class ReferenceDatabase {
 
     /**
      * The prefecture of the first municipality whose name begins with `cityPrefix`, Latin letters
-     * in either case. First by name with ASCII case ignored, then in table order.
+     * in either case. First by name with ASCII case ignored, then in table order. A guess where
+     * names of several prefectures begin so: the resolution asks SoleAreaOfCity instead.
      */
     Answer AreaNameOfCityPrefix(Cp932View cityPrefix);
     /** The prefecture's key as two digits ("01", "13"). */
@@ -46,6 +47,25 @@ class ReferenceDatabase {
     /** The longest known municipality name (of `areaName`, unless empty) that `text` begins with.
      */
     Answer LongestCityAtStart(Cp932View areaName, Cp932View text);
+
+    // Short forms: what addresses write for names the data holds longer. A town or village is
+    // written without its district (石狩郡当別町 as 当別町), an island town or village of Tokyo
+    // without its island (三宅島三宅村 as 三宅村). Only a name that would keep something after the
+    // district or island has one.
+
+    /** The longest short form (of a municipality of `areaName`, unless empty) that `text` begins
+     * with. */
+    Answer LongestShortFormAtStart(Cp932View areaName, Cp932View text);
+    /** The full name of the one municipality of `areaName` whose short form is `shortForm`;
+     * empty when there is none, or more than one (then it is not guessed). */
+    Answer FullNameOfShortForm(Cp932View areaName, Cp932View shortForm);
+    /**
+     * The one prefecture that holds a municipality named `cityName`, in full or in short; when
+     * none is named so, the one that holds names (full or short) beginning with it. Empty when no
+     * prefecture or more than one does: 府中市 (東京都 and 広島県) or 森町 (北海道 and 静岡県) is
+     * not guessed.
+     */
+    Answer SoleAreaOfCity(Cp932View cityName);
 
     const std::filesystem::path& Path() const { return path_; }
 

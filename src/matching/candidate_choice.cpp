@@ -37,6 +37,7 @@ Result<void> PrepareNameSearch(const RowRecord& row, AreaResolution& area, NameS
     if (!area.RowCity().empty()) {
         if (auto done = area.LookupCityCode(); !done.has_value()) return done;
         search.cityCode = area.LookupCode();
+        search.cityInData = area.CityInData();
     }
     return Done();
 }
@@ -46,8 +47,10 @@ bool CandidateMatches(Cp932View name, Cp932View address, Cp932View searchName, C
     return rowArea.empty() || ContainsCp932(address, rowArea);
 }
 
-Cp932String StreetKey(Cp932View address, Cp932View area, Cp932View city) {
-    const Cp932View street = WithoutPrefix(WithoutPrefix(address, area), city);
+Cp932String StreetKey(Cp932View address, Cp932View area, Cp932View city, Cp932View cityInData) {
+    const Cp932View afterArea = WithoutPrefix(address, area);
+    Cp932View street = WithoutPrefix(afterArea, city);
+    if (street.size() == afterArea.size()) street = WithoutPrefix(afterArea, cityInData);
     // Longest first: 番地 before 番. Widths are folded before: "－" is "-" by then.
     static const std::vector<Cp932String> kMarks = [] {
         std::vector<Cp932String> marks;
@@ -87,7 +90,7 @@ Cp932String StreetKey(Cp932View address, Cp932View area, Cp932View city) {
 CandidateChoice::CandidateChoice(MatchMode mode, const NameSearch& search)
     : mode_(mode), search_(search) {
     if (mode_ == MatchMode::Tolerant) {
-        listStreet_ = StreetKey(search.address, search.rowArea, search.rowCity);
+        listStreet_ = StreetKey(search.address, search.rowArea, search.rowCity, search.cityInData);
         MakeTolerantName(search.listName, listName_);
     }
 }
@@ -114,7 +117,8 @@ void CandidateChoice::Offer(const Candidate& candidate) {
     if (!search_.rowArea.empty() && !ContainsCp932(candidate.address, search_.rowArea)) return;
     Fitted fitted;
     fitted.number = candidate.number;
-    fitted.street = StreetKey(candidate.address, search_.rowArea, search_.rowCity);
+    fitted.street =
+        StreetKey(candidate.address, search_.rowArea, search_.rowCity, search_.cityInData);
     fitted.note = candidate.note;
     if (!exact) {
         MakeTolerantName(candidate.name, candidateName_);

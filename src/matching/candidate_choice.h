@@ -25,6 +25,9 @@ struct NameSearch {
     Cp932String rowArea;
     /** The municipality as the address names it. */
     Cp932String rowCity;
+    /** The municipality as the reference data names it (石狩郡当別町 where the address writes
+     * 当別町), as the sources' addresses write it; empty when it is unknown. */
+    Cp932String cityInData;
     /** The row's address. */
     Cp932String address;
 };
@@ -40,9 +43,10 @@ bool CandidateMatches(Cp932View name, Cp932View address, Cp932View searchName, C
 
 /**
  * What decides between namesakes: the address after its prefecture and municipality (each taken
- * off when it stands in front), widths folded, 丁目, 番地, 番, 号 and every dash as "-".
+ * off when it stands in front; the municipality as `city` or as `cityInData` writes it), widths
+ * folded, 丁目, 番地, 番, 号 and every dash as "-".
  */
-Cp932String StreetKey(Cp932View address, Cp932View area, Cp932View city);
+Cp932String StreetKey(Cp932View address, Cp932View area, Cp932View city, Cp932View cityInData = {});
 
 /** A corporation a source offers for a row. */
 struct Candidate {

@@ -136,5 +136,113 @@ TEST_F(ReferenceLookupsTest, AreaNameOfCityPrefixFindsNamesBeginningWithThePrefi
     }
 }
 
+// Short forms: towns and villages without their district, island villages without their island.
+// 森町 is in two prefectures, 試験町 in two districts of one.
+constexpr const char* kShortFormAreaCsv =
+    "AreaKey,AreaName\n1,北海道\n7,福島県\n13,東京都\n22,静岡県\n28,兵庫県\n";
+constexpr const char* kShortFormCityCsv =
+    "AreaKey,CityName,CityCode\n"
+    "1,茅部郡森町,343\n"
+    "1,石狩郡当別町,303\n"
+    "1,甲郡試験町,901\n"
+    "1,乙郡試験町,902\n"
+    "1,空郡町,903\n"
+    "7,郡山市,203\n"
+    "13,三宅島三宅村,381\n"
+    "13,神津島村,364\n"
+    "22,周智郡森町,461\n"
+    "28,神崎郡市川町,442\n"
+    "28,赤穂郡上郡町,481\n";
+
+class ShortFormLookupsTest : public ReferenceLookupsTest {
+  protected:
+    void SetUp() override {
+        test::WriteBytes(dir_ / "area.csv", kShortFormAreaCsv);
+        test::WriteBytes(dir_ / "city.csv", kShortFormCityCsv);
+        const test::ProcessResult built = test::RunProgram(
+            VELMORA_MAKE_REFERENCE_DB,
+            {"--area", (dir_ / "area.csv").string(), "--city", (dir_ / "city.csv").string(),
+             "--output", (dir_ / "vlm_data.db").string()},
+            dir_.Path());
+        ASSERT_EQ(built.exitCode, 0) << built.err;
+    }
+};
+
+TEST_F(ShortFormLookupsTest, LongestShortFormAtStartKnowsOnlyShortForms) {
+    const struct {
+        const char* areaName;
+        const char* text;
+        const char* longest;
+    } cases[] = {
+        {"", "当別町ビトエ", "当別町"},
+        {"北海道", "森町森川", "森町"},
+        {"静岡県", "森町森", "森町"},
+        {"兵庫県", "森町", ""},
+        {"", "上郡町大持", "上郡町"},  // the district's 郡, not the town's
+        {"", "市川町西川辺", "市川町"},
+        {"", "三宅村阿古", "三宅村"},
+        {"", "神津島村", ""},      // no island the name repeats: no short form
+        {"", "石狩郡当別町", ""},  // a name in full is no short form
+        {"", "郡山市", ""},
+        {"", "山市", ""},  // cities keep their 郡
+        {"", "町", ""},    // nothing but the suffix would be left
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Value(database_.LongestShortFormAtStart(AsCp932(Sjis(c.areaName)),
+                                                          AsCp932(Sjis(c.text)))),
+                  c.longest)
+            << c.areaName << " " << c.text;
+    }
+}
+
+TEST_F(ShortFormLookupsTest, FullNameOfShortFormNeedsOneMunicipalityOfThePrefecture) {
+    const struct {
+        const char* areaName;
+        const char* shortForm;
+        const char* fullName;
+    } cases[] = {
+        {"北海道", "森町", "茅部郡森町"},
+        {"静岡県", "森町", "周智郡森町"},
+        {"", "森町", ""},  // the prefecture is required
+        {"兵庫県", "森町", ""},
+        {"北海道", "試験町", ""},  // two districts: not guessed
+        {"東京都", "三宅村", "三宅島三宅村"},
+        {"北海道", "石狩郡当別町", ""},
+        {"北海道", "当別", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Value(database_.FullNameOfShortForm(AsCp932(Sjis(c.areaName)),
+                                                      AsCp932(Sjis(c.shortForm)))),
+                  c.fullName)
+            << c.areaName << " " << c.shortForm;
+    }
+}
+
+TEST_F(ShortFormLookupsTest, SoleAreaOfCityIsNeverAGuess) {
+    const struct {
+        const char* cityName;
+        const char* areaName;
+    } cases[] = {
+        {"森町", ""},  // 北海道 and 静岡県
+        {"当別町", "北海道"},
+        {"石狩郡当別町", "北海道"},
+        {"三宅村", "東京都"},
+        {"試験町", "北海道"},  // two districts, one prefecture
+        {"郡山市", "福島県"},
+        // No name is the text: the names that begin with it tell.
+        {"市川", "兵庫県"},
+        {"郡山", "福島県"},
+        {"森", ""},
+        {"茅部郡", "北海道"},
+        {"架空", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Value(database_.SoleAreaOfCity(AsCp932(Sjis(c.cityName)))), c.areaName)
+            << c.cityName;
+    }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -31,6 +31,11 @@ const struct {
     {"東京都架空区1-1", "東京都架空区1-1\t東京都\t13\t架空区\t"},
     {"架空県架空市1-1", "架空県架空市1-1\t架空県\t\t架空市\t"},
     {"千代田1-1", "千代田1-1\t\t\t\t"},
+    // A prefecture alone narrows to it; a town may leave out its district; a name two
+    // prefectures hold, without its prefecture, gets no codes.
+    {"大阪府", "大阪府\t大阪府\t27\t\t"},
+    {"北海道当別町ビトエ", "北海道当別町ビトエ\t北海道\t01\t当別町\t303"},
+    {"府中市宮西町1", "府中市宮西町1\t\t\t府中市\t"},
     // Blank lines stay, with every field empty.
     {"", "\t\t\t\t"},
     // Blanks around the address go, as a run's list cells lose them; the address is shown as read.

@@ -8,6 +8,7 @@
 
 #include "site_run_fixture.h"
 #include "support/download_data.h"
+#include "support/form_body.h"
 #include "support/match_summary.h"
 
 namespace velmora::test {
@@ -178,6 +179,77 @@ TEST_F(CliRegisterRunTest, CharactersBeyondCodePage932SurviveFromUtf8ToUtf8) {
                                         "東京都千代田区千代田1-1", url + "4010001087461") +
                              OutputLine("9120001135502", "?野家食品株式会社",
                                         "東京都千代田区千代田２－２", url + "9120001135502")));
+}
+
+// An address that is a prefecture alone (under the 8 bytes the split reads), or that writes a town
+// without its district, with or without its prefecture, narrows the search on both sources alike:
+// the site's form carries the codes, the register is asked for that area only. A name found in two
+// prefectures is then no choice between them.
+TEST_F(CliRegisterRunTest, APrefectureAloneOrATownWithoutItsDistrictNarrowsBothSources) {
+    const std::string touhetsuFirst = CorporateNumberFrom(std::uint64_t{120001000011});
+    const std::string touhetsuSecond = CorporateNumberFrom(std::uint64_t{120001000012});
+    std::vector<DownloadRow> rows{
+        Corporation("4010001087461", "山田商事株式会社", "東京都", "千代田区", "千代田１－１", "13",
+                    "101"),
+        Corporation("9120001135502", "山田商事株式会社", "大阪府", "大阪市北区", "梅田２丁目４－９",
+                    "27", "127"),
+        Corporation(touhetsuFirst, "当別農産株式会社", "北海道", "石狩郡当別町", "ビトエ１２３",
+                    "01", "303"),
+        Corporation(touhetsuSecond, "当別農産株式会社", "北海道", "石狩郡当別町", "太美町１４８０",
+                    "01", "303"),
+    };
+    const auto data = dir_ / "00_zenkoku_all_20261130.zip";
+    DownloadFileOptions options;
+    options.encoding = DownloadFileOptions::Encoding::Cp932;
+    options.zipEntry = "00_zenkoku_all_20261130.csv";
+    WriteDownloadFile(data, rows, options);
+    StartSite({}, data);
+    WriteList(
+        "会社名,住所\r\n"
+        "山田商事株式会社,大阪府\r\n"
+        "山田商事株式会社,東京都\r\n"
+        "当別農産株式会社,北海道当別町太美町1480\r\n"
+        "当別農産株式会社,当別町ビトエ123\r\n");
+    const std::vector<std::string> columns{"--name-column", "0",       "--address-column", "1",
+                                           "--match",       "tolerant"};
+
+    const auto siteRun = Cli(columns);
+    ASSERT_EQ(siteRun.exitCode, 0) << siteRun.err;
+    const std::string siteOutput = Output();
+    const auto posts = Requests("POST", "/kensaku-kekka.html");
+    ASSERT_EQ(posts.size(), 4u);
+    const char* const sent[][3] = {{"山田商事株式会社", "27", ""},
+                                   {"山田商事株式会社", "13", ""},
+                                   {"当別農産株式会社", "01", "303"},
+                                   {"当別農産株式会社", "01", "303"}};
+    for (std::size_t i = 0; i < posts.size(); ++i) {
+        const std::string body = posts[i]["body"];
+        EXPECT_EQ(body, SearchBody(TokenOf(body), sent[i][0], sent[i][1], sent[i][2])) << i;
+    }
+
+    const auto imported = RunProgram(
+        VELMORA_CLI, {"import", "--data-dir", DataDir().string(), data.string()}, dir_.Path());
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    auto arguments = columns;
+    arguments.insert(arguments.end(), {"--source", "register"});
+    const auto registerRun = Cli(arguments);
+    ASSERT_EQ(registerRun.exitCode, 0) << registerRun.err;
+
+    // Each row has one corporation: of its prefecture, or of its town and street (the street
+    // after 石狩郡当別町 in the data, after 当別町 in the list).
+    const std::string summary = MatchSummaryShown({.match = 4});
+    EXPECT_EQ(siteRun.err, summary);
+    EXPECT_EQ(registerRun.err, summary);
+    EXPECT_EQ(Output(), siteOutput);
+    EXPECT_EQ(
+        siteOutput,
+        Sjis(std::string(kOutputHeader) +
+             OutputLine("9120001135502", "山田商事株式会社", "大阪府", DetailUrl("9120001135502")) +
+             OutputLine("4010001087461", "山田商事株式会社", "東京都", DetailUrl("4010001087461")) +
+             OutputLine(touhetsuSecond, "当別農産株式会社", "北海道当別町太美町1480",
+                        DetailUrl(touhetsuSecond)) +
+             OutputLine(touhetsuFirst, "当別農産株式会社", "当別町ビトエ123",
+                        DetailUrl(touhetsuFirst))));
 }
 
 TEST_F(CliRegisterRunTest, RunWithoutARegisterIsRefusedAndWritesNothing) {

@@ -29,11 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         Require(result.has_value(), step);
     };
     succeeds(resolution.SplitAddress(address), "splitting an address succeeds");
-    if (address.size() < 8) {
-        Require(resolution.RowArea().empty() && resolution.RowCity().empty(),
-                "an address under eight bytes has no area and no municipality");
-    }
+    const velmora::Cp932String city = resolution.RowCity();
     succeeds(resolution.LookupAreaCode(), "the area code lookup succeeds");
+    if (address.size() < 8 && !resolution.RowArea().empty() && city.empty()) {
+        Require(!resolution.LookupCode().empty(),
+                "an address under eight bytes has an area of its own only when it is one");
+    }
+    if (address.size() < 8 && !city.empty()) {
+        const bool known = database.KnownCity({}, city).value_or("") == city ||
+                           database.LongestShortFormAtStart({}, city).value_or("") == city;
+        Require(known, "an address under eight bytes has a municipality only when it names one");
+    }
     succeeds(resolution.LookupCityCode(), "the municipality code lookup succeeds");
     return 0;
 }

@@ -563,5 +563,24 @@ TEST(CandidateChoice, StreetKeyLeavesTheStreetWithEveryWritingOfItsNumbersAlike)
     }
 }
 
+// A list that leaves out the district and a source that writes it give the same street.
+TEST(CandidateChoice, StreetKeyTakesOffTheMunicipalityAsTheListOrTheDataWritesIt) {
+    const struct {
+        const char* address;
+        const char* key;
+    } cases[] = {
+        {"北海道当別町太美町1480", "太美町1480"},
+        {"北海道石狩郡当別町太美町１４８０", "太美町1480"},
+        {"北海道太美町1480", "太美町1480"},
+        {"北海道石狩郡太美町1480", "石狩郡太美町1480"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StreetKey(Cp932Of(c.address), Cp932Of("北海道"), Cp932Of("当別町"),
+                            Cp932Of("石狩郡当別町")),
+                  Cp932Of(c.key))
+            << c.address;
+    }
+}
+
 }  // namespace
 }  // namespace velmora
