@@ -10,8 +10,12 @@
 namespace velmora {
 namespace {
 
+using messages::kNoteAtStreet;
+using messages::kNoteByName;
 using messages::kNoteByStreet;
 using messages::kNoteFirstFilled;
+using messages::kNoteNameAndStreetDisagree;
+using messages::kNoteNamesakeElsewhere;
 using messages::kNoteNotSingledOut;
 
 Cp932View WithoutPrefix(Cp932View text, Cp932View prefix) {
@@ -39,6 +43,14 @@ Result<void> PrepareNameSearch(const RowRecord& row, AreaResolution& area, NameS
         search.cityCode = area.LookupCode();
     }
     return Done();
+}
+
+Cp932String SearchQuery(const NameSearch& search, MatchMode mode) {
+    if (mode == MatchMode::Tolerant) {
+        Cp932String withoutKana = WithoutKanaLegalForm(search.searchName);
+        if (!withoutKana.empty()) return withoutKana;
+    }
+    return search.searchName;
 }
 
 bool CandidateMatches(Cp932View name, Cp932View address, Cp932View searchName, Cp932View rowArea) {
@@ -123,8 +135,35 @@ void CandidateChoice::Offer(const Candidate& candidate) {
         fitted.exact = false;
         fitted.applied = listName_.applied;
         fitted.applied.Add(candidateName_.applied);
+        fitted.legalForm = candidateName_.legalForm;
     }
     fitted_.push_back(std::move(fitted));
+}
+
+bool CandidateChoice::WantsNamesakesElsewhere() const {
+    // Without the municipality's code the search spanned the prefecture: a full fit anywhere in it
+    // was a candidate and would have been taken before a weak one.
+    if (mode_ != MatchMode::Tolerant || search_.areaCode.empty() || search_.cityCode.empty()) {
+        return false;
+    }
+    const Pick pick = PickTolerantly();
+    return pick.chosen != nullptr && !pick.chosen->Full();
+}
+
+void CandidateChoice::OfferElsewhere(const Candidate& candidate) {
+    if (mode_ != MatchMode::Tolerant || Offered(candidate.number)) return;
+    if (std::find(elsewhere_.begin(), elsewhere_.end(), candidate.number) != elsewhere_.end()) {
+        return;
+    }
+    if (!search_.rowArea.empty() && !ContainsCp932(candidate.address, search_.rowArea)) return;
+    // The row's own municipality is not elsewhere.
+    const Cp932View afterArea = WithoutPrefix(candidate.address, search_.rowArea);
+    if (!search_.rowCity.empty() && afterArea.starts_with(search_.rowCity)) return;
+    if (!CandidateMatches(candidate.name, candidate.address, search_.searchName, search_.rowArea)) {
+        MakeTolerantName(candidate.name, candidateName_);
+        if (Fit(listName_, candidateName_) != TolerantFit::Same) return;
+    }
+    elsewhere_.emplace_back(candidate.number);
 }
 
 const CandidateChoice::Fitted* CandidateChoice::ByStreet(
@@ -137,6 +176,47 @@ const CandidateChoice::Fitted* CandidateChoice::ByStreet(
         found = candidate;
     }
     return found;
+}
+
+CandidateChoice::Pick CandidateChoice::PickTolerantly() const {
+    // Names that fit in full (the exact comparison, or the tolerant key with the same legal form in
+    // the same place) count together: 高橋 in the list fits 高橋 and 髙橋 alike, and the street may
+    // tell them apart. A name that fits only without its legal form, or with it at the other end,
+    // is taken when none fits in full.
+    Pick pick;
+    for (const Fitted& fitted : fitted_) {
+        if (fitted.Full()) pick.group.push_back(&fitted);
+    }
+    const bool full = !pick.group.empty();
+    if (!full) {
+        for (const Fitted& fitted : fitted_) pick.group.push_back(&fitted);
+    }
+    if (pick.group.size() <= 1) {
+        pick.chosen = pick.group.empty() ? nullptr : pick.group.front();
+        return pick;
+    }
+    if (!full) {
+        // Weak fits are namesakes when they carry one legal form (the list's, or the one it left
+        // out); another legal form is another company, which the street cannot rule out.
+        const std::string_view legalForm = pick.group.front()->legalForm;
+        for (const Fitted* fitted : pick.group) {
+            if (fitted->legalForm != legalForm) return pick;
+        }
+    }
+    const Fitted* atStreet = ByStreet(pick.group);
+    if (atStreet == nullptr || atStreet->exact) {
+        pick.chosen = atStreet;
+        return pick;
+    }
+    // The street names a namesake written another way while the list's exact name is another's:
+    // the two disagree, and neither is taken.
+    if (std::any_of(pick.group.begin(), pick.group.end(),
+                    [](const Fitted* fitted) { return fitted->exact; })) {
+        pick.atStreet = atStreet;
+    } else {
+        pick.chosen = atStreet;
+    }
+    return pick;
 }
 
 RowMatch CandidateChoice::Decide() const {
@@ -154,24 +234,31 @@ RowMatch CandidateChoice::Decide() const {
         return match;
     }
 
-    // Names that fit in full (the exact comparison, or the tolerant key with the same legal form in
-    // the same place) count together: 高橋 in the list fits 高橋 and 髙橋 alike, and the street may
-    // tell them apart. A name that fits only without its legal form, or with it at the other end,
-    // is taken when none fits in full and no other fits that way either.
-    std::vector<const Fitted*> group;
-    for (const Fitted& fitted : fitted_) {
-        if (fitted.exact || fitted.fit == TolerantFit::Same) group.push_back(&fitted);
-    }
-    if (group.empty()) {
-        for (const Fitted& fitted : fitted_) group.push_back(&fitted);
-    }
-    match.candidates = group.size();
-    if (group.empty()) return match;
-    const bool full = group.front()->exact || group.front()->fit == TolerantFit::Same;
-    const Fitted* chosen = group.size() == 1 ? group.front() : full ? ByStreet(group) : nullptr;
+    const Pick pick = PickTolerantly();
+    match.candidates = pick.group.size();
+    if (pick.group.empty()) return match;
+    const auto numbers = [](const std::vector<std::string>& list) {
+        std::string joined;
+        for (const std::string& number : list) {
+            if (!joined.empty()) joined.push_back(' ');
+            joined += number;
+        }
+        return joined;
+    };
+    const Fitted* chosen = pick.chosen;
     if (chosen == nullptr) {
         match.result = MatchResult::Ambiguous;
-        AppendNote(match.detail, kNoteNotSingledOut);
+        if (pick.atStreet == nullptr) {
+            AppendNote(match.detail, kNoteNotSingledOut);
+            return match;
+        }
+        std::vector<std::string> byName;
+        for (const Fitted* fitted : pick.group) {
+            if (fitted->exact) byName.push_back(fitted->number);
+        }
+        AppendNote(match.detail, kNoteNameAndStreetDisagree);
+        AppendNote(match.detail, std::string(kNoteByName) + numbers(byName));
+        AppendNote(match.detail, std::string(kNoteAtStreet) + pick.atStreet->number);
         return match;
     }
     match.result = chosen->exact ? MatchResult::Match : MatchResult::TolerantMatch;
@@ -182,7 +269,10 @@ RowMatch CandidateChoice::Decide() const {
         }
         AppendNote(match.detail, FitLabel(chosen->fit));
     }
-    if (group.size() > 1) AppendNote(match.detail, kNoteByStreet);
+    if (pick.group.size() > 1) AppendNote(match.detail, kNoteByStreet);
+    if (!chosen->Full() && !elsewhere_.empty()) {
+        AppendNote(match.detail, std::string(kNoteNamesakeElsewhere) + numbers(elsewhere_));
+    }
     AppendNote(match.detail, chosen->note);
     return match;
 }
