@@ -1,6 +1,7 @@
 #include "matching/candidate_choice.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "matching/legal_form.h"
 #include "text/cp932_text.h"
@@ -45,7 +46,7 @@ Result<void> PrepareNameSearch(const RowRecord& row, AreaResolution& area, NameS
     return Done();
 }
 
-Cp932String SearchQuery(const NameSearch& search, MatchMode mode) {
+Cp932String QueryName(const NameSearch& search, MatchMode mode) {
     if (mode == MatchMode::Tolerant) {
         Cp932String withoutKana = WithoutKanaLegalForm(search.searchName);
         if (!withoutKana.empty()) return withoutKana;
@@ -135,7 +136,6 @@ void CandidateChoice::Offer(const Candidate& candidate) {
         fitted.exact = false;
         fitted.applied = listName_.applied;
         fitted.applied.Add(candidateName_.applied);
-        fitted.legalForm = candidateName_.legalForm;
     }
     fitted_.push_back(std::move(fitted));
 }
@@ -184,38 +184,41 @@ CandidateChoice::Pick CandidateChoice::PickTolerantly() const {
     // tell them apart. A name that fits only without its legal form, or with it at the other end,
     // is taken when none fits in full.
     Pick pick;
-    for (const Fitted& fitted : fitted_) {
-        if (fitted.Full()) pick.group.push_back(&fitted);
-    }
-    const bool full = !pick.group.empty();
-    if (!full) {
-        for (const Fitted& fitted : fitted_) pick.group.push_back(&fitted);
-    }
-    if (pick.group.size() <= 1) {
-        pick.chosen = pick.group.empty() ? nullptr : pick.group.front();
+    std::vector<const Fitted*> weak;
+    for (const Fitted& fitted : fitted_) (fitted.Full() ? pick.group : weak).push_back(&fitted);
+    const auto isExact = [](const Fitted* fitted) { return fitted->exact; };
+
+    if (pick.group.empty()) {
+        // Weak fits are told apart by the street as the others are: the list leaves out or moves
+        // the legal form of each alike.
+        pick.group = std::move(weak);
+        pick.chosen = pick.group.size() == 1 ? pick.group.front() : ByStreet(pick.group);
         return pick;
     }
-    if (!full) {
-        // Weak fits are namesakes when they carry one legal form (the list's, or the one it left
-        // out); another legal form is another company, which the street cannot rule out.
-        const std::string_view legalForm = pick.group.front()->legalForm;
-        for (const Fitted* fitted : pick.group) {
-            if (fitted->legalForm != legalForm) return pick;
-        }
-    }
+
+    // The name and the street must not point at two corporations: the street at a namesake written
+    // another way, the name exactly at another; or the street at a weak fit, the name at the one
+    // fit in full elsewhere. Then neither is taken.
     const Fitted* atStreet = ByStreet(pick.group);
-    if (atStreet == nullptr || atStreet->exact) {
-        pick.chosen = atStreet;
+    if (atStreet != nullptr) {
+        if (atStreet->exact || std::none_of(pick.group.begin(), pick.group.end(), isExact)) {
+            pick.chosen = atStreet;
+            return pick;
+        }
+        pick.atStreet = atStreet;
+        std::copy_if(pick.group.begin(), pick.group.end(), std::back_inserter(pick.byName),
+                     isExact);
         return pick;
     }
-    // The street names a namesake written another way while the list's exact name is another's:
-    // the two disagree, and neither is taken.
-    if (std::any_of(pick.group.begin(), pick.group.end(),
-                    [](const Fitted* fitted) { return fitted->exact; })) {
-        pick.atStreet = atStreet;
-    } else {
-        pick.chosen = atStreet;
+    if (pick.group.size() > 1) return pick;
+    const Fitted* weakAtStreet = ByStreet(weak);
+    if (weakAtStreet == nullptr) {
+        pick.chosen = pick.group.front();
+        return pick;
     }
+    pick.atStreet = weakAtStreet;
+    pick.byName = pick.group;
+    pick.group.push_back(weakAtStreet);
     return pick;
 }
 
@@ -253,9 +256,7 @@ RowMatch CandidateChoice::Decide() const {
             return match;
         }
         std::vector<std::string> byName;
-        for (const Fitted* fitted : pick.group) {
-            if (fitted->exact) byName.push_back(fitted->number);
-        }
+        for (const Fitted* fitted : pick.byName) byName.push_back(fitted->number);
         AppendNote(match.detail, kNoteNameAndStreetDisagree);
         AppendNote(match.detail, std::string(kNoteByName) + numbers(byName));
         AppendNote(match.detail, std::string(kNoteAtStreet) + pick.atStreet->number);

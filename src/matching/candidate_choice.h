@@ -38,7 +38,7 @@ Result<void> PrepareNameSearch(const RowRecord& row, AreaResolution& area, NameS
  * and in full-width katakana (ヤマダ), as registered names hold it, whichever end their legal form
  * is at.
  */
-Cp932String SearchQuery(const NameSearch& search, MatchMode mode);
+Cp932String QueryName(const NameSearch& search, MatchMode mode);
 
 /**
  * The comparison a candidate of a search result passes: the same name, Latin letter case aside,
@@ -67,7 +67,7 @@ struct Candidate {
  * only tells when there were more. Tolerant mode fills only a candidate that alone fits, exactly or
  * under the tolerant key; a name that fits only without its legal form or with the legal form at
  * the other end counts when no other fits. Namesakes are told apart by the street or left
- * unfilled, and so is a row whose street names another corporation than its exact name does.
+ * unfilled, and so is a row whose street names another corporation than its name does.
  */
 class CandidateChoice {
   public:
@@ -96,16 +96,16 @@ class CandidateChoice {
         bool exact = true;  // the site's comparison accepts it
         TolerantFit fit = TolerantFit::Same;
         NormalisationSet applied;
-        std::string_view legalForm;  // of a candidate that is not exact; static storage
 
         /** The name fits the list's with its legal form where the list has it, or both without. */
         bool Full() const { return exact || fit == TolerantFit::Same; }
     };
     /** What tolerant mode makes of the candidates. */
     struct Pick {
-        std::vector<const Fitted*> group;  // the candidates that count
-        const Fitted* chosen = nullptr;    // the one that fills the row
-        const Fitted* atStreet = nullptr;  // the row's street names it, the exact name another
+        std::vector<const Fitted*> group;   // the candidates that count
+        const Fitted* chosen = nullptr;     // the one that fills the row
+        const Fitted* atStreet = nullptr;   // the row's street names it, the name another:
+        std::vector<const Fitted*> byName;  // these
     };
     bool Offered(std::string_view number) const;
     Pick PickTolerantly() const;

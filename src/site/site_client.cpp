@@ -132,7 +132,7 @@ LookupResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
         return {Status::Failed, std::move(prepared).error()};
     }
     if (auto session = EnsureSession(control); session.status != Status::Done) return session;
-    const Cp932String query = SearchQuery(search, control.NameMatching());
+    const Cp932String query = QueryName(search, control.NameMatching());
     if (auto searched = PostSearch(query, search.areaCode, search.cityCode, control);
         searched.status != Status::Done) {
         return searched;

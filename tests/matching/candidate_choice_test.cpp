@@ -456,12 +456,21 @@ TEST(CandidateChoice, TolerantModeFillsOnlyWhatAloneFitsExactlyOrUnderTheToleran
          1,
          kFirst,
          "法人格なし"},
-        // Even the one at the row's street: another legal form is another company.
-        {"a list name without legal form fitting two fills none",
+        {"a list name without legal form fitting two: the street decides",
          kTolerant,
          "丸山商店",
          kRowAddress,
          {{kFirst, "丸山商店有限会社", "東京都大田区蒲田１丁目２番３号"},
+          {kSecond, "株式会社丸山商店", "東京都大田区蒲田１丁目５番８号"}},
+         MatchResult::TolerantMatch,
+         2,
+         kFirst,
+         "法人格なし、住所で特定"},
+        {"a list name without legal form fitting two, neither at the street",
+         kTolerant,
+         "丸山商店",
+         kRowAddress,
+         {{kFirst, "丸山商店有限会社", "東京都大田区蒲田１丁目２番５号"},
           {kSecond, "株式会社丸山商店", "東京都大田区蒲田１丁目５番８号"}},
          MatchResult::Ambiguous,
          2,
@@ -507,7 +516,7 @@ TEST(CandidateChoice, TolerantModeFillsOnlyWhatAloneFitsExactlyOrUnderTheToleran
          2,
          "",
          "特定できず"},
-        {"a list name without legal form: namesakes of one legal form told apart by the street",
+        {"a list name without legal form: three told apart by the street",
          kTolerant,
          "丸山商店",
          "東京都大田区蒲田1-5-8",
@@ -518,7 +527,7 @@ TEST(CandidateChoice, TolerantModeFillsOnlyWhatAloneFitsExactlyOrUnderTheToleran
          3,
          kSecond,
          "法人格なし、住所で特定"},
-        {"a list name without legal form: namesakes of one legal form at one street",
+        {"a list name without legal form: namesakes at one street",
          kTolerant,
          "丸山商店",
          kRowAddress,
@@ -528,17 +537,48 @@ TEST(CandidateChoice, TolerantModeFillsOnlyWhatAloneFitsExactlyOrUnderTheToleran
          2,
          "",
          "特定できず"},
-        // The list wrote the legal form where one of them has it: that one is meant.
+        // The list wrote the legal form where one of them has it: that one is meant, unless the
+        // street names the other.
         {"a full fit is taken before one with the legal form elsewhere",
          kTolerant,
          "髙橋工業株式会社",
          kRowAddress,
-         {{kFirst, "株式会社高橋工業", "東京都大田区蒲田１丁目２番３号"},
+         {{kFirst, "株式会社高橋工業", "東京都大田区蒲田１丁目７番３号"},
           {kSecond, "高橋工業株式会社", "東京都大田区蒲田１丁目５番８号"}},
          MatchResult::TolerantMatch,
          1,
          kSecond,
          "旧字体・異体字"},
+        {"a full fit at the street beside one with the legal form elsewhere",
+         kTolerant,
+         "髙橋工業株式会社",
+         kRowAddress,
+         {{kFirst, "株式会社高橋工業", "東京都大田区蒲田１丁目５番８号"},
+          {kSecond, "高橋工業株式会社", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::TolerantMatch,
+         1,
+         kSecond,
+         "旧字体・異体字"},
+        {"the street names one with the legal form elsewhere, the name a full fit: none",
+         kTolerant,
+         "髙橋工業株式会社",
+         kRowAddress,
+         {{kFirst, "株式会社高橋工業", "東京都大田区蒲田１丁目２番３号"},
+          {kSecond, "高橋工業株式会社", "東京都大田区蒲田１丁目５番８号"}},
+         MatchResult::Ambiguous,
+         2,
+         "",
+         "名称と住所が別の法人を指す、名称一致 9120001135502、住所一致 4010001087461"},
+        {"the street names one without the list's legal form, the name the exact one: none",
+         kTolerant,
+         "丸山商店",
+         kRowAddress,
+         {{kFirst, "丸山商店", "東京都大田区蒲田１丁目５番８号"},
+          {kSecond, "株式会社丸山商店", "東京都大田区蒲田１－２－３"}},
+         MatchResult::Ambiguous,
+         2,
+         "",
+         "名称と住所が別の法人を指す、名称一致 4010001087461、住所一致 9120001135502"},
         {"tolerant namesakes told apart by the street",
          kTolerant,
          "髙橋工業株式会社",
@@ -725,7 +765,7 @@ TEST(CandidateChoice, NamesakesElsewhereAreAskedForOnlyAfterASearchInTheMunicipa
 
 // What a source is asked for: a legal form spelled in kana is left out in tolerant mode, since no
 // registered name holds it; everything else, and exact mode, asks for the search name.
-TEST(CandidateChoice, SearchQueryLeavesOutALegalFormSpelledInKana) {
+TEST(CandidateChoice, QueryNameLeavesOutALegalFormSpelledInKana) {
     const struct {
         const char* listName;
         MatchMode mode;
@@ -742,7 +782,7 @@ TEST(CandidateChoice, SearchQueryLeavesOutALegalFormSpelledInKana) {
     };
     for (const auto& c : cases) {
         const NameSearch search = RowSearch(c.listName, kRowAddress, "東京都", "大田区");
-        EXPECT_EQ(SearchQuery(search, c.mode), Cp932Of(c.query)) << c.listName;
+        EXPECT_EQ(QueryName(search, c.mode), Cp932Of(c.query)) << c.listName;
     }
 }
 

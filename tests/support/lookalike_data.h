@@ -602,10 +602,19 @@ class LookalikeBuilder {
             const Street first = NextStreet();
             const Street second = NextStreet();
             w = Word();
-            Corporation("株式会社" + w, here, first.registered);
+            const std::string wanted = Corporation("株式会社" + w, here, first.registered);
             Corporation(w + "有限会社", here, second.registered);
-            Row("no-legal-form", "two legal forms of the name in the municipality", w,
-                Address(here, first.written), {}, Empty(kResultAmbiguous, 2, "特定できず"),
+            Row("no-legal-form", "two legal forms of the name, the list's street names one", w,
+                Address(here, first.written), wanted,
+                Filled(kResultTolerantMatch, 2, wanted, "法人格なし、住所で特定"), ExactMisses());
+        }
+        {
+            const Place here = Here();
+            w = Word();
+            Corporation("株式会社" + w, here, NextStreet().registered);
+            Corporation(w + "有限会社", here, NextStreet().registered);
+            Row("no-legal-form", "two legal forms of the name, the list's street names neither", w,
+                Address(here, NextStreet().written), {}, Empty(kResultAmbiguous, 2, "特定できず"),
                 ExactMisses());
         }
         {
@@ -634,13 +643,11 @@ class LookalikeBuilder {
             // The site's search finds only the name written as the list writes it: a site run
             // sees one candidate where there are two.
             const Place here = Here();
-            const Street first = NextStreet();
-            const Street second = NextStreet();
             w = Word();
-            Corporation("株式会社髙橋" + w, here, first.registered);
-            Corporation("有限会社高橋" + w, here, second.registered);
+            Corporation("株式会社髙橋" + w, here, NextStreet().registered);
+            Corporation("有限会社高橋" + w, here, NextStreet().registered);
             Row("no-legal-form", "two legal forms, one under an old kanji form", "高橋" + w,
-                Address(here, second.written), {}, Empty(kResultAmbiguous, 2, "特定できず"),
+                Address(here, NextStreet().written), {}, Empty(kResultAmbiguous, 2, "特定できず"),
                 ExactMisses(), false);
         }
     }
@@ -732,14 +739,29 @@ class LookalikeBuilder {
                 Empty(kResultAmbiguous, 2, "名称と住所が別の法人を指す、名称一致 " + exact),
                 Deliberately(Filled(kResultMatch, 1, exact), kAsWritten), false);
         }
-        const Place here = Here();
-        const Street exactStreet = NextStreet();
-        const std::string w = Word();
-        const std::string exact = Corporation("株式会社高橋" + w, here, exactStreet.registered);
-        Corporation("株式会社髙橋" + w, here, NextStreet().registered);
-        Row("name-vs-street", "高橋 in the list, its street names the same", "株式会社高橋" + w,
-            Address(here, exactStreet.written), exact, Filled(kResultMatch, 2, exact, "住所で特定"),
-            Filled(kResultMatch, 1, exact), false);
+        {
+            const Place here = Here();
+            const Street exactStreet = NextStreet();
+            const std::string w = Word();
+            const std::string exact = Corporation("株式会社高橋" + w, here, exactStreet.registered);
+            Corporation("株式会社髙橋" + w, here, NextStreet().registered);
+            Row("name-vs-street", "高橋 in the list, its street names the same", "株式会社高橋" + w,
+                Address(here, exactStreet.written), exact,
+                Filled(kResultMatch, 2, exact, "住所で特定"), Filled(kResultMatch, 1, exact),
+                false);
+        }
+        {
+            // The list's street holds the 後株 namesake of the name it writes.
+            const Place here = Here();
+            const Street street = NextStreet();
+            const std::string w = Word();
+            const std::string exact = Corporation("株式会社" + w, here, NextStreet().registered);
+            Corporation(w + "株式会社", here, street.registered);
+            Row("name-vs-street", "the list's name elsewhere, its street names the 後株 namesake",
+                "株式会社" + w, Address(here, street.written), {},
+                Empty(kResultAmbiguous, 2, "名称と住所が別の法人を指す、名称一致 " + exact),
+                Deliberately(Filled(kResultMatch, 1, exact), kAsWritten), false);
+        }
     }
 
     // A weak fit in the row's municipality, and the list's name in full in another one of the
