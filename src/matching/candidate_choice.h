@@ -66,7 +66,7 @@ struct Candidate {
  * Exact mode fills the first candidate the site's comparison accepts, as the site's scan does, and
  * only tells when there were more. Tolerant mode fills only a candidate that alone fits, exactly or
  * under the tolerant key; a name that fits only without its legal form or with the legal form at
- * the other end counts when no other fits. Namesakes are told apart by the street or left
+ * the other end counts when none fits in full. Namesakes are told apart by the street or left
  * unfilled, and so is a row whose street names another corporation than its name does.
  */
 class CandidateChoice {
@@ -104,8 +104,8 @@ class CandidateChoice {
     struct Pick {
         std::vector<const Fitted*> group;   // the candidates that count
         const Fitted* chosen = nullptr;     // the one that fills the row
-        const Fitted* atStreet = nullptr;   // the row's street names it, the name another:
-        std::vector<const Fitted*> byName;  // these
+        const Fitted* atStreet = nullptr;   // when the row's street names it and its name
+        std::vector<const Fitted*> byName;  // these others, neither is taken
     };
     bool Offered(std::string_view number) const;
     Pick PickTolerantly() const;

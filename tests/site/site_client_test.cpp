@@ -409,6 +409,17 @@ TEST(SiteClient, WeakFitIsFollowedByASearchOverThePrefectureForNamesakesElsewher
         EXPECT_EQ(row.sourceUrl, "");
     }
     {
+        // A stop after the first answer: the row is not looked up in full, and is left as it was.
+        RawHttpServer server(script(true));
+        ClientOn on(server.Base());
+        on.control.matching = MatchMode::Tolerant;
+        on.control.stopInPause = true;
+        RowRecord row{"", Cp932Of("株式会社アオバ"), Cp932Of("東京都千代田区千代田1-1"), ""};
+        EXPECT_EQ(on.client.SearchByName(row, on.control).status, LookupResult::Status::Stopped);
+        EXPECT_EQ(row.corporateNumber, "");
+        EXPECT_EQ(server.Requests().size(), 2u);
+    }
+    {
         // Exact mode, and a fill in full, ask once.
         RawHttpServer server(script(true));
         ClientOn on(server.Base());
