@@ -1,6 +1,7 @@
 #include "matching/candidate_choice.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "matching/legal_form.h"
 #include "text/cp932_text.h"
@@ -10,8 +11,12 @@
 namespace velmora {
 namespace {
 
+using messages::kNoteAtStreet;
+using messages::kNoteByName;
 using messages::kNoteByStreet;
 using messages::kNoteFirstFilled;
+using messages::kNoteNameAndStreetDisagree;
+using messages::kNoteNamesakeElsewhere;
 using messages::kNoteNotSingledOut;
 
 Cp932View WithoutPrefix(Cp932View text, Cp932View prefix) {
@@ -40,6 +45,14 @@ Result<void> PrepareNameSearch(const RowRecord& row, AreaResolution& area, NameS
         search.cityInData = area.CityInData();
     }
     return Done();
+}
+
+Cp932String QueryName(const NameSearch& search, MatchMode mode) {
+    if (mode == MatchMode::Tolerant) {
+        Cp932String withoutKana = WithoutKanaLegalForm(search.searchName);
+        if (!withoutKana.empty()) return withoutKana;
+    }
+    return search.searchName;
 }
 
 bool CandidateMatches(Cp932View name, Cp932View address, Cp932View searchName, Cp932View rowArea) {
@@ -131,6 +144,32 @@ void CandidateChoice::Offer(const Candidate& candidate) {
     fitted_.push_back(std::move(fitted));
 }
 
+bool CandidateChoice::WantsNamesakesElsewhere() const {
+    // Without the municipality's code the search spanned the prefecture: a full fit anywhere in it
+    // was a candidate and would have been taken before a weak one.
+    if (mode_ != MatchMode::Tolerant || search_.areaCode.empty() || search_.cityCode.empty()) {
+        return false;
+    }
+    const Pick pick = PickTolerantly();
+    return pick.chosen != nullptr && !pick.chosen->Full();
+}
+
+void CandidateChoice::OfferElsewhere(const Candidate& candidate) {
+    if (mode_ != MatchMode::Tolerant || Offered(candidate.number)) return;
+    if (std::find(elsewhere_.begin(), elsewhere_.end(), candidate.number) != elsewhere_.end()) {
+        return;
+    }
+    if (!search_.rowArea.empty() && !ContainsCp932(candidate.address, search_.rowArea)) return;
+    // The row's own municipality is not elsewhere.
+    const Cp932View afterArea = WithoutPrefix(candidate.address, search_.rowArea);
+    if (!search_.rowCity.empty() && afterArea.starts_with(search_.rowCity)) return;
+    if (!CandidateMatches(candidate.name, candidate.address, search_.searchName, search_.rowArea)) {
+        MakeTolerantName(candidate.name, candidateName_);
+        if (Fit(listName_, candidateName_) != TolerantFit::Same) return;
+    }
+    elsewhere_.emplace_back(candidate.number);
+}
+
 const CandidateChoice::Fitted* CandidateChoice::ByStreet(
     const std::vector<const Fitted*>& fitted) const {
     if (listStreet_.empty()) return nullptr;
@@ -141,6 +180,50 @@ const CandidateChoice::Fitted* CandidateChoice::ByStreet(
         found = candidate;
     }
     return found;
+}
+
+CandidateChoice::Pick CandidateChoice::PickTolerantly() const {
+    // Names that fit in full (the exact comparison, or the tolerant key with the same legal form in
+    // the same place) count together: 高橋 in the list fits 高橋 and 髙橋 alike, and the street may
+    // tell them apart. A name that fits only without its legal form, or with it at the other end,
+    // is taken when none fits in full.
+    Pick pick;
+    std::vector<const Fitted*> weak;
+    for (const Fitted& fitted : fitted_) (fitted.Full() ? pick.group : weak).push_back(&fitted);
+    const auto isExact = [](const Fitted* fitted) { return fitted->exact; };
+
+    if (pick.group.empty()) {
+        // Weak fits are told apart by the street as the others are: the list leaves out or moves
+        // the legal form of each alike.
+        pick.group = std::move(weak);
+        pick.chosen = pick.group.size() == 1 ? pick.group.front() : ByStreet(pick.group);
+        return pick;
+    }
+
+    // The name and the street must not point at two corporations: the street at a namesake written
+    // another way, the name exactly at another; or the street at a weak fit, the name at the one
+    // fit in full elsewhere. Then neither is taken.
+    const Fitted* atStreet = ByStreet(pick.group);
+    if (atStreet != nullptr) {
+        if (atStreet->exact || std::none_of(pick.group.begin(), pick.group.end(), isExact)) {
+            pick.chosen = atStreet;
+            return pick;
+        }
+        pick.atStreet = atStreet;
+        std::copy_if(pick.group.begin(), pick.group.end(), std::back_inserter(pick.byName),
+                     isExact);
+        return pick;
+    }
+    if (pick.group.size() > 1) return pick;
+    const Fitted* weakAtStreet = ByStreet(weak);
+    if (weakAtStreet == nullptr) {
+        pick.chosen = pick.group.front();
+        return pick;
+    }
+    pick.atStreet = weakAtStreet;
+    pick.byName = pick.group;
+    pick.group.push_back(weakAtStreet);
+    return pick;
 }
 
 RowMatch CandidateChoice::Decide() const {
@@ -158,24 +241,29 @@ RowMatch CandidateChoice::Decide() const {
         return match;
     }
 
-    // Names that fit in full (the exact comparison, or the tolerant key with the same legal form in
-    // the same place) count together: 高橋 in the list fits 高橋 and 髙橋 alike, and the street may
-    // tell them apart. A name that fits only without its legal form, or with it at the other end,
-    // is taken when none fits in full and no other fits that way either.
-    std::vector<const Fitted*> group;
-    for (const Fitted& fitted : fitted_) {
-        if (fitted.exact || fitted.fit == TolerantFit::Same) group.push_back(&fitted);
-    }
-    if (group.empty()) {
-        for (const Fitted& fitted : fitted_) group.push_back(&fitted);
-    }
-    match.candidates = group.size();
-    if (group.empty()) return match;
-    const bool full = group.front()->exact || group.front()->fit == TolerantFit::Same;
-    const Fitted* chosen = group.size() == 1 ? group.front() : full ? ByStreet(group) : nullptr;
+    const Pick pick = PickTolerantly();
+    match.candidates = pick.group.size();
+    if (pick.group.empty()) return match;
+    const auto numbers = [](const std::vector<std::string>& list) {
+        std::string joined;
+        for (const std::string& number : list) {
+            if (!joined.empty()) joined.push_back(' ');
+            joined += number;
+        }
+        return joined;
+    };
+    const Fitted* chosen = pick.chosen;
     if (chosen == nullptr) {
         match.result = MatchResult::Ambiguous;
-        AppendNote(match.detail, kNoteNotSingledOut);
+        if (pick.atStreet == nullptr) {
+            AppendNote(match.detail, kNoteNotSingledOut);
+            return match;
+        }
+        std::vector<std::string> byName;
+        for (const Fitted* fitted : pick.byName) byName.push_back(fitted->number);
+        AppendNote(match.detail, kNoteNameAndStreetDisagree);
+        AppendNote(match.detail, std::string(kNoteByName) + numbers(byName));
+        AppendNote(match.detail, std::string(kNoteAtStreet) + pick.atStreet->number);
         return match;
     }
     match.result = chosen->exact ? MatchResult::Match : MatchResult::TolerantMatch;
@@ -186,7 +274,10 @@ RowMatch CandidateChoice::Decide() const {
         }
         AppendNote(match.detail, FitLabel(chosen->fit));
     }
-    if (group.size() > 1) AppendNote(match.detail, kNoteByStreet);
+    if (pick.group.size() > 1) AppendNote(match.detail, kNoteByStreet);
+    if (!chosen->Full() && !elsewhere_.empty()) {
+        AppendNote(match.detail, std::string(kNoteNamesakeElsewhere) + numbers(elsewhere_));
+    }
     AppendNote(match.detail, chosen->note);
     return match;
 }

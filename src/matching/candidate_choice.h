@@ -36,6 +36,14 @@ struct NameSearch {
 Result<void> PrepareNameSearch(const RowRecord& row, AreaResolution& area, NameSearch& search);
 
 /**
+ * The name a source's search is asked for (the site's name field): the search name, except that in
+ * tolerant mode a name that spells its legal form in kana (ｶﾌﾞｼｷｶﾞｲｼｬﾔﾏﾀﾞ) is asked for without it
+ * and in full-width katakana (ヤマダ), as registered names hold it, whichever end their legal form
+ * is at.
+ */
+Cp932String QueryName(const NameSearch& search, MatchMode mode);
+
+/**
  * The comparison a candidate of a search result passes: the same name, Latin letter case aside,
  * and an address that holds the row's prefecture when the row named one.
  */
@@ -62,14 +70,26 @@ struct Candidate {
  * Exact mode fills the first candidate the site's comparison accepts, as the site's scan does, and
  * only tells when there were more. Tolerant mode fills only a candidate that alone fits, exactly or
  * under the tolerant key; a name that fits only without its legal form or with the legal form at
- * the other end counts when no other fits. Namesakes are told apart by the street or left
- * unfilled.
+ * the other end counts when none fits in full. Namesakes are told apart by the street or left
+ * unfilled, and so is a row whose street names another corporation than its name does.
  */
 class CandidateChoice {
   public:
     CandidateChoice(MatchMode mode, const NameSearch& search);
 
+    /** A candidate of the row's search: in its municipality when the search named one. */
     void Offer(const Candidate& candidate);
+
+    /**
+     * True when the row would be filled by a weak fit (the legal form at the other end, or only in
+     * the register) found by a search narrowed to the row's municipality: the report then names
+     * the corporations of the prefecture's other municipalities whose name fits the list's in
+     * full. The source offers them through OfferElsewhere, from a search over the prefecture.
+     */
+    bool WantsNamesakesElsewhere() const;
+    /** A candidate of a search over the row's prefecture; kept when its name fits in full. */
+    void OfferElsewhere(const Candidate& candidate);
+
     RowMatch Decide() const;
 
   private:
@@ -80,8 +100,19 @@ class CandidateChoice {
         bool exact = true;  // the site's comparison accepts it
         TolerantFit fit = TolerantFit::Same;
         NormalisationSet applied;
+
+        /** The name fits the list's with its legal form where the list has it, or both without. */
+        bool Full() const { return exact || fit == TolerantFit::Same; }
+    };
+    /** What tolerant mode makes of the candidates. */
+    struct Pick {
+        std::vector<const Fitted*> group;   // the candidates that count
+        const Fitted* chosen = nullptr;     // the one that fills the row
+        const Fitted* atStreet = nullptr;   // when the row's street names it and its name
+        std::vector<const Fitted*> byName;  // these others, neither is taken
     };
     bool Offered(std::string_view number) const;
+    Pick PickTolerantly() const;
     /** The one candidate whose street is the row's; null when none or several. */
     const Fitted* ByStreet(const std::vector<const Fitted*>& fitted) const;
 
@@ -90,7 +121,8 @@ class CandidateChoice {
     Cp932String listStreet_;
     TolerantName listName_;
     TolerantName candidateName_;
-    std::vector<Fitted> fitted_;  // in the order offered
+    std::vector<Fitted> fitted_;          // in the order offered
+    std::vector<std::string> elsewhere_;  // numbers of full fits in other municipalities
 };
 
 }  // namespace velmora

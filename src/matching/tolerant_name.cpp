@@ -370,6 +370,21 @@ constexpr LegalFormSource kLegalForms[] = {
     {"公立大学法人", nullptr},
 };
 
+// Legal forms spelled out in kana, as lists copied from account holders' names or typed by their
+// reading write them (ｶﾌﾞｼｷｶﾞｲｼｬﾔﾏﾀﾞ): 会社 read ガイシャ or カイシャ, and with the large ヤ of
+// bank files, which have no small kana (ｶﾞｲｼﾔ). No registered name spells its legal form so.
+struct KanaLegalForm {
+    const char* fullName;
+    const char* reading;  // without 会社
+};
+
+constexpr KanaLegalForm kKanaLegalForms[] = {
+    {"株式会社", "カブシキ"},
+    {"有限会社", "ユウゲン"},
+    {"合同会社", "ゴウドウ"},
+};
+constexpr const char* kKanaCompany[] = {"ガイシャ", "カイシャ", "ガイシヤ", "カイシヤ"};
+
 // Half-width katakana and the full-width kana they stand for (JIS X 0201 to JIS X 0208, as
 // Unicode's compatibility decomposition has them), in the same order; ･ is a middle dot and goes.
 constexpr std::string_view kHalfWidthKana =
@@ -465,11 +480,18 @@ Rule OneCode(Code code, NormalisationSet kinds) {
     return rule;
 }
 
+// How a pattern writes its legal form.
+enum class Writing : std::uint8_t {
+    InFull,        // 株式会社, also in old forms or widths
+    Abbreviation,  // (株), ㈱, ｶ)
+    Kana,          // ｶﾌﾞｼｷｶﾞｲｼｬ
+};
+
 // A legal form as it may stand at one end of a name, in normalised characters.
 struct Pattern {
     std::vector<Code> codes;
     std::uint16_t form;  // index into Tables::forms
-    bool abbreviation;
+    Writing writing;
 };
 
 // The normalised characters of a name, each with what changed it. Names of up to kInline
@@ -508,9 +530,13 @@ class Tables {
     static std::size_t MaxCodes(std::size_t bytes) { return bytes + bytes / 2 + 1; }
 
     // The longest legal form at the front of `codes`, or at its back, that leaves a name beside
-    // it; null when none does.
-    const Pattern* FindFront(const Code* codes, std::size_t count) const;
-    const Pattern* FindBack(const Code* codes, std::size_t count) const;
+    // it; null when none does. `kanaOnly` looks for one spelled in kana alone.
+    const Pattern* FindFront(const Code* codes, std::size_t count, bool kanaOnly = false) const;
+    const Pattern* FindBack(const Code* codes, std::size_t count, bool kanaOnly = false) const;
+
+    // The characters of `text` with half-width katakana (and its voiced forms, ･ and ｰ) in full
+    // width and nothing else changed; returns their number, room as for Normalise.
+    std::size_t WidenKatakana(std::string_view text, Code* codes) const;
 
     std::string_view Form(std::uint16_t index) const { return forms_[index]; }
 
@@ -519,13 +545,14 @@ class Tables {
     void BuildLegalForms();
     std::vector<Code> NormalisedCodes(std::string_view cp932) const;
     void AddPattern(std::vector<Pattern>& patterns, std::string_view cp932, std::uint16_t form,
-                    bool abbreviation) const;
+                    Writing writing) const;
 
     std::vector<Rule> rules_;                  // [0] unused: rule 0 leaves a character as it is
     std::array<std::uint16_t, 256> single_{};  // rule of each single-byte character
     std::vector<std::uint16_t> double_;        // rule of each double-byte character, by LeadSlot
     std::array<Code, 256> voiced_{};           // ｶ → ガ when ﾞ follows; 0 when none
     std::array<Code, 256> semiVoiced_{};       // ﾊ → パ when ﾟ follows
+    std::array<Code, 256> wideKana_{};         // ｱ → ア, ･ → ・; 0 for any other byte
     std::vector<std::string> forms_;           // legal forms in full, code page 932
     std::vector<Pattern> front_;               // by first character, longest first
     std::vector<Pattern> back_;                // by last character, longest first
@@ -559,8 +586,11 @@ void Tables::BuildCharacterRules() {
         const std::vector<Code> to = CodesOf(Utf8ToCp932(toUtf8));
         for (std::size_t i = 0; i < from.size() && i < to.size(); ++i) use(from[i], to[i]);
     };
-    zip(kHalfWidthKana, kFullWidthKana,
-        [&](Code from, Code to) { byCode[from] = OneCode(to, Only(NormalisationKind::Width)); });
+    zip(kHalfWidthKana, kFullWidthKana, [&](Code from, Code to) {
+        byCode[from] = OneCode(to, Only(NormalisationKind::Width));
+        wideKana_[from & 0xFF] = to;
+    });
+    wideKana_[codeOf("･") & 0xFF] = codeOf("・");
     zip(kVoiceable, kVoiced, [&](Code from, Code to) { voiced_[from & 0xFF] = to; });
     zip(kSemiVoiceable, kSemiVoiced, [&](Code from, Code to) { semiVoiced_[from & 0xFF] = to; });
     for (const char* blank : {" ", "　", "・", "･"}) {
@@ -707,9 +737,31 @@ std::vector<Code> Tables::NormalisedCodes(std::string_view cp932) const {
     return codes;
 }
 
+std::size_t Tables::WidenKatakana(std::string_view text, Code* codes) const {
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        const auto next = pos + 1 < text.size() ? static_cast<unsigned char>(text[pos + 1]) : 0;
+        if (IsLeadByte(byte) && IsTrailByte(next)) {
+            codes[count++] = static_cast<Code>(byte << 8 | next);
+            pos += 2;
+        } else if (next == kDakuten && voiced_[byte] != 0) {
+            codes[count++] = voiced_[byte];
+            pos += 2;
+        } else if (next == kHandakuten && semiVoiced_[byte] != 0) {
+            codes[count++] = semiVoiced_[byte];
+            pos += 2;
+        } else {
+            codes[count++] = wideKana_[byte] != 0 ? wideKana_[byte] : byte;
+            pos += 1;
+        }
+    }
+    return count;
+}
+
 void Tables::AddPattern(std::vector<Pattern>& patterns, std::string_view cp932, std::uint16_t form,
-                        bool abbreviation) const {
-    patterns.push_back(Pattern{NormalisedCodes(cp932), form, abbreviation});
+                        Writing writing) const {
+    patterns.push_back(Pattern{NormalisedCodes(cp932), form, writing});
 }
 
 void Tables::BuildLegalForms() {
@@ -717,24 +769,33 @@ void Tables::BuildLegalForms() {
         const auto form = static_cast<std::uint16_t>(forms_.size());
         const std::string full = Utf8ToCp932(source.fullName);
         forms_.push_back(full);
-        AddPattern(front_, full, form, false);
-        AddPattern(back_, full, form, false);
+        AddPattern(front_, full, form, Writing::InFull);
+        AddPattern(back_, full, form, Writing::InFull);
 
         // The bracketed abbreviations a run writes out, (株) and the like.
         for (const LegalFormAbbreviation& abbreviation : LegalFormAbbreviations()) {
             if (BytesOf(abbreviation.fullName) != full) continue;
-            AddPattern(front_, BytesOf(abbreviation.bracketed), form, true);
-            AddPattern(back_, BytesOf(abbreviation.bracketed), form, true);
+            AddPattern(front_, BytesOf(abbreviation.bracketed), form, Writing::Abbreviation);
+            AddPattern(back_, BytesOf(abbreviation.bracketed), form, Writing::Abbreviation);
+        }
+
+        for (const KanaLegalForm& spelled : kKanaLegalForms) {
+            if (std::string_view(spelled.fullName) != source.fullName) continue;
+            for (const char* company : kKanaCompany) {
+                const std::string kana = Utf8ToCp932(std::string(spelled.reading) + company);
+                AddPattern(front_, kana, form, Writing::Kana);
+                AddPattern(back_, kana, form, Writing::Kana);
+            }
         }
 
         // Bank files write ｶ)ﾔﾏﾀﾞ for a legal form in front, ﾔﾏﾀﾞ(ｶ behind, (ｶ) amid a name; the
         // last is also seen at either end.
         if (source.bankAbbreviation == nullptr) continue;
         const std::string kana = Utf8ToCp932(source.bankAbbreviation);
-        AddPattern(front_, kana + ")", form, true);
-        AddPattern(front_, "(" + kana + ")", form, true);
-        AddPattern(back_, "(" + kana, form, true);
-        AddPattern(back_, "(" + kana + ")", form, true);
+        AddPattern(front_, kana + ")", form, Writing::Abbreviation);
+        AddPattern(front_, "(" + kana + ")", form, Writing::Abbreviation);
+        AddPattern(back_, "(" + kana, form, Writing::Abbreviation);
+        AddPattern(back_, "(" + kana + ")", form, Writing::Abbreviation);
     }
     std::sort(front_.begin(), front_.end(), [](const Pattern& a, const Pattern& b) {
         return a.codes.front() != b.codes.front() ? a.codes.front() < b.codes.front()
@@ -746,11 +807,12 @@ void Tables::BuildLegalForms() {
     });
 }
 
-const Pattern* Tables::FindFront(const Code* codes, std::size_t count) const {
+const Pattern* Tables::FindFront(const Code* codes, std::size_t count, bool kanaOnly) const {
     if (count == 0) return nullptr;
     auto it = std::lower_bound(front_.begin(), front_.end(), codes[0],
                                [](const Pattern& p, Code code) { return p.codes.front() < code; });
     for (; it != front_.end() && it->codes.front() == codes[0]; ++it) {
+        if (kanaOnly && it->writing != Writing::Kana) continue;
         if (it->codes.size() < count && std::equal(it->codes.begin(), it->codes.end(), codes)) {
             return &*it;
         }
@@ -758,12 +820,13 @@ const Pattern* Tables::FindFront(const Code* codes, std::size_t count) const {
     return nullptr;
 }
 
-const Pattern* Tables::FindBack(const Code* codes, std::size_t count) const {
+const Pattern* Tables::FindBack(const Code* codes, std::size_t count, bool kanaOnly) const {
     if (count == 0) return nullptr;
     const Code last = codes[count - 1];
     auto it = std::lower_bound(back_.begin(), back_.end(), last,
                                [](const Pattern& p, Code code) { return p.codes.back() < code; });
     for (; it != back_.end() && it->codes.back() == last; ++it) {
+        if (kanaOnly && it->writing != Writing::Kana) continue;
         const std::size_t size = it->codes.size();
         if (size < count && std::equal(it->codes.begin(), it->codes.end(), codes + count - size)) {
             return &*it;
@@ -781,7 +844,7 @@ const Tables& TheTables() {
 
 std::vector<NormalisationKind> NormalisationSet::Kinds() const {
     std::vector<NormalisationKind> kinds;
-    for (unsigned kind = 0; kind <= static_cast<unsigned>(NormalisationKind::LegalFormAbbreviation);
+    for (unsigned kind = 0; kind <= static_cast<unsigned>(NormalisationKind::LegalFormInKana);
          ++kind) {
         if (Contains(static_cast<NormalisationKind>(kind))) {
             kinds.push_back(static_cast<NormalisationKind>(kind));
@@ -808,6 +871,8 @@ std::string_view NormalisationLabel(NormalisationKind kind) {
             return messages::kNormalisedDuplicateCode;
         case NormalisationKind::LegalFormAbbreviation:
             return messages::kNormalisedLegalFormAbbreviation;
+        case NormalisationKind::LegalFormInKana:
+            return messages::kNormalisedLegalFormInKana;
     }
     return {};
 }
@@ -845,13 +910,16 @@ void MakeTolerantName(Cp932View name, TolerantName& into) {
     }
     if (legalForm != nullptr) {
         into.legalForm = tables.Form(legalForm->form);
-        if (legalForm->abbreviation) {
+        if (legalForm->writing == Writing::Abbreviation) {
             into.applied.Add(NormalisationKind::LegalFormAbbreviation);
         } else {
-            // A legal form written out still tells how it was written (株式會社, say).
+            // A legal form written out still tells how it was written (株式會社, ｶﾌﾞｼｷｶﾞｲｼｬ).
             const std::size_t formBegin = into.position == LegalFormPosition::Front ? 0 : end;
             for (std::size_t i = formBegin; i < formBegin + legalForm->codes.size(); ++i) {
                 into.applied.Add(kinds[i]);
+            }
+            if (legalForm->writing == Writing::Kana) {
+                into.applied.Add(NormalisationKind::LegalFormInKana);
             }
         }
     }
@@ -879,6 +947,25 @@ Cp932String NormalisedText(Cp932View cp932Text) {
     std::string text;
     for (std::size_t i = 0; i < count; ++i) AppendCode(buffer.codes()[i], text);
     return Cp932String(AsCp932(text));
+}
+
+Cp932String WithoutKanaLegalForm(Cp932View name) {
+    const Tables& tables = TheTables();
+    CodeBuffer buffer(Tables::MaxCodes(name.size()));
+    Code* codes = buffer.codes();
+    const std::size_t count = tables.WidenKatakana(BytesOf(name), codes);
+    std::size_t begin = 0;
+    std::size_t end = count;
+    if (const Pattern* front = tables.FindFront(codes, count, true); front != nullptr) {
+        begin = front->codes.size();
+    } else if (const Pattern* back = tables.FindBack(codes, count, true); back != nullptr) {
+        end = count - back->codes.size();
+    } else {
+        return {};
+    }
+    std::string rest;
+    for (std::size_t i = begin; i < end; ++i) AppendCode(codes[i], rest);
+    return Cp932String(AsCp932(rest));
 }
 
 bool SameLegalForm(const TolerantName& a, const TolerantName& b) {

@@ -23,6 +23,7 @@ enum class NormalisationKind : std::uint8_t {
     VariantForm,            // old and variant kanji forms
     DuplicateCode,          // a character under its other code in the NEC/IBM extensions
     LegalFormAbbreviation,  // (株), ㈱, ｶ) and the like written out
+    LegalFormInKana,  // ｶﾌﾞｼｷｶﾞｲｼｬ, ユウゲンガイシャ: the legal form spelled in kana
 };
 
 /** A set of NormalisationKind, kept in one word so that a name's result needs no allocation. */
@@ -76,6 +77,13 @@ void MakeTolerantName(Cp932View name, TolerantName& into);
  * stand: for texts other than names (the street of an address).
  */
 Cp932String NormalisedText(Cp932View cp932Text);
+
+/**
+ * A name that spells its legal form in kana at either end (ｶﾌﾞｼｷｶﾞｲｼｬﾔﾏﾀﾞ, ヤマダユウゲンガイシャ),
+ * without it and with its half-width katakana in full width (ヤマダ), as a registered name holds
+ * it; empty for any other name, and for a legal form with no name beside it.
+ */
+Cp932String WithoutKanaLegalForm(Cp932View name);
 
 /** True when both names carry the same legal form, or neither carries one. */
 bool SameLegalForm(const TolerantName& a, const TolerantName& b);

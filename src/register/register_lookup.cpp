@@ -52,21 +52,30 @@ LookupResult RegisterLookup::SearchByName(RowRecord& row, RunControl& control) {
     // The site lists nothing for a search without a name.
     if (search.searchName.empty()) return LookupResult(RowMatch{MatchResult::NotFound, 0, {}, {}});
     CandidateChoice choice(control.NameMatching(), search);
-    const auto offer = [&choice](const RegisterEntry& entry) {
-        const Cp932String name = ShownName(entry);
-        const Cp932String address = ShownAddress(entry);
-        const std::string note = CloseNote(entry);
-        choice.Offer({entry.number, name, address, note});
-        return true;
+    const auto offerTo = [&choice](void (CandidateChoice::*offer)(const Candidate&)) {
+        return [&choice, offer](const RegisterEntry& entry) {
+            const Cp932String name = ShownName(entry);
+            const Cp932String address = ShownAddress(entry);
+            const std::string note = CloseNote(entry);
+            (choice.*offer)({entry.number, name, address, note});
+            return true;
+        };
     };
     // The tolerant key holds every name the exact comparison accepts, and more.
+    const bool tolerant = control.NameMatching() == MatchMode::Tolerant;
+    const std::string tolerantKey = tolerant ? MakeTolerantName(search.listName).key : "";
     const Result<void> visited =
-        control.NameMatching() == MatchMode::Tolerant
+        tolerant
             ? store.VisitByTolerantKey(BytesOf(search.areaCode), BytesOf(search.cityCode),
-                                       MakeTolerantName(search.listName).key, offer)
+                                       tolerantKey, offerTo(&CandidateChoice::Offer))
             : store.VisitByName(BytesOf(search.areaCode), BytesOf(search.cityCode),
-                                ExactNameKey(search.searchName), offer);
+                                ExactNameKey(search.searchName), offerTo(&CandidateChoice::Offer));
     if (!visited.has_value()) return Failed(visited.error());
+    if (choice.WantsNamesakesElsewhere()) {
+        const Result<void> elsewhere = store.VisitByTolerantKey(
+            BytesOf(search.areaCode), {}, tolerantKey, offerTo(&CandidateChoice::OfferElsewhere));
+        if (!elsewhere.has_value()) return Failed(elsewhere.error());
+    }
     LookupResult found;
     found.match = choice.Decide();
     if (!found.match.number.empty()) {

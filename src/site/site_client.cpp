@@ -100,15 +100,10 @@ LookupResult SiteClient::EnsureSession(RunControl& control) {
     }
 }
 
-LookupResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
-    NameSearch search;
-    if (auto prepared = PrepareNameSearch(row, area_, search); !prepared.has_value()) {
-        return {Status::Failed, std::move(prepared).error()};
-    }
-    if (auto session = EnsureSession(control); session.status != Status::Done) return session;
+LookupResult SiteClient::PostSearch(const Cp932String& name, const Cp932String& areaCode,
+                                    const Cp932String& cityCode, RunControl& control) {
     const std::filesystem::path& page = workFile_.Path();
     const std::stop_token stop = control.StopToken();
-
     const HttpReply topPage = Fetch(
         [&] { return http_.HttpGetToFile(http_.SiteBase(), page, cookieText_, stop); }, control);
     if (topPage.outcome == HttpOutcome::Stopped) return {Status::Stopped, {}};
@@ -123,23 +118,46 @@ LookupResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
     }
     if (control.StopToken().stop_requested()) return {Status::Stopped, {}};
 
-    const std::string body =
-        BuildSearchBody(token, search.searchName, search.areaCode, search.cityCode);
+    const std::string body = BuildSearchBody(token, name, areaCode, cityCode);
     const HttpReply results = Fetch(
         [&] { return http_.HttpPostToFile(body, page, kSearchPath, cookieText_, stop); }, control);
     if (results.outcome == HttpOutcome::Stopped) return {Status::Stopped, {}};
     control.WaitAfterRequest();
-    const LookupResult judged = Judge(results.outcome);
-    if (judged.status != Status::Done) return judged;
+    return Judge(results.outcome);
+}
+
+LookupResult SiteClient::SearchByName(RowRecord& row, RunControl& control) {
+    NameSearch search;
+    if (auto prepared = PrepareNameSearch(row, area_, search); !prepared.has_value()) {
+        return {Status::Failed, std::move(prepared).error()};
+    }
+    if (auto session = EnsureSession(control); session.status != Status::Done) return session;
+    const Cp932String query = QueryName(search, control.NameMatching());
+    if (auto searched = PostSearch(query, search.areaCode, search.cityCode, control);
+        searched.status != Status::Done) {
+        return searched;
+    }
     // The answer is here: a stop from now on still lets the row be read from it.
     CandidateChoice choice(control.NameMatching(), search);
-    VisitSearchResults(
-        LoadPageLines(page),
-        [&choice](const Cp932String& number, const Cp932String& name, const Cp932String& address) {
-            choice.Offer({BytesOf(number), name, address, {}});
+    const auto offerTo = [&choice](void (CandidateChoice::*offer)(const Candidate&)) {
+        return [&choice, offer](const Cp932String& number, const Cp932String& name,
+                                const Cp932String& address) {
+            (choice.*offer)({BytesOf(number), name, address, {}});
             return true;
-        },
-        {});
+        };
+    };
+    VisitSearchResults(LoadPageLines(workFile_.Path()), offerTo(&CandidateChoice::Offer), {});
+    if (choice.WantsNamesakesElsewhere()) {
+        // The row's search stayed in its municipality: only a search over the prefecture tells
+        // of namesakes elsewhere. Without its answer the row is not looked up in full.
+        if (control.StopToken().stop_requested()) return {Status::Stopped, {}};
+        if (auto searched = PostSearch(query, search.areaCode, {}, control);
+            searched.status != Status::Done) {
+            return searched;
+        }
+        VisitSearchResults(LoadPageLines(workFile_.Path()),
+                           offerTo(&CandidateChoice::OfferElsewhere), {});
+    }
     LookupResult found;
     found.match = choice.Decide();
     if (!found.match.number.empty()) {

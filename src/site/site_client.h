@@ -46,6 +46,12 @@ class SiteClient final : public LookupSource {
     LookupResult EnsureSession(RunControl& control);
     /** One request; a 429 or 503 with a short Retry-After is waited out and tried once more. */
     HttpReply Fetch(const std::function<HttpReply()>& request, RunControl& control);
+    /**
+     * The search form posted for `name` in the area of the codes given (a top page for the form's
+     * token, then the form); `Done` when the result page is in the work file.
+     */
+    LookupResult PostSearch(const Cp932String& name, const Cp932String& areaCode,
+                            const Cp932String& cityCode, RunControl& control);
     /** What a request's outcome means for the row; counts failures in a row. */
     LookupResult Judge(HttpOutcome outcome);
     LookupResult CountFailure();

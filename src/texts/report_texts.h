@@ -20,6 +20,12 @@ inline constexpr std::string_view kNoteSeparator = "、";
 inline constexpr std::string_view kNoteByStreet = "住所で特定";
 inline constexpr std::string_view kNoteFirstFilled = "先頭の候補を出力";
 inline constexpr std::string_view kNoteNotSingledOut = "特定できず";
+/** "名称と住所が別の法人を指す、名称一致 4010001087461、住所一致 9120001135502" */
+inline constexpr std::string_view kNoteNameAndStreetDisagree = "名称と住所が別の法人を指す";
+inline constexpr std::string_view kNoteByName = "名称一致 ";
+inline constexpr std::string_view kNoteAtStreet = "住所一致 ";
+/** "同名の法人が他の市区町村にあり: 4010001087461", several numbers apart by a space. */
+inline constexpr std::string_view kNoteNamesakeElsewhere = "同名の法人が他の市区町村にあり: ";
 inline constexpr std::string_view kNoteNumberRewritten = "番号の表記を補正";
 inline constexpr std::string_view kNoteExponentForm = "指数表記（表計算ソフトで桁が失われた番号）";
 inline constexpr std::string_view kNoteNotThirteenDigits = "13桁の数字ではない";
@@ -37,6 +43,7 @@ inline constexpr std::string_view kNormalisedSmallKe = "ヶ・ケ";
 inline constexpr std::string_view kNormalisedVariantForm = "旧字体・異体字";
 inline constexpr std::string_view kNormalisedDuplicateCode = "重複コード";
 inline constexpr std::string_view kNormalisedLegalFormAbbreviation = "法人格の略記";
+inline constexpr std::string_view kNormalisedLegalFormInKana = "法人格のカナ表記";
 inline constexpr std::string_view kFitLegalFormPosition = "法人格の位置";
 inline constexpr std::string_view kFitNoLegalForm = "法人格なし";
 

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "site_run_fixture.h"
 #include "support/download_data.h"
+#include "support/form_body.h"
 #include "support/lookalike_data.h"
 
 namespace velmora::test {
@@ -207,6 +209,106 @@ TEST_F(CliTolerantRunTest, TolerantSiteRunAgreesWithTheRegisterWhereTheSiteLists
             << where << ": filled " << line[3] << " where a careful reader fills "
             << (row.answer.empty() ? "nothing" : row.answer);
     }
+}
+
+// What each source is asked, row by row: a legal form spelled in kana is left out of the name the
+// site is sent, and a weak fit found in the row's municipality costs the site one more search, over
+// the prefecture, for the namesakes of the other municipalities; the register answers both from
+// its keys. Both fill and report alike.
+TEST_F(CliTolerantRunTest,
+       SiteIsAskedWhatTheRegisterLooksUpForKanaLegalFormsAndNamesakesElsewhere) {
+    const auto corporation = [](std::uint64_t serial, const char* name, const char* city,
+                                const char* cityCode, const char* street) {
+        DownloadRow row;
+        row.sequenceNumber = std::to_string(serial);
+        row.corporateNumber = CorporateNumberFrom(std::uint64_t{700000000000} + serial);
+        row.name = name;
+        row.cityName = city;
+        row.cityCode = cityCode;
+        row.streetNumber = street;
+        row.furigana.clear();
+        return row;
+    };
+    DownloadRow agency = corporation(1, "国税庁", "千代田区", "101", "霞が関３丁目１－１");
+    agency.corporateNumber = "7000012050002";
+    const std::vector<DownloadRow> corporations{
+        agency,
+        corporation(2, "株式会社ヤマダデンキ", "千代田区", "101", "神田須田町１丁目５"),
+        corporation(3, "一般社団法人青葉会", "千代田区", "101", "神田須田町１丁目６"),
+        corporation(4, "青葉会", "港区", "103", "芝公園１丁目１"),
+        corporation(5, "株式会社丸山商店", "千代田区", "101", "神田須田町２丁目１"),
+        corporation(6, "株式会社丸山商店", "千代田区", "101", "神田須田町２丁目２"),
+        corporation(7, "株式会社千代田精工", "千代田区", "101", "神田須田町３丁目１"),
+    };
+    const auto number = [&corporations](std::size_t i) { return corporations[i].corporateNumber; };
+    data_ = dir_ / "00_zenkoku_all_20261130.csv";
+    WriteDownloadFile(data_, corporations);
+    Import();
+    StartSite({}, data_);
+    WriteList(
+        "会社名,住所\r\n"
+        "ｶﾌﾞｼｷｶﾞｲｼｬﾔﾏﾀﾞﾃﾞﾝｷ,東京都千代田区神田須田町1-5\r\n"
+        "青葉会,東京都千代田区神田須田町1-6\r\n"
+        "丸山商店,東京都千代田区神田須田町2丁目2番\r\n"
+        "株式会社千代田精工,東京都千代田区神田須田町3-1\r\n");
+    const std::vector<std::string> columns{
+        "--name-column", "0", "--address-column", "1", "--report", ReportPath().string()};
+    const auto run = [&](const std::vector<std::string>& extra) {
+        std::vector<std::string> arguments = columns;
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        RunFiles files;
+        files.process = Cli(arguments);
+        files.output = Output();
+        files.report = ReadBytes(ReportPath());
+        return files;
+    };
+
+    const RunFiles local = run({"--source", "register", "--match", "tolerant"});
+    const RunFiles site = run({"--source", "site", "--match", "tolerant"});
+    ASSERT_EQ(local.process.exitCode, 0) << local.process.err;
+    ASSERT_EQ(site.process.exitCode, 0) << site.process.err;
+    const auto report = ReadQuotedCsv(site.report);
+    ASSERT_EQ(report.size(), 5u);
+    EXPECT_EQ(report[1], (std::vector<std::string>{"2", kResultTolerantMatch, "1", number(1),
+                                                   "全角半角、法人格のカナ表記"}));
+    EXPECT_EQ(report[2], (std::vector<std::string>{
+                             "3", kResultTolerantMatch, "1", number(2),
+                             "法人格なし、同名の法人が他の市区町村にあり: " + number(3)}));
+    EXPECT_EQ(report[3], (std::vector<std::string>{"4", kResultTolerantMatch, "2", number(5),
+                                                   "法人格なし、住所で特定"}));
+    EXPECT_EQ(report[4], (std::vector<std::string>{"5", kResultMatch, "1", number(6), ""}));
+    EXPECT_EQ(site.report, local.report);
+    EXPECT_EQ(ReadQuotedCsv(site.output)[1][0], number(1));
+    const auto localOutput = ReadQuotedCsv(local.output);
+    const auto siteOutput = ReadQuotedCsv(site.output);
+    for (std::size_t line = 1; line < 5; ++line) {
+        EXPECT_EQ(siteOutput[line][0], localOutput[line][0]) << line;
+    }
+
+    // One search a row, and one more over the prefecture after each weak fit.
+    std::vector<std::string> bodies;
+    for (const auto& request : Requests("POST", "/kensaku-kekka.html")) {
+        bodies.push_back(request["body"].get<std::string>());
+    }
+    const auto searched = [](const char* utf8Name, const char* cityCode) {
+        return SearchBody("", utf8Name, "13", cityCode).substr(std::strlen(kSearchTokenField));
+    };
+    ASSERT_EQ(bodies.size(), 6u);
+    EXPECT_THAT(bodies[0], ::testing::EndsWith(searched("ヤマダデンキ", "101")));
+    EXPECT_THAT(bodies[1], ::testing::EndsWith(searched("青葉会", "101")));
+    EXPECT_THAT(bodies[2], ::testing::EndsWith(searched("青葉会", "")));
+    EXPECT_THAT(bodies[3], ::testing::EndsWith(searched("丸山商店", "101")));
+    EXPECT_THAT(bodies[4], ::testing::EndsWith(searched("丸山商店", "")));
+    EXPECT_THAT(bodies[5], ::testing::EndsWith(searched("株式会社千代田精工", "101")));
+
+    // Exact mode asks for the name as the list writes it, once a row.
+    const RunFiles exact = run({"--source", "site"});
+    ASSERT_EQ(exact.process.exitCode, 0) << exact.process.err;
+    const auto posts = Requests("POST", "/kensaku-kekka.html");
+    ASSERT_EQ(posts.size(), 10u);
+    EXPECT_THAT(posts[6]["body"].get<std::string>(),
+                ::testing::EndsWith(searched("ｶﾌﾞｼｷｶﾞｲｼｬﾔﾏﾀﾞﾃﾞﾝｷ", "101")));
+    EXPECT_EQ(ReadQuotedCsv(exact.report)[1][1], kResultNotFound);
 }
 
 }  // namespace

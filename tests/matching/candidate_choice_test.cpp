@@ -328,17 +328,40 @@ TEST(CandidateChoice, TolerantModeFillsOnlyWhatAloneFitsExactlyOrUnderTheToleran
          1,
          kFirst,
          "旧字体・異体字"},
-        // 高橋 and 髙橋 both fit a list that writes either: the street must tell them apart.
-        {"an exact name and its variant namesake fit alike: the row's street decides",
+        // 高橋 and 髙橋 both fit a list that writes either; when the street names the one and the
+        // exact name the other, neither is taken.
+        {"the street names a variant namesake, the exact name another: none",
          kTolerant,
          "髙橋工業株式会社",
          kRowAddress,
          {{kFirst, "高橋工業株式会社", "東京都大田区蒲田１丁目２番３号"},
           {kSecond, "髙橋工業株式会社", "東京都大田区蒲田１丁目５番８号"}},
-         MatchResult::TolerantMatch,
+         MatchResult::Ambiguous,
          2,
-         kFirst,
-         "旧字体・異体字、住所で特定"},
+         "",
+         "名称と住所が別の法人を指す、名称一致 9120001135502、住所一致 4010001087461"},
+        {"the street names a variant namesake, the exact name two others: none, all named",
+         kTolerant,
+         "高橋工業株式会社",
+         kRowAddress,
+         {{kFirst, "高橋工業株式会社", "東京都大田区蒲田３丁目１番１号"},
+          {kSecond, "髙橋工業株式会社", "東京都大田区蒲田１－２－３"},
+          {kThird, "高橋工業株式会社", "東京都大田区蒲田１丁目５番８号"}},
+         MatchResult::Ambiguous,
+         3,
+         "",
+         "名称と住所が別の法人を指す、名称一致 4010001087461 7000012050002、住所一致 "
+         "9120001135502"},
+        {"the street and the exact name agree beside a variant namesake",
+         kTolerant,
+         "髙橋工業株式会社",
+         kRowAddress,
+         {{kFirst, "高橋工業株式会社", "東京都大田区蒲田１丁目５番８号"},
+          {kSecond, "髙橋工業株式会社", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::Match,
+         2,
+         kSecond,
+         "住所で特定"},
         {"an exact name beside its variant namesake, no street: none",
          kTolerant,
          "高橋工業株式会社",
@@ -388,6 +411,33 @@ TEST(CandidateChoice, TolerantModeFillsOnlyWhatAloneFitsExactlyOrUnderTheToleran
          1,
          kFirst,
          "全角半角、法人格の略記"},
+        {"legal form spelled in half-width kana in front",
+         kTolerant,
+         "ｶﾌﾞｼｷｶﾞｲｼｬ ﾔﾏﾀﾞﾃﾞﾝｷ",
+         kRowAddress,
+         {{kFirst, "株式会社ヤマダデンキ", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::TolerantMatch,
+         1,
+         kFirst,
+         "全角半角、空白・中黒、法人格のカナ表記"},
+        {"legal form spelled in katakana behind",
+         kTolerant,
+         "ヤマダデンキユウゲンガイシャ",
+         kRowAddress,
+         {{kFirst, "ヤマダデンキ有限会社", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::TolerantMatch,
+         1,
+         kFirst,
+         "法人格のカナ表記"},
+        {"legal form spelled in kana is another company's",
+         kTolerant,
+         "ｺﾞｳﾄﾞｳｶﾞｲｼｬｱｶﾈ",
+         kRowAddress,
+         {{kFirst, "株式会社アカネ", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::NotFound,
+         0,
+         "",
+         ""},
         {"full-width letters and a bracketed legal form",
          kTolerant,
          "ＡＢＣテック（株）",
@@ -406,12 +456,21 @@ TEST(CandidateChoice, TolerantModeFillsOnlyWhatAloneFitsExactlyOrUnderTheToleran
          1,
          kFirst,
          "法人格なし"},
-        // Even the one at the row's street: either could be the list's.
-        {"a list name without legal form fitting two fills none",
+        {"a list name without legal form fitting two: the street decides",
          kTolerant,
          "丸山商店",
          kRowAddress,
          {{kFirst, "丸山商店有限会社", "東京都大田区蒲田１丁目２番３号"},
+          {kSecond, "株式会社丸山商店", "東京都大田区蒲田１丁目５番８号"}},
+         MatchResult::TolerantMatch,
+         2,
+         kFirst,
+         "法人格なし、住所で特定"},
+        {"a list name without legal form fitting two, neither at the street",
+         kTolerant,
+         "丸山商店",
+         kRowAddress,
+         {{kFirst, "丸山商店有限会社", "東京都大田区蒲田１丁目２番５号"},
           {kSecond, "株式会社丸山商店", "東京都大田区蒲田１丁目５番８号"}},
          MatchResult::Ambiguous,
          2,
@@ -437,27 +496,89 @@ TEST(CandidateChoice, TolerantModeFillsOnlyWhatAloneFitsExactlyOrUnderTheToleran
          1,
          kFirst,
          "法人格の位置"},
-        {"legal form at the other end of two namesakes: the street does not decide",
+        {"legal form at the other end of two namesakes: the street decides",
          kTolerant,
          "アオバ株式会社",
          kRowAddress,
          {{kFirst, "株式会社アオバ", "東京都大田区蒲田１丁目２番３号"},
           {kSecond, "株式会社アオバ", "東京都大田区蒲田１丁目５番８号"}},
+         MatchResult::TolerantMatch,
+         2,
+         kFirst,
+         "法人格の位置、住所で特定"},
+        {"legal form at the other end of two namesakes, neither at the street",
+         kTolerant,
+         "アオバ株式会社",
+         kRowAddress,
+         {{kFirst, "株式会社アオバ", "東京都大田区蒲田１丁目２番５号"},
+          {kSecond, "株式会社アオバ", "東京都大田区蒲田１丁目５番８号"}},
          MatchResult::Ambiguous,
          2,
          "",
          "特定できず"},
-        // The list wrote the legal form where one of them has it: that one is meant.
+        {"a list name without legal form: three told apart by the street",
+         kTolerant,
+         "丸山商店",
+         "東京都大田区蒲田1-5-8",
+         {{kFirst, "株式会社丸山商店", "東京都大田区蒲田１丁目２番３号"},
+          {kSecond, "丸山商店株式会社", "東京都大田区蒲田１丁目５番８号"},
+          {kThird, "株式会社丸山商店", "東京都大田区蒲田２丁目２番３号"}},
+         MatchResult::TolerantMatch,
+         3,
+         kSecond,
+         "法人格なし、住所で特定"},
+        {"a list name without legal form: namesakes at one street",
+         kTolerant,
+         "丸山商店",
+         kRowAddress,
+         {{kFirst, "株式会社丸山商店", "東京都大田区蒲田１丁目２番３号"},
+          {kSecond, "株式会社丸山商店", "東京都大田区蒲田１－２－３"}},
+         MatchResult::Ambiguous,
+         2,
+         "",
+         "特定できず"},
+        // The list wrote the legal form where one of them has it: that one is meant, unless the
+        // street names the other.
         {"a full fit is taken before one with the legal form elsewhere",
          kTolerant,
          "髙橋工業株式会社",
          kRowAddress,
-         {{kFirst, "株式会社高橋工業", "東京都大田区蒲田１丁目２番３号"},
+         {{kFirst, "株式会社高橋工業", "東京都大田区蒲田１丁目７番３号"},
           {kSecond, "高橋工業株式会社", "東京都大田区蒲田１丁目５番８号"}},
          MatchResult::TolerantMatch,
          1,
          kSecond,
          "旧字体・異体字"},
+        {"a full fit at the street beside one with the legal form elsewhere",
+         kTolerant,
+         "髙橋工業株式会社",
+         kRowAddress,
+         {{kFirst, "株式会社高橋工業", "東京都大田区蒲田１丁目５番８号"},
+          {kSecond, "高橋工業株式会社", "東京都大田区蒲田１丁目２番３号"}},
+         MatchResult::TolerantMatch,
+         1,
+         kSecond,
+         "旧字体・異体字"},
+        {"the street names one with the legal form elsewhere, the name a full fit: none",
+         kTolerant,
+         "髙橋工業株式会社",
+         kRowAddress,
+         {{kFirst, "株式会社高橋工業", "東京都大田区蒲田１丁目２番３号"},
+          {kSecond, "高橋工業株式会社", "東京都大田区蒲田１丁目５番８号"}},
+         MatchResult::Ambiguous,
+         2,
+         "",
+         "名称と住所が別の法人を指す、名称一致 9120001135502、住所一致 4010001087461"},
+        {"the street names one without the list's legal form, the name the exact one: none",
+         kTolerant,
+         "丸山商店",
+         kRowAddress,
+         {{kFirst, "丸山商店", "東京都大田区蒲田１丁目５番８号"},
+          {kSecond, "株式会社丸山商店", "東京都大田区蒲田１－２－３"}},
+         MatchResult::Ambiguous,
+         2,
+         "",
+         "名称と住所が別の法人を指す、名称一致 4010001087461、住所一致 9120001135502"},
         {"tolerant namesakes told apart by the street",
          kTolerant,
          "髙橋工業株式会社",
@@ -526,6 +647,143 @@ TEST(CandidateChoice, TolerantModeFillsOnlyWhatAloneFitsExactlyOrUnderTheToleran
          kFirst,
          "旧字体・異体字、閉鎖 2021-03-31 承継先 9120001135502"},
     });
+}
+
+// A weak fit found in the row's municipality, and what a search over the prefecture offers beside
+// it: corporations of other municipalities whose name fits the list's in full are named.
+TEST(CandidateChoice, WeakFitNamesFullNamesakesOfTheOtherMunicipalities) {
+    constexpr const char* kHere = "東京都大田区蒲田１丁目２番３号";
+    constexpr const char* kSibling = "東京都品川区大井１丁目２番３号";
+    const struct {
+        const char* name;
+        const char* listName;
+        std::vector<Offered> offered;
+        std::vector<Offered> elsewhere;
+        bool wanted;
+        std::string detail;
+    } cases[] = {
+        {"the list's exact name in another municipality",
+         "株式会社アオバ",
+         {{kFirst, "アオバ株式会社", kHere}},
+         {{kSecond, "株式会社アオバ", kSibling}},
+         true,
+         "法人格の位置、同名の法人が他の市区町村にあり: 9120001135502"},
+        {"several, and the close of the one filled after them",
+         "株式会社アオバ",
+         {{kFirst, "アオバ株式会社", kHere, kClosed}},
+         {{kSecond, "株式会社アオバ", kSibling},
+          {kThird, "株式会社アオバ", "東京都町田市原町田１－１"}},
+         true,
+         "法人格の位置、同名の法人が他の市区町村にあり: 9120001135502 7000012050002、" +
+             std::string(kClosed)},
+        {"written another way but in full",
+         "株式会社髙橋工業",
+         {{kFirst, "高橋工業株式会社", kHere}},
+         {{kSecond, "株式会社高橋工業", kSibling}},
+         true,
+         "旧字体・異体字、法人格の位置、同名の法人が他の市区町村にあり: 9120001135502"},
+        {"a list name without legal form against one without elsewhere",
+         "青葉会",
+         {{kFirst, "一般社団法人青葉会", kHere}},
+         {{kSecond, "青葉会", kSibling}},
+         true,
+         "法人格なし、同名の法人が他の市区町村にあり: 9120001135502"},
+        {"a weak fit elsewhere is no namesake",
+         "株式会社アオバ",
+         {{kFirst, "アオバ株式会社", kHere}},
+         {{kSecond, "アオバ株式会社", kSibling}, {kThird, "株式会社アオバ商事", kSibling}},
+         true,
+         "法人格の位置"},
+        {"the row's own municipality, another prefecture and the filled one are not elsewhere",
+         "株式会社アオバ",
+         {{kFirst, "アオバ株式会社", kHere}},
+         {{kFirst, "アオバ株式会社", kHere},
+          {kSecond, "株式会社アオバ", "東京都大田区西蒲田７丁目１番１号"},
+          {kThird, "株式会社アオバ", "神奈川県川崎市川崎区駅前本町１番地"}},
+         true,
+         "法人格の位置"},
+        {"a weak fit told apart by the street is named too",
+         "株式会社アオバ",
+         {{kFirst, "アオバ株式会社", kHere},
+          {kThird, "アオバ株式会社", "東京都大田区蒲田２－２－２"}},
+         {{kSecond, "株式会社アオバ", kSibling}},
+         true,
+         "法人格の位置、住所で特定、同名の法人が他の市区町村にあり: 9120001135502"},
+        {"a full fit asks for nothing",
+         "株式会社髙橋工業",
+         {{kFirst, "株式会社高橋工業", kHere}},
+         {{kSecond, "株式会社髙橋工業", kSibling}},
+         false,
+         "旧字体・異体字"},
+        {"nothing filled asks for nothing",
+         "株式会社アオバ",
+         {{kFirst, "アオバ株式会社", "東京都大田区蒲田３－３－３"},
+          {kThird, "アオバ株式会社", "東京都大田区蒲田２－２－２"}},
+         {{kSecond, "株式会社アオバ", kSibling}},
+         false,
+         "特定できず"},
+    };
+    for (const auto& c : cases) {
+        NameSearch search = RowSearch(c.listName, kRowAddress, "東京都", "大田区");
+        search.areaCode = Cp932Of("13");
+        search.cityCode = Cp932Of("111");
+        CandidateChoice choice(MatchMode::Tolerant, search);
+        const auto offer = [](const Offered& offered, auto&& to) {
+            const Cp932String name = Cp932Of(offered.name);
+            const Cp932String address = Cp932Of(offered.address);
+            to(Candidate{offered.number, name, address, offered.note});
+        };
+        for (const Offered& offered : c.offered) {
+            offer(offered, [&](const Candidate& candidate) { choice.Offer(candidate); });
+        }
+        EXPECT_EQ(choice.WantsNamesakesElsewhere(), c.wanted) << c.name;
+        for (const Offered& offered : c.elsewhere) {
+            offer(offered, [&](const Candidate& candidate) { choice.OfferElsewhere(candidate); });
+        }
+        EXPECT_EQ(choice.Decide().detail, c.detail) << c.name;
+    }
+}
+
+// The search asked only within the municipality knows nothing of the others; one over the
+// prefecture offered its candidates in full, and exact mode never asks.
+TEST(CandidateChoice, NamesakesElsewhereAreAskedForOnlyAfterASearchInTheMunicipality) {
+    const auto wanted = [](MatchMode mode, const char* areaCode, const char* cityCode) {
+        NameSearch search = RowSearch("株式会社アオバ", kRowAddress, "東京都", "大田区");
+        search.areaCode = Cp932Of(areaCode);
+        search.cityCode = Cp932Of(cityCode);
+        CandidateChoice choice(mode, search);
+        const Cp932String name = Cp932Of("アオバ株式会社");
+        const Cp932String address = Cp932Of("東京都大田区蒲田１丁目２番３号");
+        choice.Offer({kFirst, name, address, {}});
+        return choice.WantsNamesakesElsewhere();
+    };
+    EXPECT_TRUE(wanted(MatchMode::Tolerant, "13", "111"));
+    EXPECT_FALSE(wanted(MatchMode::Tolerant, "13", ""));
+    EXPECT_FALSE(wanted(MatchMode::Tolerant, "", ""));
+    EXPECT_FALSE(wanted(MatchMode::Exact, "13", "111"));
+}
+
+// What a source is asked for: a legal form spelled in kana is left out in tolerant mode, since no
+// registered name holds it; everything else, and exact mode, asks for the search name.
+TEST(CandidateChoice, QueryNameLeavesOutALegalFormSpelledInKana) {
+    const struct {
+        const char* listName;
+        MatchMode mode;
+        const char* query;
+    } cases[] = {
+        {"ｶﾌﾞｼｷｶﾞｲｼｬﾔﾏﾀﾞ", MatchMode::Tolerant, "ヤマダ"},
+        {"ｶﾌﾞｼｷｶﾞｲｼｬ ﾔﾏﾀﾞ･ﾎｰﾑ", MatchMode::Tolerant, "ヤマダ・ホーム"},
+        {"ﾔﾏﾀﾞﾕｳｹﾞﾝｶﾞｲｼﾔ", MatchMode::Tolerant, "ヤマダ"},
+        {"ゴウドウカイシャ青葉", MatchMode::Tolerant, "青葉"},
+        {"ｶﾌﾞｼｷｶﾞｲｼｬﾔﾏﾀﾞ", MatchMode::Exact, "ｶﾌﾞｼｷｶﾞｲｼｬﾔﾏﾀﾞ"},
+        {"（株）ﾔﾏﾀﾞ", MatchMode::Tolerant, "株式会社ﾔﾏﾀﾞ"},
+        {"ｶﾌﾞｼｷｶﾞｲｼｬ", MatchMode::Tolerant, "ｶﾌﾞｼｷｶﾞｲｼｬ"},
+        {"ヤマダカブシキ", MatchMode::Tolerant, "ヤマダカブシキ"},
+    };
+    for (const auto& c : cases) {
+        const NameSearch search = RowSearch(c.listName, kRowAddress, "東京都", "大田区");
+        EXPECT_EQ(QueryName(search, c.mode), Cp932Of(c.query)) << c.listName;
+    }
 }
 
 TEST(CandidateChoice, StreetKeyLeavesTheStreetWithEveryWritingOfItsNumbersAlike) {

@@ -16,10 +16,11 @@ namespace {
 using test::Sjis;
 
 // Kinds of a pair, both names together, as one string for readable failures: "W" width, "C" case,
-// "S" spaces and dots, "D" dash, "K" ヶ, "V" variant form, "X" duplicate code, "L" abbreviation.
+// "S" spaces and dots, "D" dash, "K" ヶ, "V" variant form, "X" duplicate code, "L" abbreviation,
+// "R" legal form spelled in kana (its reading).
 std::string KindLetters(NormalisationSet set) {
     std::string letters;
-    for (NormalisationKind kind : set.Kinds()) letters += "WCSDKVXL"[static_cast<int>(kind)];
+    for (NormalisationKind kind : set.Kinds()) letters += "WCSDKVXLR"[static_cast<int>(kind)];
     return letters;
 }
 
@@ -140,6 +141,22 @@ const PairCase kPairs[] = {
     {"ﾔﾏﾀﾞ(ﾒ", "ヤマダ合名会社", TolerantFit::Same, "WL"},
     {"ﾄｸﾋ)ﾔﾏﾀﾞｶｲ", "特定非営利活動法人ヤマダカイ", TolerantFit::Same, "WL"},
     {"山田（株）", "山田株式会社", TolerantFit::Same, "L"},
+    // Legal forms spelled in kana, either reading of 会社, small or large ャ, either width
+    {"ｶﾌﾞｼｷｶﾞｲｼｬﾔﾏﾀﾞ", "株式会社ヤマダ", TolerantFit::Same, "WR"},
+    {"ｶﾌﾞｼｷｶｲｼｬﾔﾏﾀﾞ", "株式会社ヤマダ", TolerantFit::Same, "WR"},
+    {"ｶﾌﾞｼｷｶﾞｲｼﾔﾔﾏﾀﾞ", "株式会社ヤマダ", TolerantFit::Same, "WR"},
+    {"ﾔﾏﾀﾞｶﾌﾞｼｷｶﾞｲｼｬ", "ヤマダ株式会社", TolerantFit::Same, "WR"},
+    {"ﾕｳｹﾞﾝｶﾞｲｼｬ ﾔﾏﾀﾞ", "有限会社ヤマダ", TolerantFit::Same, "WSR"},
+    {"ﾔﾏﾀﾞﾕｳｹﾞﾝｶｲｼﾔ", "ヤマダ有限会社", TolerantFit::Same, "WR"},
+    {"ｺﾞｳﾄﾞｳｶﾞｲｼｬｱｶﾈ", "合同会社アカネ", TolerantFit::Same, "WR"},
+    {"カブシキガイシャヤマダ", "株式会社ヤマダ", TolerantFit::Same, "R"},
+    {"アカネゴウドウガイシャ", "アカネ合同会社", TolerantFit::Same, "R"},
+    {"カブシキガイシャ山田", "株式会社山田", TolerantFit::Same, "R"},
+    {"ｶﾌﾞｼｷｶﾞｲｼｬﾔﾏﾀﾞ", "ヤマダ株式会社", TolerantFit::LegalFormPositionDiffers, "WR"},
+    {"ｶﾌﾞｼｷｶﾞｲｼｬﾔﾏﾀﾞ", "有限会社ヤマダ", TolerantFit::None, "WR"},
+    {"ｺﾞｳﾄﾞｳｶﾞｲｼｬｱｶﾈ", "株式会社アカネ", TolerantFit::None, "WR"},
+    {"ﾔﾏﾀﾞｶﾌﾞｼｷ", "ヤマダ株式会社", TolerantFit::None, "W"},  // no 会社: a word, not the form
+    {"ﾔﾏﾀﾞｶﾞｲｼｬ", "ヤマダ株式会社", TolerantFit::None, "W"},
     {"医療法人社団山田会", "医療法人社団山田会", TolerantFit::Same, ""},
     {"山田会地方独立行政法人", "山田会地方独立行政法人", TolerantFit::Same, ""},
     // The legal form at the other end, or only in the register
@@ -203,6 +220,10 @@ TEST(TolerantName, SplitsOffTheLegalFormAtEitherEnd) {
         {"㈱", "(株)", "", LegalFormPosition::None},
         // One legal form is split off, the one in front first.
         {"株式会社山田(有)", "山田(有)", "株式会社", LegalFormPosition::Front},
+        {"ｶﾌﾞｼｷｶﾞｲｼｬﾔﾏﾀﾞ", "ヤマダ", "株式会社", LegalFormPosition::Front},
+        {"ヤマダゴウドウカイシャ", "ヤマダ", "合同会社", LegalFormPosition::Back},
+        {"ｶﾌﾞｼｷｶﾞｲｼｬ", "カブシキガイシャ", "", LegalFormPosition::None},
+        {"ﾔﾏﾀﾞｶﾌﾞｼｷｶﾞｲｼｬﾋｶﾞｼ", "ヤマダカブシキガイシャヒガシ", "", LegalFormPosition::None},
         {"", "", "", LegalFormPosition::None},
         {"　・ ", "", "", LegalFormPosition::None},
     };

@@ -21,8 +21,10 @@ class CountingControl final : public RunControl {
         if (stopInPause) stop.request_stop();
     }
     void Pause(std::chrono::milliseconds duration) override { fixedPauses.push_back(duration); }
+    MatchMode NameMatching() const override { return matching; }
 
     test::TempDir dir;
+    MatchMode matching = MatchMode::Exact;
     int pauses = 0;
     std::vector<std::chrono::milliseconds> fixedPauses;
     std::stop_source stop;
@@ -355,6 +357,80 @@ TEST(SiteClient, SearchPostsTheTokenNameAndCodesAndTakesTheMatchingRow) {
                         "&houzinNmTxtf=%E5%B1%B1%E7%94%B0%E5%95%86%E4%BA%8B%E6%A0%AA%E5%BC%8F"
                         "%E4%BC%9A%E7%A4%BE&prefectureLst=13&cityLst=101&houzinNoShTyoumeSts=0");
     EXPECT_EQ(control.pauses, 1);
+}
+
+// A fill with the legal form at the other end, found by a search in the row's municipality: one
+// more search, over the prefecture, names the list's namesakes elsewhere; the row waits for its
+// answer.
+TEST(SiteClient, WeakFitIsFollowedByASearchOverThePrefectureForNamesakesElsewhere) {
+    constexpr const char* kFound = "7010001000001";
+    constexpr const char* kNamesake = "4010001087461";
+    const auto script = [&](bool answerTheSecond) {
+        return [=](const std::string& request, std::size_t) {
+            if (request.starts_with("GET / ")) {
+                return RawHttpServer::Ok(
+                    "<html>\r\n<form id=\"f\" action=\"/kensaku-kekka.html\">"
+                    "<input name=\"jp.go.nta.houjin_bangou.token\" value=\"tok\" /></form>\r\n");
+            }
+            if (request.find("&cityLst=") != std::string::npos) {
+                return RawHttpServer::Ok(
+                    ResultPage(kFound, "アオバ株式会社", "東京都千代田区千代田1-1"));
+            }
+            if (!answerTheSecond)
+                return RawHttpServer::Reply{"", true, std::chrono::milliseconds(0)};
+            return RawHttpServer::Ok(
+                ResultPage(kNamesake, "株式会社アオバ", "東京都港区芝公園1-1"));
+        };
+    };
+    {
+        RawHttpServer server(script(true));
+        ClientOn on(server.Base());
+        on.control.matching = MatchMode::Tolerant;
+        RowRecord row{"", Cp932Of("株式会社アオバ"), Cp932Of("東京都千代田区千代田1-1"), ""};
+        const LookupResult result = on.client.SearchByName(row, on.control);
+        EXPECT_EQ(result.status, LookupResult::Status::Done);
+        EXPECT_EQ(row.corporateNumber, kFound);
+        EXPECT_EQ(result.match.detail,
+                  std::string("法人格の位置、同名の法人が他の市区町村にあり: ") + kNamesake);
+        const auto requests = server.Requests();
+        ASSERT_EQ(requests.size(), 4u);  // top page and search, twice
+        const std::string body = requests[3].substr(requests[3].find("\r\n\r\n") + 4);
+        EXPECT_EQ(body, test::SearchBody("tok", "株式会社アオバ", "13"));
+        EXPECT_EQ(on.control.pauses, 2);
+    }
+    {
+        RawHttpServer server(script(false));
+        ClientOn on(server.Base());
+        on.control.matching = MatchMode::Tolerant;
+        RowRecord row{"", Cp932Of("株式会社アオバ"), Cp932Of("東京都千代田区千代田1-1"), ""};
+        EXPECT_EQ(on.client.SearchByName(row, on.control).status,
+                  LookupResult::Status::RequestFailed);
+        EXPECT_EQ(row.corporateNumber, "");
+        EXPECT_EQ(row.sourceUrl, "");
+    }
+    {
+        // A stop after the first answer: the row is not looked up in full, and is left as it was.
+        RawHttpServer server(script(true));
+        ClientOn on(server.Base());
+        on.control.matching = MatchMode::Tolerant;
+        on.control.stopInPause = true;
+        RowRecord row{"", Cp932Of("株式会社アオバ"), Cp932Of("東京都千代田区千代田1-1"), ""};
+        EXPECT_EQ(on.client.SearchByName(row, on.control).status, LookupResult::Status::Stopped);
+        EXPECT_EQ(row.corporateNumber, "");
+        EXPECT_EQ(server.Requests().size(), 2u);
+    }
+    {
+        // Exact mode, and a fill in full, ask once.
+        RawHttpServer server(script(true));
+        ClientOn on(server.Base());
+        RowRecord row{"", Cp932Of("アオバ株式会社"), Cp932Of("東京都千代田区千代田1-1"), ""};
+        EXPECT_EQ(on.client.SearchByName(row, on.control).status, LookupResult::Status::Done);
+        on.control.matching = MatchMode::Tolerant;
+        RowRecord again{"", Cp932Of("アオバ株式会社"), Cp932Of("東京都千代田区千代田1-1"), ""};
+        EXPECT_EQ(on.client.SearchByName(again, on.control).status, LookupResult::Status::Done);
+        EXPECT_EQ(again.corporateNumber, kFound);
+        EXPECT_EQ(server.Requests().size(), 4u);
+    }
 }
 
 TEST(SiteClient, TopPageWithoutTokenIsAFailedRequestAndSendsNoForm) {

@@ -187,10 +187,13 @@ class LookalikeBuilder {
         AddSpacesAndDots();
         AddDashes();
         AddLegalFormAbbreviations();
+        AddKanaLegalForms();
         AddLegalFormPosition();
         AddWithoutLegalForm();
         AddNamesakes();
+        AddNameAgainstStreet();
         AddElsewhere();
+        AddNamesakesElsewhere();
         AddNeverFilled();
         AddClosed();
     }
@@ -229,10 +232,12 @@ class LookalikeBuilder {
         "インサツ", "カセイ",   "キカク",       "ソウギョウ", "フドウサン",
         "コウザイ", "センイ",   "モクザイ",     "ガラス",     "セイカ"};
     static constexpr const char* kLeadWords[] = {"",     "東洋", "西部", "南海", "北陸", "中部",
-                                                 "日本", "三和", "大東", "信越", "関東", "九州"};
+                                                 "日本", "三和", "大東", "信越", "関東", "九州",
+                                                 "東海", "山陽", "北辰", "四国"};
     static constexpr const char* kLeadReadings[] = {
-        "",       "トウヨウ", "セイブ",   "ナンカイ", "ホクリク", "チュウブ",
-        "ニホン", "サンワ",   "ダイトウ", "シンエツ", "カントウ", "キュウシュウ"};
+        "",         "トウヨウ", "セイブ",   "ナンカイ", "ホクリク", "チュウブ",
+        "ニホン",   "サンワ",   "ダイトウ", "シンエツ", "カントウ", "キュウシュウ",
+        "トウカイ", "サンヨウ", "ホクシン", "シコク"};
     static constexpr std::size_t kWords = 25;
 
     // A name part of kanji no other case has; `reading` gets its katakana.
@@ -565,7 +570,7 @@ class LookalikeBuilder {
                 Filled(kResultMatch, 1, exact), false);
         }
         {
-            // A weak fit counts only when alone; the street is not asked.
+            // Weak fits of one legal form are namesakes: the street tells them apart.
             const Place here = Here();
             const Street first = NextStreet();
             const Street second = NextStreet();
@@ -574,9 +579,17 @@ class LookalikeBuilder {
             Corporation(w + "株式会社", here, second.registered);
             Row("legal-position", "two 後株 namesakes, the list's street names one", "株式会社" + w,
                 Address(here, first.written), wanted,
-                Deliberately(Empty(kResultAmbiguous, 2, "特定できず"),
-                             "a fit with the legal form at the other end counts only alone"),
-                ExactMisses(), false);
+                Filled(kResultTolerantMatch, 2, wanted, "法人格の位置、住所で特定"), ExactMisses(),
+                false);
+        }
+        {
+            const Place here = Here();
+            w = Word();
+            Corporation(w + "株式会社", here, NextStreet().registered);
+            Corporation(w + "株式会社", here, NextStreet().registered);
+            Row("legal-position", "two 後株 namesakes, the list's street names neither",
+                "株式会社" + w, Address(here, NextStreet().written), {},
+                Empty(kResultAmbiguous, 2, "特定できず"), ExactMisses(), false);
         }
     }
 
@@ -589,10 +602,19 @@ class LookalikeBuilder {
             const Street first = NextStreet();
             const Street second = NextStreet();
             w = Word();
-            Corporation("株式会社" + w, here, first.registered);
+            const std::string wanted = Corporation("株式会社" + w, here, first.registered);
             Corporation(w + "有限会社", here, second.registered);
-            Row("no-legal-form", "two legal forms of the name in the municipality", w,
-                Address(here, first.written), {}, Empty(kResultAmbiguous, 2, "特定できず"),
+            Row("no-legal-form", "two legal forms of the name, the list's street names one", w,
+                Address(here, first.written), wanted,
+                Filled(kResultTolerantMatch, 2, wanted, "法人格なし、住所で特定"), ExactMisses());
+        }
+        {
+            const Place here = Here();
+            w = Word();
+            Corporation("株式会社" + w, here, NextStreet().registered);
+            Corporation(w + "有限会社", here, NextStreet().registered);
+            Row("no-legal-form", "two legal forms of the name, the list's street names neither", w,
+                Address(here, NextStreet().written), {}, Empty(kResultAmbiguous, 2, "特定できず"),
                 ExactMisses());
         }
         {
@@ -615,21 +637,17 @@ class LookalikeBuilder {
             const std::string wanted = Corporation("株式会社" + w, here, second.registered);
             Row("no-legal-form", "two namesakes, the list's street names one", w,
                 Address(here, second.written), wanted,
-                Deliberately(Empty(kResultAmbiguous, 2, "特定できず"),
-                             "a fit without the list's legal form counts only alone"),
-                ExactMisses());
+                Filled(kResultTolerantMatch, 2, wanted, "法人格なし、住所で特定"), ExactMisses());
         }
         {
             // The site's search finds only the name written as the list writes it: a site run
             // sees one candidate where there are two.
             const Place here = Here();
-            const Street first = NextStreet();
-            const Street second = NextStreet();
             w = Word();
-            Corporation("株式会社髙橋" + w, here, first.registered);
-            Corporation("有限会社高橋" + w, here, second.registered);
+            Corporation("株式会社髙橋" + w, here, NextStreet().registered);
+            Corporation("有限会社高橋" + w, here, NextStreet().registered);
             Row("no-legal-form", "two legal forms, one under an old kanji form", "高橋" + w,
-                Address(here, second.written), {}, Empty(kResultAmbiguous, 2, "特定できず"),
+                Address(here, NextStreet().written), {}, Empty(kResultAmbiguous, 2, "特定できず"),
                 ExactMisses(), false);
         }
     }
@@ -663,22 +681,6 @@ class LookalikeBuilder {
         Row("namesake-street", "tolerant namesakes, the list's street names the second",
             "株式会社高橋" + w, Address(here, second.written), b,
             Filled(kResultTolerantMatch, 2, b, "住所で特定"), ExactMisses(), false);
-        {
-            // The list types 高 for the 髙 the register writes; its street names that one, not
-            // the namesake whose name is written as the list writes it.
-            here = Here();
-            first = NextStreet();
-            second = NextStreet();
-            w = Word();
-            const std::string old = Corporation("株式会社髙橋" + w, here, first.registered);
-            const std::string plain = Corporation("株式会社高橋" + w, here, second.registered);
-            Row("namesake-street", "高橋 in the list, its street names the 髙橋 namesake",
-                "株式会社高橋" + w, Address(here, first.written), old,
-                Filled(kResultTolerantMatch, 2, old, "住所で特定"),
-                Deliberately(Filled(kResultMatch, 1, plain),
-                             "the site's comparison sees only the name as written"),
-                false);
-        }
         {
             // 松ケ丘 in the register, 松ヶ丘 in the list: the street key folds it too.
             here = Here();
@@ -715,6 +717,122 @@ class LookalikeBuilder {
                              "the site's comparison sees only the name as written"),
                 false);
         }
+    }
+
+    // 高橋 and 髙橋 namesakes in one municipality, the list writing one of them: its exact name
+    // and its street may name the same corporation or two.
+    void AddNameAgainstStreet() {
+        constexpr const char* kAsWritten = "the site's comparison sees only the name as written";
+        for (const bool listOld : {false, true}) {
+            const Place here = Here();
+            const Street exactStreet = NextStreet();
+            const Street otherStreet = NextStreet();
+            const std::string w = Word();
+            const std::string written = std::string("株式会社") + (listOld ? "髙橋" : "高橋") + w;
+            const std::string other = std::string("株式会社") + (listOld ? "高橋" : "髙橋") + w;
+            const std::string exact = Corporation(written, here, exactStreet.registered);
+            Corporation(other, here, otherStreet.registered);
+            Row("name-vs-street",
+                std::string(listOld ? "髙橋" : "高橋") + " in the list, its street names the " +
+                    (listOld ? "高橋" : "髙橋") + " namesake",
+                written, Address(here, otherStreet.written), {},
+                Empty(kResultAmbiguous, 2, "名称と住所が別の法人を指す、名称一致 " + exact),
+                Deliberately(Filled(kResultMatch, 1, exact), kAsWritten), false);
+        }
+        {
+            const Place here = Here();
+            const Street exactStreet = NextStreet();
+            const std::string w = Word();
+            const std::string exact = Corporation("株式会社高橋" + w, here, exactStreet.registered);
+            Corporation("株式会社髙橋" + w, here, NextStreet().registered);
+            Row("name-vs-street", "高橋 in the list, its street names the same", "株式会社高橋" + w,
+                Address(here, exactStreet.written), exact,
+                Filled(kResultMatch, 2, exact, "住所で特定"), Filled(kResultMatch, 1, exact),
+                false);
+        }
+        {
+            // The list's street holds the 後株 namesake of the name it writes.
+            const Place here = Here();
+            const Street street = NextStreet();
+            const std::string w = Word();
+            const std::string exact = Corporation("株式会社" + w, here, NextStreet().registered);
+            Corporation(w + "株式会社", here, street.registered);
+            Row("name-vs-street", "the list's name elsewhere, its street names the 後株 namesake",
+                "株式会社" + w, Address(here, street.written), {},
+                Empty(kResultAmbiguous, 2, "名称と住所が別の法人を指す、名称一致 " + exact),
+                Deliberately(Filled(kResultMatch, 1, exact), kAsWritten), false);
+        }
+    }
+
+    // A weak fit in the row's municipality, and the list's name in full in another one of the
+    // prefecture: the fill says so.
+    void AddNamesakesElsewhere() {
+        {
+            const Place here = Here();
+            const Street street = NextStreet();
+            const std::string w = Word();
+            const std::string number = Corporation(w + "株式会社", here, street.registered);
+            const std::string namesake =
+                Corporation("株式会社" + w, Sibling(), NextStreet().registered);
+            Row("namesake-elsewhere", "legal form at the other end, the list's name elsewhere",
+                "株式会社" + w, Address(here, street.written), number,
+                Filled(kResultTolerantMatch, 1, number,
+                       "法人格の位置、同名の法人が他の市区町村にあり: " + namesake),
+                ExactMisses(), false);
+        }
+        {
+            const Place here = Here();
+            const Street street = NextStreet();
+            const std::string w = Word() + "会";
+            const std::string number = Corporation("一般社団法人" + w, here, street.registered);
+            const std::string namesake = Corporation(w, Sibling(), NextStreet().registered);
+            Row("namesake-elsewhere", "no legal form in the list, the list's name elsewhere", w,
+                Address(here, street.written), number,
+                Filled(kResultTolerantMatch, 1, number,
+                       "法人格なし、同名の法人が他の市区町村にあり: " + namesake),
+                ExactMisses());
+        }
+        {
+            // Elsewhere only with a legal form the list leaves out, or in another prefecture.
+            const Place here = Here();
+            const Street street = NextStreet();
+            const std::string w = Word();
+            const std::string number = Corporation("株式会社" + w, here, street.registered);
+            Corporation(w + "有限会社", Sibling(), NextStreet().registered);
+            Corporation(w, OtherPrefecture(), NextStreet().registered);
+            Row("namesake-elsewhere", "no legal form in the list, no namesake in the prefecture", w,
+                Address(here, street.written), number,
+                Filled(kResultTolerantMatch, 1, number, "法人格なし"), ExactMisses());
+        }
+    }
+
+    // Legal forms spelled out in kana, as lists copied from account holders' names write them.
+    void AddKanaLegalForms() {
+        std::string kana = KanaWord();
+        OnlyTolerant("kana-legal-form", "ｶﾌﾞｼｷｶﾞｲｼｬ in front, half-width", "株式会社" + kana,
+                     "ｶﾌﾞｼｷｶﾞｲｼｬ" + HalfWidthKatakana(kana), "法人格のカナ表記", true);
+        kana = KanaWord();
+        OnlyTolerant("kana-legal-form", "ﾕｳｹﾞﾝｶﾞｲｼｬ behind, half-width", kana + "有限会社",
+                     HalfWidthKatakana(kana) + "ﾕｳｹﾞﾝｶﾞｲｼｬ", "法人格のカナ表記", true);
+        kana = KanaWord();
+        OnlyTolerant("kana-legal-form", "ゴウドウガイシャ in front, full-width", "合同会社" + kana,
+                     "ゴウドウガイシャ" + kana, "法人格のカナ表記", true);
+        kana = KanaWord();
+        OnlyTolerant("kana-legal-form", "bank style ｶﾌﾞｼｷｶﾞｲｼﾔ with a space", "株式会社" + kana,
+                     "ｶﾌﾞｼｷｶﾞｲｼﾔ " + HalfWidthKatakana(kana), "法人格のカナ表記", true);
+        {
+            const Place here = Here();
+            const Street street = NextStreet();
+            kana = KanaWord();
+            const std::string number = Corporation(kana + "株式会社", here, street.registered);
+            Row("kana-legal-form", "ｶﾌﾞｼｷｶﾞｲｼｬ in front, 後株 in the register",
+                "ｶﾌﾞｼｷｶﾞｲｼｬ" + HalfWidthKatakana(kana), Address(here, street.written), number,
+                Filled(kResultTolerantMatch, 1, number, "法人格のカナ表記、法人格の位置"),
+                ExactMisses());
+        }
+        kana = KanaWord();
+        NeverFilled("kana-legal-form", "ﾕｳｹﾞﾝｶﾞｲｼｬ in the list, 株式会社 in the register",
+                    "ﾕｳｹﾞﾝｶﾞｲｼｬ" + HalfWidthKatakana(kana), {"株式会社" + kana});
     }
 
     void AddElsewhere() {
