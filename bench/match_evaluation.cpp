@@ -104,7 +104,7 @@ struct Tally {
     std::size_t rows = 0;
     std::size_t rightFill = 0;
     std::size_t wrongFill = 0;
-    std::size_t wrongFillFlagged = 0;  // the report says 候補複数: the first of several, told
+    std::size_t wrongFillFlagged = 0;  // a wrong fill the report at least flags as 候補複数
     std::size_t rightEmpty = 0;
     std::size_t wrongEmpty = 0;
     std::size_t wrongEmptyByRule = 0;  // the mode leaves it out on purpose
@@ -223,7 +223,7 @@ int Main(int argc, char** argv) {
                 static_cast<unsigned long long>(noise));
     const auto full = work / "00_zenkoku_all_20261130.csv";
     {
-        // The designed corporations keep their order (it decides exact mode's first of several)
+        // The designed corporations keep their order (the site lists namesakes in it)
         // with generated ones between them.
         test::DownloadFileWriter writer(full, {});
         std::mt19937_64 random(20261130);

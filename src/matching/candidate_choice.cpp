@@ -14,7 +14,6 @@ namespace {
 using messages::kNoteAtStreet;
 using messages::kNoteByName;
 using messages::kNoteByStreet;
-using messages::kNoteFirstFilled;
 using messages::kNoteNameAndStreetDisagree;
 using messages::kNoteNamesakeElsewhere;
 using messages::kNoteNotSingledOut;
@@ -23,6 +22,68 @@ Cp932View WithoutPrefix(Cp932View text, Cp932View prefix) {
     if (!prefix.empty() && text.substr(0, prefix.size()) == prefix)
         text.remove_prefix(prefix.size());
     return text;
+}
+
+// 〇 to 九 by their value, then the multipliers.
+const std::vector<Cp932String>& KanjiDigits() {
+    static const std::vector<Cp932String> digits = [] {
+        std::vector<Cp932String> table;
+        for (const char* digit : {"〇", "一", "二", "三", "四", "五", "六", "七", "八", "九"}) {
+            table.push_back(ToCp932(digit));
+        }
+        return table;
+    }();
+    return digits;
+}
+
+const Cp932String& KanjiTen() {
+    static const Cp932String ten = ToCp932("十");
+    return ten;
+}
+const Cp932String& KanjiHundred() {
+    static const Cp932String hundred = ToCp932("百");
+    return hundred;
+}
+const Cp932String& KanjiThousand() {
+    static const Cp932String thousand = ToCp932("千");
+    return thousand;
+}
+
+/** The value of a kanji numeral at `text`'s start, and its length; -1 for none. */
+std::pair<int, std::size_t> KanjiNumeralAt(Cp932View text) {
+    const auto& digits = KanjiDigits();
+    for (std::size_t value = 0; value < digits.size(); ++value) {
+        if (text.starts_with(digits[value])) return {static_cast<int>(value), digits[value].size()};
+    }
+    if (text.starts_with(KanjiTen())) return {10, KanjiTen().size()};
+    if (text.starts_with(KanjiHundred())) return {100, KanjiHundred().size()};
+    if (text.starts_with(KanjiThousand())) return {1000, KanjiThousand().size()};
+    return {-1, 0};
+}
+
+/**
+ * A run of kanji numerals as digits: 二十三 as 23, 百五 as 105, and one without a multiplier
+ * digit by digit (一〇五 as 105).
+ */
+std::string KanjiNumeralDigits(const std::vector<int>& values) {
+    const bool positional =
+        std::none_of(values.begin(), values.end(), [](int value) { return value >= 10; });
+    if (positional) {
+        std::string digits;
+        for (const int value : values) digits.push_back(static_cast<char>('0' + value));
+        return digits;
+    }
+    long total = 0;
+    long pending = 0;
+    for (const int value : values) {
+        if (value < 10) {
+            pending = pending * 10 + value;
+        } else {
+            total += (pending == 0 ? 1 : pending) * value;
+            pending = 0;
+        }
+    }
+    return std::to_string(total + pending);
 }
 
 }  // namespace
@@ -72,17 +133,55 @@ Cp932String StreetKey(Cp932View address, Cp932View area, Cp932View city, Cp932Vi
         }
         return marks;
     }();
+    static const Cp932String kBlock = ToCp932("番");
+    static const Cp932String kBlockNamesTown = ToCp932("町");
+    static const Cp932String kBlockNamesStreet = ToCp932("丁");
+    static const Cp932String kChome = ToCp932("丁目");
     const Cp932String key = NormalisedText(street);
+    const auto markAt = [&](Cp932View rest) {
+        const auto mark = std::find_if(kMarks.begin(), kMarks.end(), [rest](const Cp932String& m) {
+            return rest.starts_with(m);
+        });
+        return mark;
+    };
+    // A numeral stands for a number right before a mark, or ending the street after one: 三番町
+    // and 一番丁 are names.
+    const auto countsAsNumber = [&](Cp932View rest) {
+        if (rest.starts_with("-")) return true;
+        if (markAt(rest) == kMarks.end()) return false;
+        if (!rest.starts_with(kBlock) || rest.substr(kBlock.size()).starts_with(kChome)) {
+            return true;
+        }
+        const Cp932View after = rest.substr(kBlock.size());
+        return !after.starts_with(kBlockNamesTown) && !after.starts_with(kBlockNamesStreet);
+    };
     // One pass, character by character: a mark becomes "-", and a run of them one "-".
     Cp932String joined;
     const auto dash = [&joined] {
         if (!joined.empty() && joined.back() != '-') joined.push_back('-');
     };
+    std::vector<int> numeral;
     for (std::size_t pos = 0; pos < key.size();) {
         const Cp932View rest = Cp932View(key).substr(pos);
-        const auto mark = std::find_if(kMarks.begin(), kMarks.end(), [rest](const Cp932String& m) {
-            return rest.starts_with(m);
-        });
+        if (KanjiNumeralAt(rest).first >= 0) {
+            numeral.clear();
+            std::size_t end = pos;
+            for (auto at = KanjiNumeralAt(rest); at.first >= 0;
+                 at = KanjiNumeralAt(Cp932View(key).substr(end))) {
+                numeral.push_back(at.first);
+                end += at.second;
+            }
+            // The last number of a street (二番三) ends it, after a mark.
+            const bool last = end == key.size() && !joined.empty() && joined.back() == '-';
+            if (last || countsAsNumber(Cp932View(key).substr(end))) {
+                joined.append(AsCp932(KanjiNumeralDigits(numeral)));
+            } else {
+                joined.append(key, pos, end - pos);
+            }
+            pos = end;
+            continue;
+        }
+        const auto mark = markAt(rest);
         if (mark != kMarks.end()) {
             dash();
             pos += mark->size();
@@ -102,10 +201,9 @@ Cp932String StreetKey(Cp932View address, Cp932View area, Cp932View city, Cp932Vi
 
 CandidateChoice::CandidateChoice(MatchMode mode, const NameSearch& search)
     : mode_(mode), search_(search) {
-    if (mode_ == MatchMode::Tolerant) {
-        listStreet_ = StreetKey(search.address, search.rowArea, search.rowCity, search.cityInData);
-        MakeTolerantName(search.listName, listName_);
-    }
+    // Both modes tell namesakes apart by the street.
+    listStreet_ = StreetKey(search.address, search.rowArea, search.rowCity, search.cityInData);
+    if (mode_ == MatchMode::Tolerant) MakeTolerantName(search.listName, listName_);
 }
 
 bool CandidateChoice::Offered(std::string_view number) const {
@@ -122,6 +220,8 @@ void CandidateChoice::Offer(const Candidate& candidate) {
         if (exact) {
             Fitted fitted;
             fitted.number = candidate.number;
+            fitted.street =
+                StreetKey(candidate.address, search_.rowArea, search_.rowCity, search_.cityInData);
             fitted.note = candidate.note;
             fitted_.push_back(std::move(fitted));
         }
@@ -232,12 +332,23 @@ RowMatch CandidateChoice::Decide() const {
     if (mode_ == MatchMode::Exact) {
         match.candidates = fitted_.size();
         if (fitted_.empty()) return match;
-        // The site's scan takes the first; the report shows when it had a choice.
-        const Fitted& first = fitted_.front();
-        match.result = fitted_.size() == 1 ? MatchResult::Match : MatchResult::Ambiguous;
-        match.number = first.number;
-        if (fitted_.size() > 1) AppendNote(match.detail, kNoteFirstFilled);
-        AppendNote(match.detail, first.note);
+        // Namesakes: the street picks one, or the row stays as the list gave it. Filling the first
+        // would write another company's number without a word.
+        const Fitted* chosen = &fitted_.front();
+        if (fitted_.size() > 1) {
+            std::vector<const Fitted*> namesakes;
+            for (const Fitted& fitted : fitted_) namesakes.push_back(&fitted);
+            chosen = ByStreet(namesakes);
+            if (chosen == nullptr) {
+                match.result = MatchResult::Ambiguous;
+                AppendNote(match.detail, kNoteNotSingledOut);
+                return match;
+            }
+            AppendNote(match.detail, kNoteByStreet);
+        }
+        match.result = MatchResult::Match;
+        match.number = chosen->number;
+        AppendNote(match.detail, chosen->note);
         return match;
     }
 

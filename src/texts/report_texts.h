@@ -18,7 +18,6 @@ inline constexpr std::string_view kResultNothingToLookUp = "対象外";
 // The notes of the report's 詳細 column, joined by kNoteSeparator.
 inline constexpr std::string_view kNoteSeparator = "、";
 inline constexpr std::string_view kNoteByStreet = "住所で特定";
-inline constexpr std::string_view kNoteFirstFilled = "先頭の候補を出力";
 inline constexpr std::string_view kNoteNotSingledOut = "特定できず";
 /** "名称と住所が別の法人を指す、名称一致 4010001087461、住所一致 9120001135502" */
 inline constexpr std::string_view kNoteNameAndStreetDisagree = "名称と住所が別の法人を指す";

@@ -83,6 +83,7 @@ TEST_F(CliRegisterRunTest, GivesTheBytesOfASiteRunAndSendsNoRequest) {
         "株式会社ひかえめ,東京都港区芝公園4丁目,\r\n"
         "合同会社閉店堂,神奈川県横浜市中区本町1丁目,\r\n"
         "無い会社株式会社,東京都千代田区,\r\n"
+        "みどり建設株式会社,東京都町田市,\r\n"
         ",,\r\n");
     const std::vector<std::string> columns{"--name-column",   "0", "--address-column", "1",
                                            "--number-column", "2"};
@@ -99,18 +100,18 @@ TEST_F(CliRegisterRunTest, GivesTheBytesOfASiteRunAndSendsNoRequest) {
     arguments.insert(arguments.end(), {"--source", "register"});
     const auto registerRun = Cli(arguments);
 
-    // Both judged each row alike: the two namesakes of one city are a choice, the Sapporo row,
-    // the hidden name and the unknown one are not found, 1000012345678 fails the check digit,
-    // and the last row has nothing to look up.
+    // Both judged each row alike: the list's street picks one of two namesakes of one city and
+    // leaves them when it names none, the Sapporo row, the hidden name and the unknown one are not
+    // found, 1000012345678 fails the check digit, and the last row has nothing to look up.
     const std::string summary = MatchSummaryShown(
-        {.match = 5, .ambiguous = 1, .notFound = 3, .badNumber = 1, .nothingToLookUp = 1});
+        {.match = 6, .ambiguous = 1, .notFound = 3, .badNumber = 1, .nothingToLookUp = 1});
     EXPECT_EQ(siteRun.err, summary);
     EXPECT_EQ(registerRun.exitCode, 0) << registerRun.err;
     EXPECT_EQ(registerRun.err, summary);
     EXPECT_EQ(Output(), siteOutput);
     EXPECT_EQ(site_->Log().size(), requestsBefore);
     // Both found what there was to find: numbers of names and names of numbers, hidden ones
-    // by number only, the first of one city's two namesakes, closed ones too.
+    // by number only, the namesake at the list's street, closed ones too.
     const std::string hidden = CorporateNumberFrom(std::uint64_t{120001000003});
     EXPECT_EQ(
         siteOutput,
@@ -124,14 +125,15 @@ TEST_F(CliRegisterRunTest, GivesTheBytesOfASiteRunAndSendsNoRequest) {
              OutputLine("4010001087461", "山田商事株式会社", "東京都千代田区千代田1-1",
                         DetailUrl("4010001087461")) +
              OutputLine("", "山田商事株式会社", "北海道札幌市中央区", "") +
-             OutputLine(CorporateNumberFrom(std::uint64_t{120001000001}), "みどり建設（株）",
+             OutputLine(CorporateNumberFrom(std::uint64_t{120001000002}), "みどり建設（株）",
                         "東京都町田市森野1丁目",
-                        DetailUrl(CorporateNumberFrom(std::uint64_t{120001000001}))) +
+                        DetailUrl(CorporateNumberFrom(std::uint64_t{120001000002}))) +
              OutputLine("", "株式会社ひかえめ", "東京都港区芝公園4丁目", "") +
              OutputLine(CorporateNumberFrom(std::uint64_t{120001000004}), "合同会社閉店堂",
                         "神奈川県横浜市中区本町1丁目",
                         DetailUrl(CorporateNumberFrom(std::uint64_t{120001000004}))) +
              OutputLine("", "無い会社株式会社", "東京都千代田区", "") +
+             OutputLine("", "みどり建設株式会社", "東京都町田市", "") +
              OutputLine("", "", "", "")));
 }
 

@@ -61,8 +61,7 @@ std::string SummaryOf(const std::vector<LookalikeRow>& rows, Expectation mode) {
 
 /**
  * Each row's report line and output number as `mode` expects them. A number other than the answer
- * may be filled only where the mode does it on purpose (exact mode's first of several), and never
- * when `anyOtherIsWrong`.
+ * may be filled only where the mode does it on purpose, and never when `anyOtherIsWrong`.
  */
 void ExpectRows(const std::vector<LookalikeRow>& rows, const RunFiles& run, Expectation mode,
                 bool anyOtherIsWrong, const std::string& context) {
@@ -160,6 +159,27 @@ TEST_F(CliTolerantRunTest, ExactRegisterRunComparesAsTheSiteDoesAndIsTheDefault)
     EXPECT_EQ(byDefault.output, exact.output);
     EXPECT_EQ(byDefault.report, exact.report);
     EXPECT_EQ(byDefault.process.err, exact.process.err);
+}
+
+// Exact mode on the site, over the namesakes of one municipality (streets given, missing, matching
+// neither, a closed one listed first): the street picks one or the row is left, as on the
+// register, whatever order the site lists them in; and no row gets another company's number.
+TEST_F(CliTolerantRunTest, ExactSiteRunTellsNamesakesApartByTheStreetOrLeavesTheRow) {
+    // The set's first row has a number: a run with a number column needs one in its first lines.
+    std::vector<LookalikeRow> rows{set_.rows.front()};
+    for (const LookalikeRow& row : set_.rows) {
+        if (row.siteSeesAll && row.exact.candidates > 1) rows.push_back(row);
+    }
+    ASSERT_GE(rows.size(), 5u);
+    Import();
+    StartSite({}, data_);
+    const RunFiles site = Run(rows, {"--source", "site"});
+    const RunFiles local = Run(rows, {"--source", "register"});
+
+    ASSERT_EQ(site.process.exitCode, 0) << site.process.err;
+    ExpectRows(rows, site, &LookalikeRow::exact, true, "site");
+    ExpectRows(rows, local, &LookalikeRow::exact, true, "register");
+    EXPECT_EQ(site.output, local.output);
 }
 
 // The site's search lists names that hold the searched text as it is written, so a site run sees

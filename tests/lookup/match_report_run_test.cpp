@@ -61,7 +61,7 @@ TEST_F(MatchReportRunTest, ReportHasALinePerOutputLineInTheSameOrder) {
         }
         if (row.companyName == test::Cp932Of("同名商事")) {
             row.corporateNumber = kFound;
-            return LookupResult(RowMatch{MatchResult::Ambiguous, 2, kFound, "先頭の候補を出力"});
+            return LookupResult(RowMatch{MatchResult::Ambiguous, 2, kFound, "特定できず"});
         }
         if (row.companyName == test::Cp932Of("通信失敗") ||
             row.companyName == test::Cp932Of("最後も失敗")) {
@@ -88,7 +88,7 @@ TEST_F(MatchReportRunTest, ReportHasALinePerOutputLineInTheSameOrder) {
                   ReportLine(3, "該当なし", 0, "", "") +
                   ReportLine(4, "番号不正", 0, "", "チェックデジット不一致") +
                   ReportLine(5, "対象外", 0, "", "") +
-                  ReportLine(7, "候補複数", 2, kFound, "先頭の候補を出力") +
+                  ReportLine(7, "候補複数", 2, kFound, "特定できず") +
                   ReportLine(8, "取得失敗", 0, "", "") +
                   ReportLine(9, "番号不正", 0, "", "指数表記（表計算ソフトで桁が失われた番号）") +
                   ReportLine(10, "一致", 1, kDetailNumber, "") +

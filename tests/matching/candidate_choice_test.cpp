@@ -75,7 +75,7 @@ void ExpectChoices(const std::vector<ChoiceCase>& cases) {
 
 constexpr const char* kRowAddress = "東京都大田区蒲田1丁目2番3号";
 
-TEST(CandidateChoice, ExactModeFillsTheFirstCandidateTheSiteComparisonAccepts) {
+TEST(CandidateChoice, ExactModeFillsTheOneCandidateTheSiteComparisonAccepts) {
     constexpr auto kExact = MatchMode::Exact;
     ExpectChoices({
         {"one candidate",
@@ -114,17 +114,6 @@ TEST(CandidateChoice, ExactModeFillsTheFirstCandidateTheSiteComparisonAccepts) {
          1,
          kFirst,
          ""},
-        // The street does not count here: the site's scan takes the first.
-        {"namesakes in one city: the first is filled and the choice told",
-         kExact,
-         "株式会社山田製作所",
-         kRowAddress,
-         {{kFirst, "株式会社山田製作所", "東京都大田区蒲田１丁目５番８号"},
-          {kSecond, "株式会社山田製作所", "東京都大田区蒲田１丁目２番３号"}},
-         MatchResult::Ambiguous,
-         2,
-         kFirst,
-         "先頭の候補を出力"},
         {"other names are not counted",
          kExact,
          "株式会社山田製作所",
@@ -187,11 +176,11 @@ TEST(CandidateChoice, ExactModeFillsTheFirstCandidateTheSiteComparisonAccepts) {
          "株式会社山田製作所",
          "蒲田1丁目2番3号",
          {{kFirst, "株式会社山田製作所", "神奈川県川崎市川崎区駅前本町１番地"},
-          {kSecond, "株式会社山田製作所", "東京都大田区蒲田１丁目２番３号"}},
+          {kSecond, "株式会社山田製作所", "東京都大田区蒲田１丁目５番８号"}},
          MatchResult::Ambiguous,
          2,
-         kFirst,
-         "先頭の候補を出力",
+         "",
+         "特定できず",
          "",
          ""},
         // A page that shows one corporation twice (its name block again) is one candidate.
@@ -214,16 +203,91 @@ TEST(CandidateChoice, ExactModeFillsTheFirstCandidateTheSiteComparisonAccepts) {
          1,
          kFirst,
          kClosed},
-        {"the note of the first of several is passed on with it",
+        {"the note of the namesake at the row's street is passed on with it",
          kExact,
          "株式会社山田製作所",
          kRowAddress,
-         {{kFirst, "株式会社山田製作所", "東京都大田区蒲田１丁目５番８号", kClosed},
-          {kSecond, "株式会社山田製作所", "東京都大田区蒲田１丁目２番３号"}},
+         {{kFirst, "株式会社山田製作所", "東京都大田区蒲田１丁目５番８号"},
+          {kSecond, "株式会社山田製作所", "東京都大田区蒲田１丁目２番３号", kClosed}},
+         MatchResult::Match,
+         2,
+         kSecond,
+         "住所で特定、閉鎖 2021-03-31 承継先 9120001135502"},
+    });
+}
+
+// The site lists namesakes in its own order; which one is first must not decide.
+TEST(CandidateChoice, ExactModeTellsNamesakesApartByTheStreetOrLeavesTheRow) {
+    constexpr auto kExact = MatchMode::Exact;
+    constexpr const char* kName = "株式会社山田製作所";
+    const Offered atRowStreet{kSecond, kName, "東京都大田区蒲田１丁目２番３号"};
+    const Offered elsewhere1{kFirst, kName, "東京都大田区蒲田１丁目５番８号"};
+    const Offered elsewhere2{kThird, kName, "東京都大田区西蒲田７丁目１番１号"};
+    ExpectChoices({
+        {"two, the street names the second",
+         kExact,
+         kName,
+         kRowAddress,
+         {elsewhere1, atRowStreet},
+         MatchResult::Match,
+         2,
+         kSecond,
+         "住所で特定"},
+        {"three, the street names the last",
+         kExact,
+         kName,
+         kRowAddress,
+         {elsewhere1, elsewhere2, atRowStreet},
+         MatchResult::Match,
+         3,
+         kSecond,
+         "住所で特定"},
+        {"two, the street names neither",
+         kExact,
+         kName,
+         "東京都大田区蒲田3丁目9番9号",
+         {elsewhere1, atRowStreet},
          MatchResult::Ambiguous,
          2,
-         kFirst,
-         "先頭の候補を出力、閉鎖 2021-03-31 承継先 9120001135502"},
+         "",
+         "特定できず"},
+        {"three, no street in the list",
+         kExact,
+         kName,
+         "東京都大田区",
+         {elsewhere1, elsewhere2, atRowStreet},
+         MatchResult::Ambiguous,
+         3,
+         "",
+         "特定できず"},
+        {"two at the same street",
+         kExact,
+         kName,
+         kRowAddress,
+         {atRowStreet, {kFirst, kName, "東京都大田区蒲田1-2-3"}},
+         MatchResult::Ambiguous,
+         2,
+         "",
+         "特定できず"},
+        {"the street written in kanji numerals",
+         kExact,
+         kName,
+         "東京都大田区蒲田一丁目二番三号",
+         {elsewhere1, atRowStreet},
+         MatchResult::Match,
+         2,
+         kSecond,
+         "住所で特定"},
+        // Only names the site's comparison accepts are namesakes: one of them is filled as ever.
+        {"one exact name among look-alikes",
+         kExact,
+         kName,
+         "東京都大田区",
+         {{kFirst, "株式会社山田製作所東京", "東京都大田区蒲田１丁目５番８号"}, atRowStreet},
+         MatchResult::Match,
+         1,
+         kSecond,
+         ""},
     });
 }
 
@@ -814,6 +878,20 @@ TEST(CandidateChoice, StreetKeyLeavesTheStreetWithEveryWritingOfItsNumbersAlike)
         {"東京都大田区蒲田1-2-3", "", "", "東京都大田区蒲田1-2-3"},
         {"東京都大田区", "東京都", "大田区", ""},
         {"", "東京都", "大田区", ""},
+        // Kanji numerals before a mark or a dash are the number they stand for.
+        {"東京都千代田区大手町二丁目2番2号", "東京都", "千代田区", "大手町2-2-2"},
+        {"東京都千代田区大手町２丁目２－２", "東京都", "千代田区", "大手町2-2-2"},
+        {"東京都大田区蒲田一丁目二十三番地十五号", "東京都", "大田区", "蒲田1-23-15"},
+        {"東京都大田区蒲田百番地", "東京都", "大田区", "蒲田100"},
+        {"東京都大田区蒲田一〇五番地", "東京都", "大田区", "蒲田105"},
+        {"東京都大田区蒲田三十-四", "東京都", "大田区", "蒲田30-4"},
+        {"東京都大田区蒲田一丁目二番三", "東京都", "大田区", "蒲田1-2-3"},
+        {"東京都大田区蒲田1-2-3 三井ビル", "東京都", "大田区", "蒲田1-2-3三井ビル"},
+        // Numerals of a place name stay: 四谷, 八幡, 三番町, 一番丁.
+        {"東京都新宿区四谷一丁目6番1号", "東京都", "新宿区", "四谷1-6-1"},
+        {"東京都千代田区三番町5番地", "東京都", "千代田区", "三-町5"},
+        {"宮城県仙台市青葉区一番丁二丁目1", "宮城県", "仙台市青葉区", "一-丁2-1"},
+        {"福岡県北九州市八幡東区八幡町3-1", "福岡県", "北九州市八幡東区", "八幡町3-1"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(StreetKey(Cp932Of(c.address), Cp932Of(c.area), Cp932Of(c.city)), Cp932Of(c.key))

@@ -663,19 +663,18 @@ class LookalikeBuilder {
             secondNumber = Corporation(name, here, second.registered);
             return here;
         };
-        constexpr const char* kFirstTaken = "the site's scan takes the first of several";
         std::string a, b;
         Street first, second;
         std::string w = Word();
         Place here = pair("株式会社" + w, a, b, first, second);
         Row("namesake-street", "the list's street names the first", "株式会社" + w,
             Address(here, first.written), a, Filled(kResultMatch, 2, a, "住所で特定"),
-            Filled(kResultAmbiguous, 2, a, "先頭の候補を出力"));
+            Filled(kResultMatch, 2, a, "住所で特定"));
         w = Word();
         here = pair(w + "株式会社", a, b, first, second);
         Row("namesake-street", "the list's street names the second", w + "株式会社",
             Address(here, second.written), b, Filled(kResultMatch, 2, b, "住所で特定"),
-            Deliberately(Filled(kResultAmbiguous, 2, a, "先頭の候補を出力"), kFirstTaken));
+            Filled(kResultMatch, 2, b, "住所で特定"));
         w = Word();
         here = pair("株式会社髙橋" + w, a, b, first, second);
         Row("namesake-street", "tolerant namesakes, the list's street names the second",
@@ -689,19 +688,19 @@ class LookalikeBuilder {
             b = Corporation("株式会社" + w, here, "松ケ丘２丁目５－８");
             Row("namesake-street", "the street written with ヶ", "株式会社" + w,
                 Address(here, "松ヶ丘2丁目5番8号"), b, Filled(kResultMatch, 2, b, "住所で特定"),
-                Deliberately(Filled(kResultAmbiguous, 2, a, "先頭の候補を出力"), kFirstTaken));
+                Filled(kResultMatch, 2, b, "住所で特定"));
         }
         w = Word();
         here = pair("株式会社" + w, a, b, first, second);
         Row("namesake-untold", "the list names only the municipality", "株式会社" + w,
             Address(here), {}, Empty(kResultAmbiguous, 2, "特定できず"),
-            Deliberately(Filled(kResultAmbiguous, 2, a, "先頭の候補を出力"), kFirstTaken));
+            Empty(kResultAmbiguous, 2, "特定できず"));
         w = Word();
         here = pair(w + "株式会社", a, b, first, second);
         const Street elsewhere = NextStreet();
         Row("namesake-untold", "the list's street names neither", w + "株式会社",
             Address(here, elsewhere.written), {}, Empty(kResultAmbiguous, 2, "特定できず"),
-            Deliberately(Filled(kResultAmbiguous, 2, a, "先頭の候補を出力"), kFirstTaken));
+            Empty(kResultAmbiguous, 2, "特定できず"));
         {
             // Two names a reader takes for one, the list's (高) in the register too: the exact
             // comparison alone would fill the one it sees, though two fit.
@@ -958,8 +957,7 @@ class LookalikeBuilder {
             Row("closed", "a closed namesake listed before the open one the street names",
                 "株式会社" + w, Address(here, openStreet.written), open,
                 Filled(kResultMatch, 2, open, "住所で特定"),
-                Deliberately(Filled(kResultAmbiguous, 2, closed, "閉鎖 2022-06-30"),
-                             "the site's scan takes the first of several"));
+                Filled(kResultMatch, 2, open, "住所で特定"));
         }
     }
 
