@@ -167,10 +167,8 @@ bool Score(const char* mode, const std::vector<LookalikeRow>& rows,
         }
     }
     std::printf("  rows rightly filled      %6zu\n", total.rightFill);
-    std::printf(
-        "  rows wrongly filled      %6zu  (%zu of them flagged 候補複数, the first of "
-        "several filled; %zu unflagged)\n",
-        total.wrongFill, total.wrongFillFlagged, total.wrongFill - total.wrongFillFlagged);
+    std::printf("  rows wrongly filled      %6zu  (%zu of them flagged 候補複数; %zu unflagged)\n",
+                total.wrongFill, total.wrongFillFlagged, total.wrongFill - total.wrongFillFlagged);
     std::printf("  rows rightly left empty  %6zu\n", total.rightEmpty);
     std::printf("  rows wrongly left empty  %6zu  (%zu of them by the mode's own rules)\n",
                 total.wrongEmpty, total.wrongEmptyByRule);
