@@ -352,39 +352,31 @@ ReferenceDatabase::Answer ReferenceDatabase::KnownCity(Cp932View areaName, Cp932
 
 ReferenceDatabase::Answer ReferenceDatabase::LongestCityAtStart(Cp932View areaName,
                                                                 Cp932View text) {
-    if (auto ready = Ready(Reads::CitiesAndAreas); !ready.has_value())
-        return std::move(ready).error();
-    const Tables& tables = *tables_;
-    const Tables::AreaFilter area = tables.FilterOf(ToUtf8(areaName));
-    const std::string utf8 = ToUtf8(text);
-    const std::string_view start = utf8;
-    for (std::size_t length = std::min(start.size(), tables.nameLengths.size() - 1); length > 0;
-         --length) {
-        if (!tables.nameLengths[length]) continue;
-        const auto* named = tables.CitiesNamed(start.substr(0, length));
-        if (named == nullptr) continue;
-        for (const std::size_t city : *named) {
-            if (area.Admits(tables.cities[city])) return tables.cities[city].cp932Name;
-        }
-    }
-    return Cp932String();
+    return LongestAtStart(areaName, text, false);
 }
 
 ReferenceDatabase::Answer ReferenceDatabase::LongestShortFormAtStart(Cp932View areaName,
                                                                      Cp932View text) {
+    return LongestAtStart(areaName, text, true);
+}
+
+ReferenceDatabase::Answer ReferenceDatabase::LongestAtStart(Cp932View areaName, Cp932View text,
+                                                            bool shortForms) {
     if (auto ready = Ready(Reads::CitiesAndAreas); !ready.has_value())
         return std::move(ready).error();
     const Tables& tables = *tables_;
     const Tables::AreaFilter area = tables.FilterOf(ToUtf8(areaName));
+    const std::vector<bool>& lengths = shortForms ? tables.shortNameLengths : tables.nameLengths;
     const std::string utf8 = ToUtf8(text);
     const std::string_view start = utf8;
-    for (std::size_t length = std::min(start.size(), tables.shortNameLengths.size() - 1);
-         length > 0; --length) {
-        if (!tables.shortNameLengths[length]) continue;
-        const auto* named = tables.CitiesShortNamed(start.substr(0, length));
+    for (std::size_t length = std::min(start.size(), lengths.size() - 1); length > 0; --length) {
+        if (!lengths[length]) continue;
+        const std::string_view name = start.substr(0, length);
+        const auto* named = shortForms ? tables.CitiesShortNamed(name) : tables.CitiesNamed(name);
         if (named == nullptr) continue;
         for (const std::size_t city : *named) {
-            if (area.Admits(tables.cities[city])) return tables.cities[city].cp932ShortName;
+            const Tables::City& found = tables.cities[city];
+            if (area.Admits(found)) return shortForms ? found.cp932ShortName : found.cp932Name;
         }
     }
     return Cp932String();

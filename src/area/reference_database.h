@@ -76,6 +76,8 @@ class ReferenceDatabase {
 
     /** Reads what is not read yet; the failure of the first table `reads` names that failed. */
     Result<void> Ready(Reads reads);
+    /** The longest name, or short form, of a municipality of `areaName` that `text` begins with. */
+    Answer LongestAtStart(Cp932View areaName, Cp932View text, bool shortForms);
 
     std::filesystem::path path_;
     std::unique_ptr<Tables> tables_;
