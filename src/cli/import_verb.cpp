@@ -59,6 +59,12 @@ class ImportBar {
             case reg::ImportProgress::Stage::Indexing:
                 status = messages::kImportIndexing;
                 break;
+            case reg::ImportProgress::Stage::Compacting:
+                status = messages::kImportCompacting;
+                break;
+            case reg::ImportProgress::Stage::Checking:
+                status = messages::kRegisterChecking;
+                break;
             case reg::ImportProgress::Stage::Reading:
                 status = messages::ImportProgressText(progress.records, progress.bytesRead,
                                                       progress.totalBytes);
@@ -116,8 +122,10 @@ VerbTexts ImportVerb::Texts() const {
             "new register; diff files (\"diff_...\") after them, or alone, update it.\n"
             "Keep the agency's file names: they tell the two kinds apart. The old\n"
             "register stays in place until the new one is complete. A full file with\n"
-            "no record is refused, and full files that would leave under half the\n"
-            "register's rows replace it only with --force.",
+            "no record, or one listing a corporation twice, is refused, and full files\n"
+            "that would leave under half the register's rows replace it only with\n"
+            "--force. Each new register passes SQLite's quick check before it replaces\n"
+            "the old one.",
     };
 }
 

@@ -160,6 +160,12 @@ void SourceStrip::ShowImportProgress(const reg::ImportProgress& step) {
         case reg::ImportProgress::Stage::Indexing:
             status_->setText(messages::kImportIndexing);
             break;
+        case reg::ImportProgress::Stage::Compacting:
+            status_->setText(messages::kImportCompacting);
+            break;
+        case reg::ImportProgress::Stage::Checking:
+            status_->setText(messages::kRegisterChecking);
+            break;
         case reg::ImportProgress::Stage::Reading:
             status_->setText(QString::fromStdString(
                 messages::ImportProgressText(step.records, step.bytesRead, step.totalBytes)));

@@ -108,6 +108,16 @@ std::string FailureText(const Failure& failure) {
                    "\n" +
                    file;
         }
+        case FailureCode::DownloadFileRepeatsCorporation: {
+            // The detail: "<corporate number> <line of its first record>", then the file.
+            const auto [values, file] = FirstLineAndRest(failure.detail);
+            const std::size_t space = values.find(' ');
+            return "全件データに同じ法人（法人番号 " + values.substr(0, space) +
+                   "）の最新の情報が2回あります（" + values.substr(space + 1) + "行目と" + line +
+                   "）。全件データには各法人が1回だけ載るため、取り込みませんでした。"
+                   "法人番号データベースは変更していません。\n" +
+                   file;
+        }
         case FailureCode::DownloadFileWithoutRecords:
             return "全件データに取り込める法人の行がありません"
                    "（法人番号の検査用数字が合わない行は取り込みません）。"
@@ -135,6 +145,15 @@ std::string FailureText(const Failure& failure) {
             return "取り込むと法人番号データベースの件数が半分未満に減るため、取り込みませんでした"
                    "。"
                    "法人番号データベースは変更していません。\n" +
+                   failure.detail;
+        case FailureCode::RegisterDamaged:
+            return "法人番号データベースが壊れています。全件データから取り込み直してください。\n" +
+                   failure.detail;
+        case FailureCode::NewRegisterDamaged:
+            return "取り込んだ法人番号データベースの検査で異常が見つかったため、置き換えませんでし"
+                   "た"
+                   "。法人番号データベースは変更していません。"
+                   "ディスクを確認してから取り込み直してください。\n" +
                    failure.detail;
     }
     return {};

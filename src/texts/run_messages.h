@@ -59,6 +59,10 @@ inline constexpr const char* kImportStopped =
     "取り込みを中断しました。法人番号データベースは元のままです。";
 inline constexpr const char* kImportCopying = "法人番号データベースを複製中...";
 inline constexpr const char* kImportIndexing = "索引を作成中...";
+inline constexpr const char* kImportCompacting = "法人番号データベースを圧縮中...";
+
+// The register's check before a new one replaces the old.
+inline constexpr const char* kRegisterChecking = "法人番号データベースを検査中...";
 
 /** The text a failure shows its user: one table for every failure of the core. */
 std::string FailureText(const Failure& failure);

@@ -160,6 +160,13 @@ TEST_F(CliImportTest, RefusalsExitWithTwoAndChangeNothing) {
          "Try 'velmora-cli --help' for more information.\n"},
         {"status with files", {"--status", listFile.string()}, "velmora-cli: import --status..."},
         {"status with force", {"--status", "--force"}, "velmora-cli: import --status takes no..."},
+        {"a full file listing a corporation twice",
+         {Write("11_saitama_all_20261201.csv",
+                {Corporation(7, "七"), Corporation(8, "八"), Corporation(7, "七")})},
+         "全件データに同じ法人（法人番号 " + Corporation(7, "七").corporateNumber +
+             "）の最新の情報が2回あります（1行目と3行目）。全件データには各法人が1回だけ載るため、"
+             "取り込みませんでした。法人番号データベースは変更していません。\n" +
+             (dir_ / "11_saitama_all_20261201.csv").string() + "\n"},
         {"an empty full file", {empty.string()}, withoutRecords + empty.string() + "\n"},
         {"an empty full file in a zip",
          {emptyInZip.string()},

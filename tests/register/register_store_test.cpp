@@ -414,9 +414,9 @@ TEST_F(RegisterImportTest, RegisterRefusesWhatIsNotACurrentRegister) {
     } cases[] = {
         {dir_ / "missing.db", FailureCode::RegisterMissing},
         {otherLayout, FailureCode::RegisterOtherLayout},
-        {garbage, FailureCode::RegisterUnreadable},
+        {garbage, FailureCode::RegisterDamaged},  // SQLite: not a database
         {empty, FailureCode::RegisterUnreadable},
-        {header, FailureCode::RegisterUnreadable},
+        {header, FailureCode::RegisterDamaged},
         {reference, FailureCode::RegisterUnreadable},  // SQLite, but not a register
         {dir_.Path(), FailureCode::RegisterUnreadable},
     };
@@ -477,6 +477,34 @@ TEST_F(RegisterImportTest, LookupsSearchAnIndex) {
         }
     }
     sqlite3_close(connection);
+}
+
+// The repeats of a full file are looked for in the number index alone, in its order: no sort, and
+// no number held in memory.
+TEST_F(RegisterImportTest, RepeatsAreReadFromTheNumberIndexWithoutASort) {
+    ImportOrFail({Write("13_tokyo_all_20261130.csv", {Corporation(1, "一")})});
+    sqlite3* connection = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(PathText(paths_.registerFile).c_str(), &connection,
+                              SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* plan = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(
+            connection,
+            (std::string("EXPLAIN QUERY PLAN ") + register_statements::kRepeatedNumbers).c_str(),
+            -1, &plan, nullptr),
+        SQLITE_OK);
+    std::string steps;
+    while (sqlite3_step(plan) == SQLITE_ROW) {
+        steps += reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+        steps += "\n";
+    }
+    sqlite3_finalize(plan);
+    sqlite3_close(connection);
+    EXPECT_NE(steps.find("SCAN corporations USING COVERING INDEX corporations_number"),
+              std::string::npos)
+        << steps;
+    EXPECT_EQ(steps.find("TEMP B-TREE"), std::string::npos) << steps;
 }
 
 }  // namespace
