@@ -216,6 +216,11 @@ std::string ShrinkText(std::uint64_t registerRows, std::uint64_t newRows) {
            std::to_string(newRows) + "件に減ります（半分未満）。";
 }
 
+std::string RegisterSoundText(const std::string& dataDate, std::uint64_t rows) {
+    return "法人番号データベースを検査しました。異常はありません（" + std::to_string(rows) +
+           "件、データの日付 " + dataDate + "）。";
+}
+
 std::string RegisterStatusText(const std::string& dataDate, std::uint64_t rows,
                                const std::vector<std::string>& files,
                                const std::string& importedAt) {

@@ -159,6 +159,9 @@ TEST(RunMessages, ImportTexts) {
                                            "2026-12-02T01:02:03Z"),
               "データの日付: 2026-12-01\n件数: 3\n取り込み日時: 2026-12-02T01:02:03Z\nファイル:\n"
               "  00_zenkoku_all_20261130.zip\n  diff_20261201.zip\n");
+    EXPECT_EQ(messages::RegisterSoundText("2026-11-30", 5000000),
+              "法人番号データベースを検査しました。異常はありません（5000000件、データの日付 "
+              "2026-11-30）。");
 }
 
 }  // namespace
