@@ -61,7 +61,7 @@ inline constexpr const char* kImportCopying = "法人番号データベースを
 inline constexpr const char* kImportIndexing = "索引を作成中...";
 inline constexpr const char* kImportCompacting = "法人番号データベースを圧縮中...";
 
-// The register's check (after an import, velmora-cli import --verify).
+// The register's check (after an import, velmora-cli import --verify, the window's データ検査).
 inline constexpr const char* kRegisterChecking = "法人番号データベースを検査中...";
 inline constexpr const char* kRegisterCheckStopped = "法人番号データベースの検査を中断しました。";
 
