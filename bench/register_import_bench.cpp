@@ -1,5 +1,7 @@
 // Import speed and memory of the local register over a generated national-size full file, the
-// register's size, a day's diff applied alone, and the speed of the two lookups. The rows come from
+// register's size, a day's diff applied alone, the time of SQLite's quick check of the register
+// (which every import runs before its register replaces the old one, and import --verify runs on
+// demand) and how soon a stop ends it, and the speed of the two lookups. The rows come from
 // a fixed seed, so every run imports the same file.
 //
 //   velmora_register_import_bench [--rows N] [--csv] [--keep DIR]
@@ -20,6 +22,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -143,11 +146,15 @@ int Run(std::uint64_t rows, bool zipped, const std::filesystem::path& filesDir,
     const double memoryBefore = PeakMegabytes();
     auto start = Clock::now();
     double readSeconds = 0;
+    double checkStart = 0;
     reg::ImportOutcome outcome = reg::ImportDownloadFiles(
         paths, {full},
         [&](const reg::ImportProgress& progress) {
             if (readSeconds == 0 && progress.stage == reg::ImportProgress::Stage::Indexing) {
                 readSeconds = SecondsSince(start);
+            }
+            if (checkStart == 0 && progress.stage == reg::ImportProgress::Stage::Checking) {
+                checkStart = SecondsSince(start);
             }
         },
         stop);
@@ -156,8 +163,9 @@ int Run(std::uint64_t rows, bool zipped, const std::filesystem::path& filesDir,
     std::printf("  full import   %9.1f s  %9.0f rows/s  peak memory %.0f MB (%.0f MB before)\n",
                 seconds, static_cast<double>(outcome.registerRows) / seconds, PeakMegabytes(),
                 memoryBefore);
-    std::printf("                %9.1f s reading, %.1f s indexing and writing out\n", readSeconds,
-                seconds - readSeconds);
+    std::printf(
+        "                %9.1f s reading, %.1f s indexing and writing out, %.1f s checking\n",
+        readSeconds, checkStart - readSeconds, seconds - checkStart);
     std::printf("  register      %9.0f MB (%.0f bytes a row)\n",
                 static_cast<double>(std::filesystem::file_size(paths.registerFile)) / 1e6,
                 static_cast<double>(std::filesystem::file_size(paths.registerFile)) /
@@ -177,6 +185,31 @@ int Run(std::uint64_t rows, bool zipped, const std::filesystem::path& filesDir,
     if (!Imported(outcome)) return 1;
     std::printf("  diff alone    %9.1f s  for %llu records (%.1f s copying the register)\n",
                 seconds, static_cast<unsigned long long>(outcome.records), copySeconds);
+
+    start = Clock::now();
+    const auto checked = reg::CheckRegisterFile(paths.registerFile, stop);
+    const double checkSeconds = SecondsSince(start);
+    if (!checked) {
+        std::fprintf(stderr, "the check failed: %s\n", checked.error().detail.c_str());
+        return 1;
+    }
+    std::printf(
+        "  quick check   %9.1f s  (%.0f MB/s)\n", checkSeconds,
+        static_cast<double>(std::filesystem::file_size(paths.registerFile)) / 1e6 / checkSeconds);
+    // How soon a stop ends the check (the window's close, Ctrl-C), asked at a few points of it.
+    for (const double share : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+        std::stop_source stopping;
+        const auto asked = std::chrono::duration<double>(checkSeconds * share);
+        std::jthread stopper([&stopping, asked] {
+            std::this_thread::sleep_for(asked);
+            stopping.request_stop();
+        });
+        start = Clock::now();
+        const auto ended = reg::CheckRegisterFile(paths.registerFile, stopping.get_token());
+        const double after = SecondsSince(start) - asked.count();
+        std::printf("  stop at %2.0f%%   ended %.3f s after it (%s)\n", share * 100, after,
+                    ended && *ended == reg::RegisterCheck::Stopped ? "stopped" : "completed");
+    }
 
     auto opened = reg::Register::Open(paths.registerFile);
     if (!opened) {

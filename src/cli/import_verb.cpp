@@ -32,10 +32,22 @@ std::string ReadForce(ImportOptions& options, std::string_view, const std::strin
     return {};
 }
 
+std::string ReadVerify(ImportOptions& options, std::string_view, const std::string&) {
+    options.verify = true;
+    return {};
+}
+
 std::string CheckFiles(const ImportOptions& options) {
-    if (options.status && !options.files.empty()) return "import --status takes no files";
-    if (options.status && options.force) return "import --status takes no --force";
-    if (!options.status && options.files.empty()) return "import needs the download files to read";
+    if (options.status && options.verify) return "import takes --status or --verify, not both";
+    for (const auto& [given, word] :
+         {std::pair{options.status, "--status"}, std::pair{options.verify, "--verify"}}) {
+        if (!given) continue;
+        if (!options.files.empty()) return std::string("import ") + word + " takes no files";
+        if (options.force) return std::string("import ") + word + " takes no --force";
+    }
+    if (!options.status && !options.verify && options.files.empty()) {
+        return "import needs the download files to read";
+    }
     return {};
 }
 
@@ -58,6 +70,12 @@ class ImportBar {
                 break;
             case reg::ImportProgress::Stage::Indexing:
                 status = messages::kImportIndexing;
+                break;
+            case reg::ImportProgress::Stage::Compacting:
+                status = messages::kImportCompacting;
+                break;
+            case reg::ImportProgress::Stage::Checking:
+                status = messages::kRegisterChecking;
                 break;
             case reg::ImportProgress::Stage::Reading:
                 status = messages::ImportProgressText(progress.records, progress.bytesRead,
@@ -96,6 +114,10 @@ const OptionTable<ImportOptions>& ImportVerb::Table() const {
                  "",
                  "lets full files replace a register even when they hold under half its rows",
                  ReadForce},
+                {{"--verify"},
+                 "",
+                 "checks the register for damage (SQLite's quick check); exit 3 when damaged",
+                 ReadVerify},
                 Shared<ImportOptions>(DataDirOption()),
                 Shared<ImportOptions>(HelpOption()),
             },
@@ -108,7 +130,7 @@ const OptionTable<ImportOptions>& ImportVerb::Table() const {
 
 VerbTexts ImportVerb::Texts() const {
     return {
-        .forms = {"[--data-dir DIR] [--force] FILE...", "--status [--data-dir DIR]"},
+        .forms = {"[--data-dir DIR] [--force] FILE...", "--status | --verify [--data-dir DIR]"},
         .heading = "Import (the local register that --source register reads):",
         .summary =
             "reads the agency's download files (zip or csv, UTF-8 or Shift-JIS) into\n"
@@ -116,8 +138,10 @@ VerbTexts ImportVerb::Texts() const {
             "new register; diff files (\"diff_...\") after them, or alone, update it.\n"
             "Keep the agency's file names: they tell the two kinds apart. The old\n"
             "register stays in place until the new one is complete. A full file with\n"
-            "no record is refused, and full files that would leave under half the\n"
-            "register's rows replace it only with --force.",
+            "no record, or one listing a corporation twice, is refused, and full files\n"
+            "that would leave under half the register's rows replace it only with\n"
+            "--force. Each new register passes SQLite's quick check before it replaces\n"
+            "the old one; --verify runs the same check on the register in place.",
     };
 }
 
@@ -141,6 +165,32 @@ int ImportVerb::Execute(std::vector<std::string> arguments, const VerbContext& c
                        .c_str(),
                    stdout);
         return kExitCompleted;
+    }
+
+    if (options.verify) {
+        if (IsTerminal(stderr)) {
+            std::fprintf(stderr, "%s", messages::kRegisterChecking);
+            std::fflush(stderr);
+        }
+        const RegisterCheckOutcome checked = CheckRegister(folder, context.interrupted);
+        if (IsTerminal(stderr)) std::fputs("\r\x1b[K", stderr);
+        switch (checked.end) {
+            case RegisterCheckOutcome::End::Sound:
+                PrintMessage(
+                    messages::RegisterSoundText(checked.status.dataDate, checked.status.rows));
+                return kExitCompleted;
+            case RegisterCheckOutcome::End::Stopped:
+                PrintMessage(messages::kRegisterCheckStopped);
+                return kExitInterrupted;
+            case RegisterCheckOutcome::End::Damaged:
+                PrintMessage(messages::FailureText(*checked.failure));
+                return kExitDamaged;
+            case RegisterCheckOutcome::End::Failed:
+                break;
+        }
+        PrintMessage(messages::FailureText(*checked.failure));
+        return checked.failure->code == FailureCode::RegisterUnreadable ? kExitFailed
+                                                                        : kExitRefused;
     }
 
     ImportBar bar(stderr, IsTerminal(stderr));

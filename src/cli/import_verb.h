@@ -14,11 +14,14 @@ struct ImportOptions : CommonOptions {
     bool status = false;
     /** --force: full files replace the register even with under half its rows. */
     bool force = false;
+    /** --verify: check the register for damage instead of importing. */
+    bool verify = false;
 };
 
 /**
- * velmora-cli import: imports download files into the data folder's register, or with --status
- * prints what the register holds. Ctrl-C stops the import and leaves the register as it was.
+ * velmora-cli import: imports download files into the data folder's register, with --status
+ * prints what the register holds, with --verify checks it for damage. Ctrl-C stops the import and
+ * leaves the register as it was.
  */
 class ImportVerb final : public VerbWithOptions<ImportOptions> {
   public:

@@ -17,6 +17,7 @@ enum ExitStatus : int {
     kExitCompleted = 0,
     kExitFailed = 1,
     kExitRefused = 2,
+    kExitDamaged = 3,  // import --verify found the register damaged
     kExitInterrupted = 130,
 };
 

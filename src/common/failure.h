@@ -48,12 +48,15 @@ enum class FailureCode {
     DownloadFullAfterDiff,
     DownloadFileWithoutRecords,
     DownloadDiffOlder,
+    DownloadFileRepeatsCorporation,
     RegisterImportBusy,
     RegisterMissing,
     RegisterUnreadable,
     RegisterOtherLayout,
     RegisterWriteFailed,
     RegisterWouldShrink,
+    RegisterDamaged,
+    NewRegisterDamaged,
 };
 
 /** A failure of any layer of the core, passed up as a value. */

@@ -88,6 +88,10 @@ class Connection {
     }
 
     sqlite3* get() const { return connection_; }
+    /** The primary result code of the last call that failed. */
+    int ErrorCode() const {
+        return connection_ != nullptr ? sqlite3_errcode(connection_) & 0xff : SQLITE_NOMEM;
+    }
     std::string ErrorText() const {
         return connection_ != nullptr ? sqlite3_errmsg(connection_) : "out of memory";
     }

@@ -185,7 +185,9 @@ void MainWindow::BuildComponents() {
     window->addLayout(strip);
     source_ = new SourceStrip(this, strip, session_.Folder(), environment_.dialogs);
     connect(source_->ImportButton(), &QPushButton::clicked, this, &MainWindow::ImportDownloadFiles);
-    connect(source_, &SourceStrip::importEnded, this, &MainWindow::OnImportEnded);
+    connect(source_->CheckButton(), &QPushButton::clicked, this, &MainWindow::CheckRegister);
+    connect(source_, &SourceStrip::importEnded, this, &MainWindow::OnStripWorkEnded);
+    connect(source_, &SourceStrip::checkEnded, this, &MainWindow::OnStripWorkEnded);
 
     std::vector<QWidget*> tabOrder = options_->TopTabOrder();
     tabOrder.insert(tabOrder.end(),
@@ -193,6 +195,7 @@ void MainWindow::BuildComponents() {
     for (QWidget* widget : options_->BottomTabOrder()) tabOrder.push_back(widget);
     tabOrder.insert(tabOrder.end(), {startButton, cancelButton, progressBar});
     tabOrder.push_back(source_->ImportButton());
+    tabOrder.push_back(source_->CheckButton());
     for (std::size_t i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
 
@@ -263,12 +266,19 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (source_->Importing() && !closingForGood_) {
         // The import stops at once and leaves the old register; the window closes after it.
         event->ignore();
-        if (!closeAfterImport_ &&
+        if (!closeAfterStripWork_ &&
             environment_.dialogs->AskYesNo(this, messages::kImportCloseQuestion,
                                            messages::kCloseCaption, true)) {
-            closeAfterImport_ = true;
+            closeAfterStripWork_ = true;
             source_->StopImport(true);
         }
+        return;
+    }
+    if (source_->Checking() && !closingForGood_) {
+        // A check changes nothing: it stops without a question, and the window closes after it.
+        event->ignore();
+        closeAfterStripWork_ = true;
+        source_->StopCheck(true);
         return;
     }
     if (closingForGood_ || run_->State() == RunState::Idle) {
@@ -439,6 +449,10 @@ void MainWindow::CancelRun() {
         }
         return;
     }
+    if (source_->Checking()) {
+        source_->StopCheck(false);
+        return;
+    }
     if (run_->State() != RunState::Running) return;  // a stop is on its way already
     if (environment_.dialogs->AskYesNo(this, messages::kCancelQuestion, messages::kCancelCaption,
                                        true)) {
@@ -494,16 +508,23 @@ void MainWindow::ImportDownloadFiles() {
     const QStringList chosen = environment_.dialogs->OpenFileNames(
         this, messages::kPickDownloadFiles, messages::kDownloadFilter);
     if (chosen.isEmpty()) return;
-    stateBeforeImport_ = state_;
+    stateBeforeStripWork_ = state_;
     SetControlState(ControlState::Running);
     setAcceptDrops(false);
     source_->StartImport(chosen);
 }
 
-void MainWindow::OnImportEnded() {
+void MainWindow::CheckRegister() {
+    stateBeforeStripWork_ = state_;
+    SetControlState(ControlState::Running);
+    setAcceptDrops(false);
+    source_->StartCheck();
+}
+
+void MainWindow::OnStripWorkEnded() {
     setAcceptDrops(true);
-    SetControlState(stateBeforeImport_);
-    if (closeAfterImport_) return CloseForGood(true);
+    SetControlState(stateBeforeStripWork_);
+    if (closeAfterStripWork_) return CloseForGood(true);
     if (state_ == ControlState::Ready) OnHeaderOptionClicked();
 }
 

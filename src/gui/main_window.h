@@ -83,8 +83,10 @@ class MainWindow final : public QWidget {
     void DropFile(const QString& path);
     /** データ取込: imports the chosen download files into the register, off this thread. */
     void ImportDownloadFiles();
-    /** The import's end, whichever way it came; the strip has shown it. */
-    void OnImportEnded();
+    /** データ検査: checks the register for damage, off this thread. */
+    void CheckRegister();
+    /** The end of the strip's import or check, whichever way it came; the strip shows it. */
+    void OnStripWorkEnded();
     void BuildComponents();
     /** "..." as narrow as its dots allow in the window's font, not a push button's usual width. */
     void FitChooseListButton();
@@ -109,8 +111,8 @@ class MainWindow final : public QWidget {
     WindowEnvironment environment_;
     ProgramSession session_;
     RunController* run_ = nullptr;
-    ControlState stateBeforeImport_ = ControlState::NoList;
-    bool closeAfterImport_ = false;
+    ControlState stateBeforeStripWork_ = ControlState::NoList;
+    bool closeAfterStripWork_ = false;
     std::filesystem::path listPath_;  // the list the preview shows
     std::filesystem::path outputPath_;
     ColumnAssociation association_;

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "engine/register_service.h"
+#include "gui/background_task.h"
 #include "gui/import_controller.h"
 #include "gui/taskbar_progress.h"
 #include "gui/user_dialogs.h"
@@ -38,6 +39,8 @@ SourceStrip::SourceStrip(QWidget* window, QBoxLayout* place, DataFolder folder,
     });
     connect(import_, &ImportController::progress, this, &SourceStrip::ShowImportProgress);
     connect(import_, &ImportController::finished, this, &SourceStrip::OnImportFinished);
+    check_ = new BackgroundTask(this);
+    connect(check_, &BackgroundTask::finished, this, &SourceStrip::OnCheckFinished);
     sourceLabel = MakeLabel(window, "sourceLabel", messages::kSourceLabel);
     sourceBox = new QComboBox(window);
     sourceBox->setObjectName("sourceBox");
@@ -56,6 +59,9 @@ SourceStrip::SourceStrip(QWidget* window, QBoxLayout* place, DataFolder folder,
     matchBox->addItem(messages::kTolerantMatch, static_cast<int>(MatchMode::Tolerant));
     reportCheck = new QCheckBox(messages::kMatchReportOption, window);
     reportCheck->setObjectName("reportCheck");
+    checkButton = new QPushButton(messages::kCheckButton, window);
+    checkButton->setObjectName("checkButton");
+    checkButton->setMinimumWidth(110);
 
     // The labels share a column, so that both boxes start at one edge.
     auto* grid = new QGridLayout;
@@ -73,6 +79,7 @@ SourceStrip::SourceStrip(QWidget* window, QBoxLayout* place, DataFolder folder,
     matchRow->addSpacing(20);
     matchRow->addWidget(reportCheck);
     matchRow->addStretch(1);
+    matchRow->addWidget(checkButton);
     grid->addWidget(sourceLabel, 0, 0);
     grid->addLayout(sourceRow, 0, 1);
     grid->addWidget(matchLabel, 1, 0);
@@ -118,7 +125,8 @@ void SourceStrip::Fill(RunRequest& request) const {
 void SourceStrip::SetReady(bool ready) {
     for (QWidget* widget : {static_cast<QWidget*>(sourceLabel), static_cast<QWidget*>(sourceBox),
                             static_cast<QWidget*>(importButton), static_cast<QWidget*>(matchLabel),
-                            static_cast<QWidget*>(matchBox), static_cast<QWidget*>(reportCheck)}) {
+                            static_cast<QWidget*>(matchBox), static_cast<QWidget*>(reportCheck),
+                            static_cast<QWidget*>(checkButton)}) {
         widget->setEnabled(ready);
     }
 }
@@ -160,9 +168,59 @@ void SourceStrip::ShowImportProgress(const reg::ImportProgress& step) {
         case reg::ImportProgress::Stage::Indexing:
             status_->setText(messages::kImportIndexing);
             break;
+        case reg::ImportProgress::Stage::Compacting:
+            status_->setText(messages::kImportCompacting);
+            break;
+        case reg::ImportProgress::Stage::Checking:
+            status_->setText(messages::kRegisterChecking);
+            break;
         case reg::ImportProgress::Stage::Reading:
             status_->setText(QString::fromStdString(
                 messages::ImportProgressText(step.records, step.bytesRead, step.totalBytes)));
+            break;
+    }
+}
+
+void SourceStrip::StartCheck() {
+    if (check_->Running()) return;
+    quietCheck_ = false;
+    status_->setText(messages::kRegisterChecking);
+    bar_->setRange(0, 0);  // busy: SQLite's check tells nothing of how far it has come
+    check_->Start([this, folder = folder_](std::stop_token stop) {
+        RegisterCheckOutcome outcome = CheckRegister(folder, std::move(stop));
+        check_->Post([this, outcome = std::move(outcome)] { checkOutcome_ = outcome; });
+    });
+}
+
+bool SourceStrip::Checking() const { return check_->Running(); }
+
+void SourceStrip::StopCheck(bool quietly) {
+    quietCheck_ = quietCheck_ || quietly;
+    check_->RequestStop();
+}
+
+void SourceStrip::OnCheckFinished() {
+    bar_->setRange(0, kImportSteps);
+    bar_->setValue(0);
+    emit checkEnded();
+    if (quietCheck_) return;
+    auto* window = static_cast<QWidget*>(parent());
+    const RegisterCheckOutcome& outcome = checkOutcome_;
+    switch (outcome.end) {
+        case RegisterCheckOutcome::End::Sound:
+            dialogs_->ShowMessage(window,
+                                  QString::fromStdString(messages::RegisterSoundText(
+                                      outcome.status.dataDate, outcome.status.rows)),
+                                  messages::kCheckCaption);
+            break;
+        case RegisterCheckOutcome::End::Damaged:
+        case RegisterCheckOutcome::End::Failed:
+            dialogs_->ShowMessage(window,
+                                  QString::fromStdString(messages::FailureText(*outcome.failure)),
+                                  messages::kErrorCaption);
+            break;
+        case RegisterCheckOutcome::End::Stopped:
+            status_->setText(messages::kRegisterCheckStopped);
             break;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "engine/data_folder.h"
 #include "engine/program_settings.h"
+#include "engine/register_service.h"
 #include "engine/run_start.h"
 
 class QBoxLayout;
@@ -22,6 +23,7 @@ struct ImportProgress;
 
 namespace velmora::gui {
 
+class BackgroundTask;
 class ImportController;
 class TaskbarProgress;
 class UserDialogs;
@@ -30,7 +32,8 @@ class UserDialogs;
  * The strip under the window's controls: where runs look rows up (the site, or the register of
  * the agency's download data with its date) and the import of download data, which runs off the
  * window's thread and shows its progress in the window's status line and progress bars; below,
- * how names are compared and whether the run writes its match report beside the output.
+ * how names are compared, whether the run writes its match report beside the output, and the
+ * check of the register for damage (off the window's thread too).
  */
 class SourceStrip final : public QObject {
     Q_OBJECT
@@ -46,6 +49,12 @@ class SourceStrip final : public QObject {
     /** Stops the import: the old register stays. With `quietly`, its end shows no message. */
     void StopImport(bool quietly);
 
+    /** Checks the register for damage; `checkEnded` follows, then a message says what it found. */
+    void StartCheck();
+    bool Checking() const;
+    /** Stops the check; with `quietly`, its end shows nothing. */
+    void StopCheck(bool quietly);
+
     /** Reads the register's state again: the register entry is usable only when there is one. */
     void Refresh();
     void Load(const ProgramSettings& settings);
@@ -55,18 +64,24 @@ class SourceStrip final : public QObject {
     /** Selects the register, once there is one. */
     void ChooseRegister();
     QPushButton* ImportButton() const { return importButton; }
+    QPushButton* CheckButton() const { return checkButton; }
 
   signals:
     void importEnded();
+    void checkEnded();
 
   private:
     void ShowImportProgress(const reg::ImportProgress& step);
     void OnImportFinished(const reg::ImportOutcome& outcome);
+    void OnCheckFinished();
 
     DataFolder folder_;
     UserDialogs* dialogs_;
     ImportController* import_ = nullptr;
     bool quiet_ = false;
+    BackgroundTask* check_ = nullptr;
+    RegisterCheckOutcome checkOutcome_;  // the last check's, handed over when its thread has ended
+    bool quietCheck_ = false;
     QLabel* status_ = nullptr;
     QProgressBar* bar_ = nullptr;
     TaskbarProgress* taskbar_ = nullptr;
@@ -76,6 +91,7 @@ class SourceStrip final : public QObject {
     QLabel* matchLabel = nullptr;
     QComboBox* matchBox = nullptr;
     QCheckBox* reportCheck = nullptr;
+    QPushButton* checkButton = nullptr;
 };
 
 }  // namespace velmora::gui

@@ -1,5 +1,6 @@
 #include "register/register_import.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -155,6 +156,19 @@ std::string DiffDateOfName(const std::filesystem::path& path) {
     return digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2);
 }
 
+// The digits of a record's corporate number (checked by the reader) as the register stores them.
+std::int64_t NumberValue(const std::string& digits) {
+    std::int64_t number = 0;
+    for (const char c : digits) number = number * 10 + (c - '0');
+    return number;
+}
+
+// A full file's record that TakeRecord makes a row of: a corporation's current record. A full file
+// lists no removed corporation and no past record; one that did would not make a row of it.
+bool RowOfFullFile(const DownloadRecord& record) {
+    return record.process != "99" && record.latest != "0";
+}
+
 /** A record as the reading thread hands it over: with its name key made there. */
 struct ReadRecord {
     DownloadRecord record;
@@ -292,11 +306,27 @@ class Import {
     Result<void> ReadFile(std::size_t index);
     Result<void> TakeRecord(const ReadRecord& read, DownloadKind kind);
     Result<void> BuildIndexes();
+    Result<void> RefuseRepeatsWithinAFile();
+    Failure RepeatFailure(std::size_t fileIndex, std::int64_t number);
+    std::size_t FileOfPosition(std::int64_t position) const;
     Result<void> WriteMeta();
+    Result<void> CompactIfMostlyFree(std::optional<TemporaryRegister>& compacted);
+    Result<void> CheckNewRegister(const std::filesystem::path& path);
     Result<void> Build(TemporaryRegister& temporary);
 
+    // SQLite's codes of a damaged file; anything else is a write failure (disk full, no
+    // permission).
     Failure DatabaseFailure() const {
+        const Failure read = RegisterReadFailure(paths_.registerFile, connection_.ErrorCode(),
+                                                 connection_.ErrorText());
+        if (read.code == FailureCode::RegisterDamaged) return Damaged(connection_.ErrorText());
         return WriteFailure(paths_.registerFile, connection_.ErrorText());
+    }
+    // Damage in the register diffs are applied to (a copy of the old one), or in a new one as it
+    // was written.
+    Failure Damaged(const std::string& why) const {
+        return {full_ ? FailureCode::NewRegisterDamaged : FailureCode::RegisterDamaged,
+                PathText(paths_.registerFile) + "\n" + why};
     }
     bool Stopped() const { return stop_.stop_requested(); }
     void Report(ImportProgress::Stage stage);
@@ -332,6 +362,8 @@ class Import {
     ImportOutcome outcome_;
     bool stopped_ = false;
     std::int64_t nextPosition_ = 1;
+    // Each full file read: its index in plan_ and the position of its first row.
+    std::vector<std::pair<std::size_t, std::int64_t>> fullFileStarts_;
     std::size_t fileIndex_ = 0;
     std::uint64_t bytesBefore_ = 0;  // CSV bytes of the files read before this one
     std::uint64_t totalBytes_ = 0;
@@ -428,8 +460,7 @@ Result<void> Import::PrepareStatements() {
 
 Result<void> Import::TakeRecord(const ReadRecord& read, DownloadKind kind) {
     const DownloadRecord& record = read.record;
-    std::int64_t number = 0;
-    for (const char c : record.corporateNumber) number = number * 10 + (c - '0');
+    const std::int64_t number = NumberValue(record.corporateNumber);
     if (record.updateDate > outcome_.dataDate) outcome_.dataDate = record.updateDate;
     if (record.updateDate > fileNewest_) fileNewest_ = record.updateDate;
 
@@ -460,7 +491,7 @@ Result<void> Import::TakeRecord(const ReadRecord& read, DownloadKind kind) {
         ++outcome_.records;
         return Done();
     }
-    if (kind == DownloadKind::Diff && record.latest == "0") {
+    if (record.latest == "0") {
         // A correction of the corporation's past: its current record stays as it is.
         ++outcome_.historyRecords;
         return Done();
@@ -518,6 +549,7 @@ Result<void> Import::ReadFile(std::size_t index) {
     fileIndex_ = index;
     fileBytesRead_ = 0;
     fileNewest_.clear();
+    if (file.kind == DownloadKind::Full) fullFileStarts_.emplace_back(index, nextPosition_);
     const std::uint64_t recordsBefore = outcome_.records;
     // A diff older than the register would roll it back: refused, by its name's date before
     // reading, else by its newest record after.
@@ -576,6 +608,7 @@ Result<void> Import::BuildIndexes() {
         repeated = query.Int(0) != 0;
     }
     if (repeated) {
+        if (auto once = RefuseRepeatsWithinAFile(); !once.has_value()) return once;
         // The full files list a corporation twice (a national file with a prefecture's, say).
         if (auto done = Execute(statements::kMergeRepeatedNumbers); !done.has_value()) return done;
         Statement count(connection_.get(), "SELECT count(*) FROM corporations");
@@ -585,6 +618,60 @@ Result<void> Import::BuildIndexes() {
     Report(ImportProgress::Stage::Indexing);
     if (auto done = Execute(statements::kCreateNameIndex); !done.has_value()) return done;
     return Execute(statements::kCreateTolerantIndex);
+}
+
+// A file that lists a corporation's current record twice is not the agency's: the earliest repeat
+// in any one file is named. Read from the number index, without holding the numbers.
+Result<void> Import::RefuseRepeatsWithinAFile() {
+    std::int64_t number = 0;
+    std::int64_t repeat = 0;  // the earliest repeat's position; 0 for none
+    {
+        Statement repeats(connection_.get(), statements::kRepeatedNumbers);
+        if (!repeats) return DatabaseFailure();
+        for (int step = repeats.Step(); step != SQLITE_DONE; step = repeats.Step()) {
+            if (step != SQLITE_ROW) return StepFailure();
+            const std::int64_t position = repeats.Int(2);
+            if ((repeat == 0 || position < repeat) &&
+                FileOfPosition(repeats.Int(1)) == FileOfPosition(position)) {
+                number = repeats.Int(0);
+                repeat = position;
+            }
+        }
+    }
+    if (repeat == 0) return Done();
+    return RepeatFailure(FileOfPosition(repeat), number);
+}
+
+// The register keeps no lines: the file is read again up to the corporation's second record.
+Failure Import::RepeatFailure(std::size_t fileIndex, std::int64_t number) {
+    const FilePlan& file = plan_[fileIndex];
+    auto opened = DownloadReader::Open(file.path);
+    if (!opened) return std::move(opened).error();
+    DownloadReader& reader = *opened;
+    DownloadRecord record;
+    std::string digits;
+    std::vector<std::size_t> lines;
+    while (lines.size() < 2) {
+        if (Stopped()) return StopHere();
+        const ReadStep step = reader.Next(record);
+        if (step == ReadStep::Failed) return reader.Failure();
+        if (step == ReadStep::End) break;  // changed since it was read: the lines stay unknown
+        if (step == ReadStep::Record && RowOfFullFile(record) &&
+            NumberValue(record.corporateNumber) == number) {
+            digits = record.corporateNumber;
+            lines.push_back(record.line);
+        }
+    }
+    lines.resize(2, 0);
+    return {FailureCode::DownloadFileRepeatsCorporation,
+            digits + " " + std::to_string(lines[0]) + "\n" + PathText(file.path), lines[1]};
+}
+
+std::size_t Import::FileOfPosition(std::int64_t position) const {
+    const auto after = std::upper_bound(
+        fullFileStarts_.begin(), fullFileStarts_.end(), position,
+        [](std::int64_t value, const auto& start) { return value < start.second; });
+    return std::prev(after)->first;
 }
 
 Result<void> Import::WriteMeta() {
@@ -654,7 +741,9 @@ ImportOutcome Import::Run(const std::vector<std::filesystem::path>& files) {
         connection_ = {};
         // A file that turns out not to be download data half way is refused like one at its start.
         const bool refused = failure.code != FailureCode::RegisterWriteFailed &&
-                             failure.code != FailureCode::RegisterUnreadable;
+                             failure.code != FailureCode::RegisterUnreadable &&
+                             failure.code != FailureCode::RegisterDamaged &&
+                             failure.code != FailureCode::NewRegisterDamaged;
         return end(refused ? ImportOutcome::End::Refused : ImportOutcome::End::Failed, failure);
     }
     return end(ImportOutcome::End::Completed);
@@ -688,14 +777,57 @@ Result<void> Import::Build(TemporaryRegister& temporary) {
     replace_ = {};
     remove_ = {};
     hasNumber_ = {};
+    std::optional<TemporaryRegister> compacted;
+    if (auto done = CompactIfMostlyFree(compacted); !done.has_value()) return done;
     if (connection_.Close() != SQLITE_OK) return DatabaseFailure();
+    TemporaryRegister& complete = compacted ? *compacted : temporary;
+    if (auto done = CheckNewRegister(complete.Path()); !done.has_value()) return done;
     if (Stopped()) return StopHere();
     if (full_ && outcome_.registerRows * 2 < outcome_.previousRows &&
         !(confirmShrink_ && confirmShrink_(outcome_.previousRows, outcome_.registerRows))) {
         return Failure{FailureCode::RegisterWouldShrink, PathText(paths_.registerFile)};
     }
     if (Stopped()) return StopHere();
-    return temporary.ReplaceRegister(paths_.registerFile);
+    return complete.ReplaceRegister(paths_.registerFile);
+}
+
+// Removed and replaced rows leave free pages that SQLite reuses but never gives back: a file that
+// is mostly free space is written anew, once its work is committed.
+Result<void> Import::CompactIfMostlyFree(std::optional<TemporaryRegister>& compacted) {
+    {
+        Statement mostlyFree(connection_.get(), statements::kMostlyFree);
+        if (!mostlyFree || mostlyFree.Step() != SQLITE_ROW) return StepFailure();
+        if (mostlyFree.Int(0) == 0) return Done();
+    }
+    Report(ImportProgress::Stage::Compacting);
+    auto created = TemporaryRegister::CreateBeside(paths_.registerFile);
+    if (!created) return std::move(created).error();
+    compacted.emplace(std::move(*created));
+    const std::string target = PathText(compacted->Path());
+    Statement compact(connection_.get(), statements::kCompactInto);
+    if (!compact) return DatabaseFailure();
+    compact.BindText(1, target);
+    if (compact.Step() != SQLITE_DONE) return StepFailure();
+    return Done();
+}
+
+// A register that SQLite's own check finds damaged never replaces the old one.
+Result<void> Import::CheckNewRegister(const std::filesystem::path& path) {
+    Report(ImportProgress::Stage::Checking);
+    const Result<RegisterCheck> checked = CheckRegisterFile(path, stop_);
+    if (!checked) {
+        // What the check found, under the register's name rather than the temporary file's.
+        const std::string& detail = checked.error().detail;
+        const std::size_t found = detail.find('\n');
+        const std::string why =
+            found == std::string::npos ? std::string() : detail.substr(found + 1);
+        if (checked.error().code != FailureCode::RegisterDamaged) {
+            return WriteFailure(paths_.registerFile, why);
+        }
+        return Damaged(why);
+    }
+    if (*checked == RegisterCheck::Stopped) return StopHere();
+    return Done();
 }
 
 }  // namespace

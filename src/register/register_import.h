@@ -24,9 +24,11 @@ struct RegisterPaths {
 /** How far an import has come; handed to the progress callback every few thousand records. */
 struct ImportProgress {
     enum class Stage {
-        Copying,   // copying the register that diffs alone update (no progress within)
-        Reading,   // reading records
-        Indexing,  // building the indexes after a full file's records
+        Copying,     // copying the register that diffs alone update (no progress within)
+        Reading,     // reading records
+        Indexing,    // building the indexes after a full file's records
+        Compacting,  // writing anew a register mostly of free pages (no progress within)
+        Checking,    // SQLite's check of the new register before it replaces the old (no progress)
     };
     Stage stage = Stage::Reading;
     /** The file being read (0-based) and how many there are. */
@@ -61,7 +63,7 @@ struct ImportOutcome {
     std::uint64_t records = 0;
     /** Rows whose corporate number fails its check digit: counted, not imported. */
     std::uint64_t badNumbers = 0;
-    /** Diff records of past history (latest = 0): they never replace the current record. */
+    /** Records of past history (latest = 0): they never replace the current record. */
     std::uint64_t historyRecords = 0;
     /** Diff records older than the register's record of the same corporation: not taken. */
     std::uint64_t olderRecords = 0;
@@ -89,15 +91,23 @@ struct ImportOutcome {
  * replaces or removes a newer record of the same corporation.
  *
  * A full file with no record to take (empty, or every number failing its check digit) is refused
- * (DownloadFileWithoutRecords). Full files that would leave under half the register's rows
- * replace it only when `confirmShrink` says so (none: never); else RegisterWouldShrink.
+ * (DownloadFileWithoutRecords), and so is one that lists a corporation's current record twice
+ * (DownloadFileRepeatsCorporation: the detail's first line holds the number and the first
+ * record's line, the failure's line is the repeat's); the agency's full files list each
+ * corporation once. A corporation in two full files (a national file and a prefecture's) is kept
+ * once, with its last record. Full files that would leave under half the register's rows replace
+ * it only when `confirmShrink` says so (none: never); else RegisterWouldShrink.
  *
  * The work happens in a temporary file beside the register, which replaces it in one rename once
- * complete; refused, failed and stopped imports leave the register as it was and remove the
- * temporary file. An advisory lock on `paths.lockFile` refuses a second import at the same time
- * (RegisterImportBusy); the system drops it with the process, so a killed import leaves none.
+ * complete: written anew first when free pages make up over a quarter of it (after a diff that
+ * removed many corporations, say), then passed through SQLite's quick check (NewRegisterDamaged
+ * when it fails). Refused, failed and stopped imports leave the register as it was and remove the
+ * temporary files; diffs that meet a damaged register fail with RegisterDamaged. An advisory lock
+ * on `paths.lockFile` refuses a second import at the same time (RegisterImportBusy); the system
+ * drops it with the process, so a killed import leaves none.
  *
- * `stop` is polled for every record and while indexes are built.
+ * `stop` is polled for every record and while indexes are built, the register is compacted or
+ * checked.
  */
 ImportOutcome ImportDownloadFiles(const RegisterPaths& paths,
                                   const std::vector<std::filesystem::path>& files,

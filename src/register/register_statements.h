@@ -51,6 +51,13 @@ inline constexpr const char* kCreateTolerantIndex =
 inline constexpr const char* kHasRepeatedNumbers =
     "SELECT EXISTS (SELECT 1 FROM corporations GROUP BY number HAVING count(*) > 1)";
 
+// Each row that repeats a number, with the position of the number's row before it: read from the
+// number index alone, in its order, without a sort.
+inline constexpr const char* kRepeatedNumbers =
+    "SELECT number, previous, position FROM (SELECT number, position,"
+    " lag(position) OVER (PARTITION BY number ORDER BY position) AS previous FROM corporations)"
+    " WHERE previous IS NOT NULL";
+
 // A corporation listed twice in the full files: its last record wins, in its first row.
 inline constexpr const char* kMergeRepeatedNumbers =
     "CREATE TEMP TABLE repeated AS SELECT number, min(position) AS first, max(position) AS last"
@@ -84,6 +91,17 @@ inline constexpr const char* kRemove =
 
 // ?1 number: whether the register holds the corporation at all.
 inline constexpr const char* kHasNumber = "SELECT 1 FROM corporations WHERE number = ?1 LIMIT 1";
+
+// Whether free pages make up over a quarter of the file: then it is worth writing it anew.
+inline constexpr const char* kMostlyFree =
+    "SELECT (SELECT freelist_count FROM pragma_freelist_count) * 4 >"
+    " (SELECT page_count FROM pragma_page_count)";
+// ?1 the file to write the compacted register to: a new or empty one.
+inline constexpr const char* kCompactInto = "VACUUM INTO ?1";
+
+// Every page's structure and every record's format, not whether the indexes match the rows; at
+// most a few findings.
+inline constexpr const char* kQuickCheck = "PRAGMA quick_check(5)";
 
 // ?1 key, ?2 value.
 inline constexpr const char* kWriteMeta =

@@ -13,8 +13,15 @@ namespace statements = register_statements;
 
 namespace {
 
+// SQLite virtual machine steps between two looks at the stop while the file is checked.
+constexpr int kStepsBetweenStopChecks = 1000;
+
 Failure Unreadable(const std::filesystem::path& path, const std::string& why) {
     return {FailureCode::RegisterUnreadable, PathText(path) + "\n" + why};
+}
+
+Failure ReadFailure(const std::filesystem::path& path, const Connection& connection) {
+    return RegisterReadFailure(path, connection.ErrorCode(), connection.ErrorText());
 }
 
 // Exactly 13 ASCII digits, as an integer; anything else is no corporate number.
@@ -110,10 +117,10 @@ Result<Register> Register::Open(const std::filesystem::path& path) {
     // the look for a journal.
     if (connection.Open(PathText(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX) != SQLITE_OK ||
         connection.Execute("PRAGMA locking_mode = EXCLUSIVE") != SQLITE_OK) {
-        return Unreadable(path, connection.ErrorText());
+        return ReadFailure(path, connection);
     }
     Statement meta(connection.get(), statements::kReadMeta);
-    if (!meta) return Unreadable(path, connection.ErrorText());
+    if (!meta) return ReadFailure(path, connection);
     std::string layout;
     const auto read = [&](const char* key, std::string& value) -> bool {
         meta.Reset();
@@ -122,7 +129,7 @@ Result<Register> Register::Open(const std::filesystem::path& path) {
         if (step == SQLITE_ROW) value = meta.Text(0);
         return step == SQLITE_ROW || step == SQLITE_DONE;
     };
-    if (!read("layout", layout)) return Unreadable(path, connection.ErrorText());
+    if (!read("layout", layout)) return ReadFailure(path, connection);
     if (layout.empty()) return Unreadable(path, "no layout");
     if (layout != statements::kLayout) {
         return Failure{FailureCode::RegisterOtherLayout, PathText(path)};
@@ -133,7 +140,7 @@ Result<Register> Register::Open(const std::filesystem::path& path) {
     std::string files;
     if (!read("data_date", status.dataDate) || !read("rows", rows) || !read("files", files) ||
         !read("imported_at", status.importedAt)) {
-        return Unreadable(path, connection.ErrorText());
+        return ReadFailure(path, connection);
     }
     std::from_chars(rows.data(), rows.data() + rows.size(), status.rows);
     status.files = SplitLines(files);
@@ -148,7 +155,7 @@ Result<Register> Register::Open(const std::filesystem::path& path) {
     state->byTolerantKey = Statement(connection.get(), statements::kByTolerantKey);
     if (!state->byNumber || !state->byNameInCity || !state->byNameInPrefecture || !state->byName ||
         !state->byTolerantKeyInCity || !state->byTolerantKeyInPrefecture || !state->byTolerantKey) {
-        return Unreadable(path, connection.ErrorText());
+        return ReadFailure(path, connection);
     }
     return Register(std::move(state));
 }
@@ -165,7 +172,7 @@ Result<std::optional<RegisterEntry>> Register::FindByNumber(std::string_view num
     if (step == SQLITE_ROW) {
         answer = std::optional<RegisterEntry>(EntryOf(query));
     } else if (step != SQLITE_DONE) {
-        answer = Unreadable(state_->path, state_->connection.ErrorText());
+        answer = ReadFailure(state_->path, state_->connection);
     }
     query.Reset();
     return answer;
@@ -198,7 +205,7 @@ Result<void> Register::Visit(Statement& query, std::string_view prefectureCode,
         const int step = query.Step();
         if (step == SQLITE_DONE) break;
         if (step != SQLITE_ROW) {
-            failure = Unreadable(state_->path, state_->connection.ErrorText());
+            failure = ReadFailure(state_->path, state_->connection);
             break;
         }
         if (!visit(EntryOf(query))) break;
@@ -211,6 +218,44 @@ Result<RegisterStatus> ReadRegisterStatus(const std::filesystem::path& path) {
     auto opened = Register::Open(path);
     if (!opened) return std::move(opened).error();
     return opened->Status();
+}
+
+Result<RegisterCheck> CheckRegisterFile(const std::filesystem::path& path, std::stop_token stop) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        return Failure{FailureCode::RegisterMissing, PathText(path)};
+    }
+    if (stop.stop_requested()) return RegisterCheck::Stopped;
+    Connection connection;
+    if (connection.Open(PathText(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX) != SQLITE_OK) {
+        return ReadFailure(path, connection);
+    }
+    sqlite3_progress_handler(
+        connection.get(), kStepsBetweenStopChecks,
+        [](void* token) { return static_cast<std::stop_token*>(token)->stop_requested() ? 1 : 0; },
+        &stop);
+    Statement check(connection.get(), statements::kQuickCheck);
+    if (!check) return ReadFailure(path, connection);
+    std::string findings;
+    for (;;) {
+        const int step = check.Step();
+        if (step == SQLITE_DONE) break;
+        if (step != SQLITE_ROW) {
+            if (connection.ErrorCode() == SQLITE_INTERRUPT) return RegisterCheck::Stopped;
+            return ReadFailure(path, connection);
+        }
+        if (std::string finding = check.Text(0); finding != "ok") findings += "\n" + finding;
+    }
+    if (!findings.empty()) return Failure{FailureCode::RegisterDamaged, PathText(path) + findings};
+    return RegisterCheck::Sound;
+}
+
+Failure RegisterReadFailure(const std::filesystem::path& path, int sqliteError,
+                            const std::string& words) {
+    const int primary = sqliteError & 0xff;
+    const bool damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    return {damaged ? FailureCode::RegisterDamaged : FailureCode::RegisterUnreadable,
+            PathText(path) + "\n" + words};
 }
 
 }  // namespace velmora::reg

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -69,8 +70,9 @@ struct RegisterStatus {
 class Register {
   public:
     /**
-     * Opens the register at `path`. Fails with RegisterMissing (no such file), RegisterUnreadable
-     * (not a register, or damaged) or RegisterOtherLayout (made by another version; import again).
+     * Opens the register at `path`. Fails with RegisterMissing (no such file), RegisterDamaged
+     * (SQLite finds the file damaged), RegisterUnreadable (not a register, or it cannot be read) or
+     * RegisterOtherLayout (made by another version; import again).
      */
     static Result<Register> Open(const std::filesystem::path& path);
 
@@ -80,8 +82,11 @@ class Register {
 
     const RegisterStatus& Status() const;
 
-    /** The corporation of a 13-digit number, hidden or not; nothing when the register lacks it
-     * or for any other text. RegisterUnreadable when reading failed. */
+    /**
+     * The corporation of a 13-digit number, hidden or not; nothing when the register lacks it or
+     * for any other text. The lookups fail with RegisterDamaged when SQLite finds the file damaged,
+     * RegisterUnreadable when reading failed otherwise.
+     */
     Result<std::optional<RegisterEntry>> FindByNumber(std::string_view number);
 
     /**
@@ -110,5 +115,23 @@ class Register {
 
 /** The register's own description, or why there is none (the failures of Register::Open). */
 Result<RegisterStatus> ReadRegisterStatus(const std::filesystem::path& path);
+
+/** How a check of the register's file ended when it found no damage. */
+enum class RegisterCheck { Sound, Stopped };
+
+/**
+ * SQLite's quick check of the file at `path`: every page's structure and every record's format
+ * (not whether the indexes match the rows). Fails with RegisterDamaged (the detail: the path, then
+ * what the check found), RegisterMissing or RegisterUnreadable. `stop` ends it early.
+ */
+Result<RegisterCheck> CheckRegisterFile(const std::filesystem::path& path, std::stop_token stop);
+
+/**
+ * Why reading the register at `path` failed, from SQLite's error code and words: RegisterDamaged
+ * for the codes of a damaged file (SQLITE_CORRUPT and its kinds, SQLITE_NOTADB), else
+ * RegisterUnreadable.
+ */
+Failure RegisterReadFailure(const std::filesystem::path& path, int sqliteError,
+                            const std::string& words);
 
 }  // namespace velmora::reg

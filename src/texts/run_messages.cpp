@@ -118,6 +118,16 @@ std::string FailureText(const Failure& failure) {
                    "\n" +
                    file;
         }
+        case FailureCode::DownloadFileRepeatsCorporation: {
+            // The detail: "<corporate number> <line of its first record>", then the file.
+            const auto [values, file] = FirstLineAndRest(failure.detail);
+            const std::size_t space = values.find(' ');
+            return "全件データに同じ法人（法人番号 " + values.substr(0, space) +
+                   "）の最新の情報が2回あります（" + values.substr(space + 1) + "行目と" + line +
+                   "）。全件データには各法人が1回だけ載るため、取り込みませんでした。"
+                   "法人番号データベースは変更していません。\n" +
+                   file;
+        }
         case FailureCode::DownloadFileWithoutRecords:
             return "全件データに取り込める法人の行がありません"
                    "（法人番号の検査用数字が合わない行は取り込みません）。"
@@ -145,6 +155,15 @@ std::string FailureText(const Failure& failure) {
             return "取り込むと法人番号データベースの件数が半分未満に減るため、取り込みませんでした"
                    "。"
                    "法人番号データベースは変更していません。\n" +
+                   failure.detail;
+        case FailureCode::RegisterDamaged:
+            return "法人番号データベースが壊れています。全件データから取り込み直してください。\n" +
+                   failure.detail;
+        case FailureCode::NewRegisterDamaged:
+            return "取り込んだ法人番号データベースの検査で異常が見つかったため、置き換えませんでし"
+                   "た"
+                   "。法人番号データベースは変更していません。"
+                   "ディスクを確認してから取り込み直してください。\n" +
                    failure.detail;
     }
     return {};
@@ -205,6 +224,11 @@ std::string InputLineTooLongText(std::size_t line) {
 std::string ShrinkText(std::uint64_t registerRows, std::uint64_t newRows) {
     return "取り込むと法人番号データベースの件数が " + std::to_string(registerRows) + "件から " +
            std::to_string(newRows) + "件に減ります（半分未満）。";
+}
+
+std::string RegisterSoundText(const std::string& dataDate, std::uint64_t rows) {
+    return "法人番号データベースを検査しました。異常はありません（" + std::to_string(rows) +
+           "件、データの日付 " + dataDate + "）。";
 }
 
 std::string RegisterStatusText(const std::string& dataDate, std::uint64_t rows,

@@ -67,6 +67,11 @@ inline constexpr const char* kImportStopped =
     "取り込みを中断しました。法人番号データベースは元のままです。";
 inline constexpr const char* kImportCopying = "法人番号データベースを複製中...";
 inline constexpr const char* kImportIndexing = "索引を作成中...";
+inline constexpr const char* kImportCompacting = "法人番号データベースを圧縮中...";
+
+// The register's check (after an import, velmora-cli import --verify, the window's データ検査).
+inline constexpr const char* kRegisterChecking = "法人番号データベースを検査中...";
+inline constexpr const char* kRegisterCheckStopped = "法人番号データベースの検査を中断しました。";
 
 /** The text a failure shows its user: one table for every failure of the core. */
 std::string FailureText(const Failure& failure);
@@ -105,6 +110,9 @@ std::string ShrinkText(std::uint64_t registerRows, std::uint64_t newRows);
 inline constexpr const char* kShrinkForce =
     "ファイルが正しい場合は --force を付けて実行してください。"
     "法人番号データベースは変更していません。";
+
+/** A check that found no damage: "法人番号データベースを検査しました。異常はありません（…）。" */
+std::string RegisterSoundText(const std::string& dataDate, std::uint64_t rows);
 
 /** What `import --status` prints: one "label: value" line each. */
 std::string RegisterStatusText(const std::string& dataDate, std::uint64_t rows,

@@ -58,6 +58,8 @@ inline constexpr const char* kImportCancelQuestion =
 inline constexpr const char* kShrinkQuestion = "\nこのファイルで置き換えますか？";
 inline constexpr const char* kImportCloseQuestion =
     "ダウンロードデータの取り込み中ですが終了しますか？\n法人番号データベースは元のままです。";
+inline constexpr const char* kCheckButton = "データ検査";
+inline constexpr const char* kCheckCaption = "データ検査";
 
 // How names are compared, and the match report.
 inline constexpr const char* kMatchLabel = "照合 :";

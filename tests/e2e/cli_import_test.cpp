@@ -11,6 +11,7 @@
 
 #include "support/download_data.h"
 #include "support/process.h"
+#include "support/register_damage.h"
 #include "support/test_files.h"
 
 namespace velmora {
@@ -160,6 +161,15 @@ TEST_F(CliImportTest, RefusalsExitWithTwoAndChangeNothing) {
          "Try 'velmora-cli --help' for more information.\n"},
         {"status with files", {"--status", listFile.string()}, "velmora-cli: import --status..."},
         {"status with force", {"--status", "--force"}, "velmora-cli: import --status takes no..."},
+        {"verify with files", {"--verify", listFile.string()}, "velmora-cli: import --verify..."},
+        {"verify with status", {"--verify", "--status"}, "velmora-cli: import takes --status..."},
+        {"a full file listing a corporation twice",
+         {Write("11_saitama_all_20261201.csv",
+                {Corporation(7, "七"), Corporation(8, "八"), Corporation(7, "七")})},
+         "全件データに同じ法人（法人番号 " + Corporation(7, "七").corporateNumber +
+             "）の最新の情報が2回あります（1行目と3行目）。全件データには各法人が1回だけ載るため、"
+             "取り込みませんでした。法人番号データベースは変更していません。\n" +
+             (dir_ / "11_saitama_all_20261201.csv").string() + "\n"},
         {"an empty full file", {empty.string()}, withoutRecords + empty.string() + "\n"},
         {"an empty full file in a zip",
          {emptyInZip.string()},
@@ -223,6 +233,37 @@ TEST_F(CliImportTest, WithoutARegisterStatusAndDiffsAreRefused) {
                               dir_.Path());
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.err, "データフォルダが見つかりません: " + (dir_ / "nowhere").string() + "\n");
+}
+
+// --verify runs SQLite's check over the register in place: exit 0 when it finds nothing, 3 when it
+// finds damage, 2 without a register; it changes nothing.
+TEST_F(CliImportTest, VerifyTellsWhetherTheRegisterIsDamaged) {
+    auto result = Import({"--verify"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.err.starts_with("法人番号データベースがありません。")) << result.err;
+
+    ASSERT_EQ(Import({Write("13_tokyo_all_20261130.csv", ManyRows(2000))}).exitCode, 0);
+    result = Import({"--verify"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "法人番号データベースを検査しました。異常はありません（2000件、データの日付 "
+              "2018-04-02）。\n");
+
+    ASSERT_GT(test::DamageTableLeafPages(Register(), 3), 0u);
+    const std::string damaged = test::ReadBytes(Register());
+    result = Import({"--verify"});
+    EXPECT_EQ(result.exitCode, 3) << result.err;
+    EXPECT_TRUE(result.err.starts_with(
+        "法人番号データベースが壊れています。全件データから取り込み直してください。\n" +
+        Register().string() + "\n"))
+        << result.err;
+    EXPECT_EQ(test::ReadBytes(Register()), damaged);
+
+    // A file that is no database at all is damage too.
+    test::WriteBytes(Register(), std::string(8192, 'x'));
+    result = Import({"--verify"});
+    EXPECT_EQ(result.exitCode, 3) << result.err;
 }
 
 TEST_F(CliImportTest, ASecondImportAtTheSameTimeIsRefused) {

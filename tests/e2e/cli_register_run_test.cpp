@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "support/download_data.h"
 #include "support/form_body.h"
 #include "support/match_summary.h"
+#include "support/register_damage.h"
 
 namespace velmora::test {
 namespace {
@@ -252,6 +254,54 @@ TEST_F(CliRegisterRunTest, APrefectureAloneOrATownWithoutItsDistrictNarrowsBothS
                         DetailUrl(touhetsuSecond)) +
              OutputLine(touhetsuFirst, "当別農産株式会社", "当別町ビトエ123",
                         DetailUrl(touhetsuFirst))));
+}
+
+// A damaged register never gives rows silently: the row whose lookup (by number or by name) meets
+// pages SQLite finds damaged ends the run with exit 1 and the line to resume from, and is not
+// written; the rows before it are those of the sound register.
+TEST_F(CliRegisterRunTest, ADamagedRegisterEndsTheRunRatherThanGiveWrongRows) {
+    std::vector<DownloadRow> rows;
+    std::string list = "会社名,住所,法人番号\r\n";
+    for (std::uint64_t i = 0; i < 300; ++i) {
+        const std::string number = CorporateNumberFrom(std::uint64_t{120002000000} + i);
+        const std::string name = "株式会社検査" + std::to_string(i);
+        const std::string street = "丸の内" + std::to_string(i);
+        rows.push_back(Corporation(number, name, "東京都", "千代田区", street, "13", "101"));
+        list += i % 2 == 0 ? ",," + number + "\r\n" : name + ",東京都千代田区" + street + ",\r\n";
+    }
+    const auto data = dir_ / "13_tokyo_all_20261130.csv";
+    WriteDownloadFile(data, rows);
+    const auto imported = RunProgram(
+        VELMORA_CLI, {"import", "--data-dir", DataDir().string(), data.string()}, dir_.Path());
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    WriteList(list);
+    const std::vector<std::string> arguments{
+        "--name-column",   "0", "--address-column", "1",
+        "--number-column", "2", "--source",         "register"};
+    const auto soundRun = Cli(arguments);
+    ASSERT_EQ(soundRun.exitCode, 0) << soundRun.err;
+    const std::string soundOutput = Output();
+    ASSERT_EQ(soundRun.err, MatchSummaryShown({.match = 300}));
+
+    const auto registerFile = DataDir() / "corporations.db";
+    ASSERT_GT(DamageTableLeafPages(registerFile, 3), 0u);
+    const auto run = Cli(arguments);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(
+        run.err.find("法人番号データベースが壊れています。全件データから取り込み直してください"
+                     "。\n" +
+                     registerFile.string() + "\n"),
+        std::string::npos)
+        << run.err;
+    // The rows written are the sound register's first ones, up to the resume line.
+    const std::string output = Output();
+    ASSERT_TRUE(soundOutput.starts_with(output));
+    const auto written = static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n'));
+    ASSERT_GT(written, 1u) << "the rows before the damage are written";
+    ASSERT_LT(written, 301u);
+    const std::string resume = std::to_string(written + 1);  // after the list's header line
+    EXPECT_TRUE(run.err.ends_with(resume + "行目から再開できます。 (--start-row " + resume + ")\n"))
+        << run.err;
 }
 
 TEST_F(CliRegisterRunTest, RunWithoutARegisterIsRefusedAndWritesNothing) {

@@ -288,9 +288,10 @@ TEST(RunStart, RegisterRunNeedsARegisterItCanRead) {
     EXPECT_EQ(CheckDataSource(DataSource::Site, folder), std::nullopt);
     ASSERT_TRUE(CheckDataSource(DataSource::Register, folder));
     EXPECT_EQ(CheckDataSource(DataSource::Register, folder)->code, FailureCode::RegisterMissing);
+    // SQLite's "not a database": the register is damaged, and must be imported again.
     test::WriteBytes(folder.RegisterFile(), "not a database at all");
     ASSERT_TRUE(CheckDataSource(DataSource::Register, folder));
-    EXPECT_EQ(CheckDataSource(DataSource::Register, folder)->code, FailureCode::RegisterUnreadable);
+    EXPECT_EQ(CheckDataSource(DataSource::Register, folder)->code, FailureCode::RegisterDamaged);
 }
 
 // A register run removes the temporary register a killed import left, unless an import runs.

@@ -8,6 +8,7 @@
 
 #include "register/register_store.h"
 #include "support/download_data.h"
+#include "support/register_damage.h"
 #include "support/window_fixture.h"
 #include "texts/run_messages.h"
 #include "texts/window_texts.h"
@@ -150,9 +151,8 @@ class RegisterSourceTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!Importing(ui), kImportTimeout);
         const auto registerFile = ui.DataDir() / "corporations.db";
         const std::string before = ReadBytes(registerFile);
-        const QString question =
-            QString::fromStdString(velmora::messages::ShrinkText(5, 2)) +
-            velmora::messages::kShrinkQuestion;
+        const QString question = QString::fromStdString(velmora::messages::ShrinkText(5, 2)) +
+                                 velmora::messages::kShrinkQuestion;
 
         const auto smaller = ui.dir.Path() / "smaller";
         std::filesystem::create_directory(smaller);
@@ -213,6 +213,35 @@ class RegisterSourceTest : public QObject {
         QCOMPARE(ReadBytes(registerFile), before);
         QVERIFY(ReadBytes(ui.DataDir() / "vlm.ini").find("Source=register\r\n") !=
                 std::string::npos);
+    }
+
+    // データ検査 runs SQLite's check over the register off the window's thread, with the window's
+    // controls held meanwhile, and says what it found.
+    void theRegisterIsCheckedOnDemand() {
+        WindowUnderTest ui;
+        ui.Show();
+        const auto check = [&ui](const char* what) {
+            ui.Click("checkButton");
+            QTRY_VERIFY_WITH_TIMEOUT(!Importing(ui), kImportTimeout);
+            QVERIFY2(ui.Find<QPushButton>("checkButton")->isEnabled(), what);
+        };
+        check("without a register");
+        QVERIFY(ui.dialogs.Texts().back().startsWith("法人番号データベースがありません。"));
+        QCOMPARE(ui.dialogs.shown.back().caption, QString("Error"));
+
+        Import(ui, WriteDownloadData(ui.dir.Path(), 2000));
+        QTRY_VERIFY_WITH_TIMEOUT(!Importing(ui), kImportTimeout);
+        check("a sound register");
+        QCOMPARE(ui.dialogs.Texts().back(),
+                 QString::fromStdString(velmora::messages::RegisterSoundText("2026-11-30", 2000)));
+        QCOMPARE(ui.dialogs.shown.back().caption, QString(velmora::messages::kCheckCaption));
+
+        const auto registerFile = ui.DataDir() / "corporations.db";
+        QVERIFY(velmora::test::DamageTableLeafPages(registerFile, 3) > 0);
+        check("a damaged register");
+        QVERIFY(ui.dialogs.Texts().back().startsWith(
+            "法人番号データベースが壊れています。全件データから取り込み直してください。\n" +
+            QPath(registerFile)));
     }
 };
 

@@ -5,8 +5,10 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 
 #include "register_fixture.h"
+#include "support/register_damage.h"
 
 namespace velmora::reg {
 namespace {
@@ -190,6 +192,91 @@ TEST_F(RegisterKeptTest, FullFilesWithoutRecordsAreRefused) {
     }
 }
 
+// The agency's full files list each corporation's current record once: a file that repeats one is
+// not theirs (a file written out twice over, say) and is refused, naming the number and both lines
+// of the earliest repeat in one file. The same corporation in a national and a prefecture's file
+// is no repeat.
+TEST_F(RegisterKeptTest, AFullFileListingACorporationTwiceIsRefused) {
+    const Rows rows = ManyRows(4, 200);
+    const DownloadRow &a = rows[0], &b = rows[1], &c = rows[2], &d = rows[3];
+    const auto national = Write("00_zenkoku_all_20261201.csv", {a, b});
+    const auto withLinesBefore = dir_ / "14_kanagawa_all_20261201.csv";
+    {
+        DownloadRow badNumber = d;
+        badNumber.corporateNumber[12] = badNumber.corporateNumber[12] == '0' ? '1' : '0';
+        test::DownloadFileWriter writer(withLinesBefore, {});
+        writer.Add(badNumber);
+        writer.AddRawLine("");
+        writer.Add(a);
+        writer.Add(c);
+        writer.Add(a);
+        writer.Finish();
+    }
+    const struct {
+        const char* what;
+        std::vector<std::filesystem::path> files;
+        std::string number;
+        std::size_t first;
+        std::size_t repeat;
+    } cases[] = {
+        {"one record twice",
+         {Write("13_tokyo_all_20261201.csv", {a, b, a, c})},
+         a.corporateNumber,
+         1,
+         3},
+        {"the earliest repeat",
+         {Write("12_chiba_all_20261201.csv", {a, b, b, a})},
+         b.corporateNumber,
+         2,
+         3},
+        {"in the second of two files",
+         {national, Write("27_osaka_all_20261201.csv", {c, a, d, a})},
+         a.corporateNumber,
+         2,
+         4},
+        {"lines as the file counts them", {withLinesBefore}, a.corporateNumber, 3, 5},
+    };
+    for (const auto& c : cases) {
+        const ImportOutcome outcome = Import(c.files);
+        EXPECT_EQ(outcome.end, ImportOutcome::End::Refused) << c.what;
+        EXPECT_EQ(outcome.failure, (Failure{FailureCode::DownloadFileRepeatsCorporation,
+                                            c.number + " " + std::to_string(c.first) + "\n" +
+                                                PathText(c.files.back()),
+                                            c.repeat}))
+            << c.what << ": " << Describe(outcome.failure);
+        ExpectRegisterKept(c.what);
+    }
+}
+
+// A diff applies to a copy of the register: damage in it, met while the diff is applied or found
+// by the check after, fails the import and leaves the register as it was.
+TEST_F(RegisterKeptTest, ADiffOverADamagedRegisterFails) {
+    ImportOrFail({Write("13_tokyo_all_20261130.csv", ManyRows(2000))});
+    const std::string sound = test::ReadBytes(paths_.registerFile);
+    const Rows first = ManyRows(1);
+    const struct {
+        const char* what;
+        std::size_t pagesKept;  // the table's leaf pages left readable
+    } cases[] = {
+        {"met by the diff", 0},
+        {"found by the check", 3},
+    };
+    for (const auto& c : cases) {
+        test::WriteBytes(paths_.registerFile, sound);
+        ASSERT_GT(test::DamageTableLeafPages(paths_.registerFile, c.pagesKept), 0u) << c.what;
+        before_ = test::ReadBytes(paths_.registerFile);
+        const ImportOutcome outcome = Import({Write("diff_20261201.csv", first)});
+        EXPECT_EQ(outcome.end, ImportOutcome::End::Failed) << c.what;
+        EXPECT_EQ(outcome.failure ? outcome.failure->code : FailureCode::RegisterWriteFailed,
+                  FailureCode::RegisterDamaged)
+            << c.what << ": " << Describe(outcome.failure);
+        EXPECT_TRUE(outcome.failure &&
+                    outcome.failure->detail.starts_with(PathText(paths_.registerFile) + "\n"))
+            << c.what << ": " << Describe(outcome.failure);
+        ExpectRegisterKept(c.what);
+    }
+}
+
 TEST_F(RegisterKeptTest, DiffsWithoutARegisterAreRefused) {
     std::filesystem::remove(paths_.registerFile);
     const ImportOutcome outcome = Import({Write("diff_20261201.csv", ManyRows(2))});
@@ -275,6 +362,77 @@ TEST_F(RegisterKeptTest, AFailingWriteChangesNothing) {
                     "end 2: code")
             << c.name;
         ExpectRegisterKept(c.name);
+    }
+}
+
+using RegisterImportTest = RegisterFixture;
+
+// A record of a corporation's past beside its current one in a full file is no repeat, and never
+// takes the current one's place.
+TEST_F(RegisterImportTest, AFullFileKeepsTheCurrentRecordBesideAPastOne) {
+    const DownloadRow current = Corporation(1, "株式会社新名");
+    DownloadRow past = Corporation(1, "株式会社旧名");
+    past.latest = "0";
+    const ImportOutcome outcome =
+        Import({Write("13_tokyo_all_20261130.csv", {current, past, Corporation(2, "株式会社二")})});
+    ASSERT_EQ(outcome.end, ImportOutcome::End::Completed) << Describe(outcome.failure);
+    EXPECT_EQ(outcome.registerRows, 2u);
+    EXPECT_EQ(outcome.historyRecords, 1u);
+    EXPECT_EQ(EntryFound(OpenRegister().FindByNumber(current.corporateNumber)),
+              EntryOf(current, 1));
+}
+
+// Removed corporations leave free pages that SQLite keeps in the file: a register left mostly free
+// by a diff is written anew, and keeps every row that is left.
+TEST_F(RegisterImportTest, ADiffThatRemovesMostCorporationsGivesTheSpaceBack) {
+    const Rows rows = ManyRows(4000);
+    ImportOrFail({Write("13_tokyo_all_20261130.csv", rows)});
+    const std::uintmax_t fullSize = std::filesystem::file_size(paths_.registerFile);
+    Rows removals(rows.begin(), rows.begin() + 3600);
+    for (DownloadRow& row : removals) {
+        row.process = "99";
+        row.updateDate = "2026-12-01";
+    }
+    ImportOrFail({Write("diff_20261201.csv", removals)});
+    EXPECT_LT(std::filesystem::file_size(paths_.registerFile) * 4, fullSize);
+    EXPECT_EQ(Leftovers(), std::set<std::string>{});
+    Register register_ = OpenRegister();
+    EXPECT_EQ(register_.Status().rows, 400u);
+    EXPECT_FALSE(EntryFound(register_.FindByNumber(rows[0].corporateNumber)));
+    EXPECT_EQ(EntryFound(register_.FindByNumber(rows[3999].corporateNumber)),
+              EntryOf(rows[3999], 4000));
+}
+
+// SQLite's quick check of a register file: what it finds, and what it cannot check.
+TEST_F(RegisterImportTest, TheCheckFindsADamagedFile) {
+    ImportOrFail({Write("13_tokyo_all_20261130.csv", ManyRows(2000))});
+    const std::string sound = test::ReadBytes(paths_.registerFile);
+    EXPECT_EQ(CheckRegisterFile(paths_.registerFile, {}), RegisterCheck::Sound);
+
+    std::stop_source stopped;
+    stopped.request_stop();
+    EXPECT_EQ(CheckRegisterFile(paths_.registerFile, stopped.get_token()), RegisterCheck::Stopped);
+
+    const struct {
+        const char* what;
+        std::function<void()> damage;
+        FailureCode code;
+    } cases[] = {
+        {"unreadable pages", [&] { test::DamageTableLeafPages(paths_.registerFile, 3); },
+         FailureCode::RegisterDamaged},
+        {"not a database", [&] { test::WriteBytes(paths_.registerFile, std::string(8192, 'x')); },
+         FailureCode::RegisterDamaged},
+        {"no file", [&] { std::filesystem::remove(paths_.registerFile); },
+         FailureCode::RegisterMissing},
+    };
+    for (const auto& c : cases) {
+        test::WriteBytes(paths_.registerFile, sound);
+        c.damage();
+        const Result<RegisterCheck> checked = CheckRegisterFile(paths_.registerFile, {});
+        ASSERT_FALSE(checked.has_value()) << c.what;
+        EXPECT_EQ(checked.error().code, c.code) << c.what << ": " << checked.error().detail;
+        EXPECT_TRUE(checked.error().detail.starts_with(PathText(paths_.registerFile)))
+            << c.what << ": " << checked.error().detail;
     }
 }
 

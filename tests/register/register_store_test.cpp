@@ -39,6 +39,25 @@ Entries FindByName(Register& register_, std::string_view prefecture, std::string
     return entries;
 }
 
+// The steps of SQLite's plan for `sql` over the register at `file`.
+std::vector<std::string> PlanSteps(const std::filesystem::path& file, const char* sql) {
+    std::vector<std::string> steps;
+    sqlite3* connection = nullptr;
+    sqlite3_stmt* plan = nullptr;
+    if (sqlite3_open_v2(PathText(file).c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_prepare_v2(connection, (std::string("EXPLAIN QUERY PLAN ") + sql).c_str(), -1,
+                           &plan, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "no plan for " << sql << ": " << sqlite3_errmsg(connection);
+    }
+    while (plan != nullptr && sqlite3_step(plan) == SQLITE_ROW) {
+        steps.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+    }
+    sqlite3_finalize(plan);
+    sqlite3_close(connection);
+    return steps;
+}
+
 // One name in several places, in a file order that is not the numbers' order.
 class RegisterLookupTest : public RegisterFixture,
                            public ::testing::WithParamInterface<test::DownloadFileOptions> {
@@ -414,9 +433,9 @@ TEST_F(RegisterImportTest, RegisterRefusesWhatIsNotACurrentRegister) {
     } cases[] = {
         {dir_ / "missing.db", FailureCode::RegisterMissing},
         {otherLayout, FailureCode::RegisterOtherLayout},
-        {garbage, FailureCode::RegisterUnreadable},
+        {garbage, FailureCode::RegisterDamaged},  // SQLite: not a database
         {empty, FailureCode::RegisterUnreadable},
-        {header, FailureCode::RegisterUnreadable},
+        {header, FailureCode::RegisterDamaged},
         {reference, FailureCode::RegisterUnreadable},  // SQLite, but not a register
         {dir_.Path(), FailureCode::RegisterUnreadable},
     };
@@ -437,10 +456,6 @@ TEST_F(RegisterImportTest, RegisterRefusesWhatIsNotACurrentRegister) {
 // city sort, and only the few rows of one name.
 TEST_F(RegisterImportTest, LookupsSearchAnIndex) {
     ImportOrFail({Write("13_tokyo_all_20261130.csv", {Corporation(1, "一")})});
-    sqlite3* connection = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(PathText(paths_.registerFile).c_str(), &connection,
-                              SQLITE_OPEN_READONLY, nullptr),
-              SQLITE_OK);
     namespace statements = register_statements;
     const struct {
         const char* sql;
@@ -458,17 +473,7 @@ TEST_F(RegisterImportTest, LookupsSearchAnIndex) {
         {statements::kByTolerantKey, true},
     };
     for (const auto& c : cases) {
-        sqlite3_stmt* plan = nullptr;
-        ASSERT_EQ(
-            sqlite3_prepare_v2(connection, (std::string("EXPLAIN QUERY PLAN ") + c.sql).c_str(), -1,
-                               &plan, nullptr),
-            SQLITE_OK)
-            << c.sql;
-        std::vector<std::string> steps;
-        while (sqlite3_step(plan) == SQLITE_ROW) {
-            steps.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
-        }
-        sqlite3_finalize(plan);
+        const std::vector<std::string> steps = PlanSteps(paths_.registerFile, c.sql);
         ASSERT_FALSE(steps.empty()) << c.sql;
         EXPECT_TRUE(steps.front().starts_with("SEARCH")) << c.sql << "\n  " << steps.front();
         EXPECT_EQ(steps.size(), c.sorts ? 2u : 1u) << c.sql;
@@ -476,7 +481,21 @@ TEST_F(RegisterImportTest, LookupsSearchAnIndex) {
             EXPECT_EQ(steps.back(), "USE TEMP B-TREE FOR ORDER BY") << c.sql;
         }
     }
-    sqlite3_close(connection);
+}
+
+// The repeats of a full file are looked for in the number index alone, in its order: no sort, and
+// no number held in memory.
+TEST_F(RegisterImportTest, RepeatsAreReadFromTheNumberIndexWithoutASort) {
+    ImportOrFail({Write("13_tokyo_all_20261130.csv", {Corporation(1, "一")})});
+    std::string steps;
+    for (const std::string& step :
+         PlanSteps(paths_.registerFile, register_statements::kRepeatedNumbers)) {
+        steps += step + "\n";
+    }
+    EXPECT_NE(steps.find("SCAN corporations USING COVERING INDEX corporations_number"),
+              std::string::npos)
+        << steps;
+    EXPECT_EQ(steps.find("TEMP B-TREE"), std::string::npos) << steps;
 }
 
 }  // namespace

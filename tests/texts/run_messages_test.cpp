@@ -105,6 +105,11 @@ TEST(RunMessages, EveryFailureHasItsText) {
          "差分データの日付（2026-10-01）が法人番号データベースのデータの日付（2026-12-01）より古い"
          "ため、取り込みませんでした。法人番号データベースは変更していません。\n"
          "/x/diff_20261001.csv"},
+        {{FailureCode::DownloadFileRepeatsCorporation,
+          "4010001087461 12\n/x/13_tokyo_all_20261201.csv", 15},
+         "全件データに同じ法人（法人番号 4010001087461）の最新の情報が2回あります（12行目と15行目"
+         "）。全件データには各法人が1回だけ載るため、取り込みませんでした。法人番号データベースは"
+         "変更していません。\n/x/13_tokyo_all_20261201.csv"},
         {{FailureCode::DownloadFileWithoutRecords, "/x/13_tokyo_all_20261201.csv"},
          "全件データに取り込める法人の行がありません（法人番号の検査用数字が合わない行は取り込みま"
          "せん）。法人番号データベースは変更していません。\n/x/13_tokyo_all_20261201.csv"},
@@ -122,6 +127,13 @@ TEST(RunMessages, EveryFailureHasItsText) {
         {{FailureCode::RegisterOtherLayout, "/x/db/corporations.db"},
          "法人番号データベースの形式が異なります。全件データから取り込み直してください。\n"
          "/x/db/corporations.db"},
+        {{FailureCode::RegisterDamaged, "/x/db/corporations.db\ndatabase disk image is malformed"},
+         "法人番号データベースが壊れています。全件データから取り込み直してください。\n"
+         "/x/db/corporations.db\ndatabase disk image is malformed"},
+        {{FailureCode::NewRegisterDamaged, "/x/db/corporations.db\nPage 7: free space corruption"},
+         "取り込んだ法人番号データベースの検査で異常が見つかったため、置き換えませんでした。"
+         "法人番号データベースは変更していません。ディスクを確認してから取り込み直してください。\n"
+         "/x/db/corporations.db\nPage 7: free space corruption"},
         {{FailureCode::RegisterWriteFailed, "/x/db/corporations.db\ndatabase or disk is full"},
          "法人番号データベースを書き込めませんでした。"
          "ディスクの空き容量と書き込み権限を確認してください。\n"
@@ -158,6 +170,9 @@ TEST(RunMessages, ImportTexts) {
                                            "2026-12-02T01:02:03Z"),
               "データの日付: 2026-12-01\n件数: 3\n取り込み日時: 2026-12-02T01:02:03Z\nファイル:\n"
               "  00_zenkoku_all_20261130.zip\n  diff_20261201.zip\n");
+    EXPECT_EQ(messages::RegisterSoundText("2026-11-30", 5000000),
+              "法人番号データベースを検査しました。異常はありません（5000000件、データの日付 "
+              "2026-11-30）。");
 }
 
 }  // namespace
