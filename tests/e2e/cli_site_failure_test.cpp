@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "site_run_fixture.h"
@@ -192,6 +194,10 @@ TEST_F(CliSiteFailureTest, InterruptStopsAfterTheCurrentRowWithTheOutputComplete
             },
             std::chrono::seconds(30));
         EXPECT_TRUE(firstRowAsked);
+        // The simulator logs a request as it comes in; the nine-second pause starts once the
+        // answer is read. A signal sent at once can meet the answer still on its way (a slow
+        // build, a busy machine), and that row is rightly left out: give the answer time to land.
+        if (c.firstRowAnswered) std::this_thread::sleep_for(std::chrono::seconds(2));
         cli.Signal(c.signal);
         const auto result = cli.Wait();
 
