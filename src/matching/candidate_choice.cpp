@@ -24,40 +24,19 @@ Cp932View WithoutPrefix(Cp932View text, Cp932View prefix) {
     return text;
 }
 
-// 〇 to 九 by their value, then the multipliers.
-const std::vector<Cp932String>& KanjiDigits() {
-    static const std::vector<Cp932String> digits = [] {
-        std::vector<Cp932String> table;
-        for (const char* digit : {"〇", "一", "二", "三", "四", "五", "六", "七", "八", "九"}) {
-            table.push_back(ToCp932(digit));
-        }
-        return table;
-    }();
-    return digits;
-}
-
-const Cp932String& KanjiTen() {
-    static const Cp932String ten = ToCp932("十");
-    return ten;
-}
-const Cp932String& KanjiHundred() {
-    static const Cp932String hundred = ToCp932("百");
-    return hundred;
-}
-const Cp932String& KanjiThousand() {
-    static const Cp932String thousand = ToCp932("千");
-    return thousand;
-}
-
 /** The value of a kanji numeral at `text`'s start, and its length; -1 for none. */
 std::pair<int, std::size_t> KanjiNumeralAt(Cp932View text) {
-    const auto& digits = KanjiDigits();
-    for (std::size_t value = 0; value < digits.size(); ++value) {
-        if (text.starts_with(digits[value])) return {static_cast<int>(value), digits[value].size()};
+    static const std::vector<std::pair<Cp932String, int>> kNumerals = [] {
+        std::vector<std::pair<Cp932String, int>> table;
+        const std::pair<const char*, int> numerals[] = {
+            {"〇", 0}, {"一", 1}, {"二", 2}, {"三", 3},  {"四", 4},   {"五", 5},   {"六", 6},
+            {"七", 7}, {"八", 8}, {"九", 9}, {"十", 10}, {"百", 100}, {"千", 1000}};
+        for (const auto& [numeral, value] : numerals) table.emplace_back(ToCp932(numeral), value);
+        return table;
+    }();
+    for (const auto& [numeral, value] : kNumerals) {
+        if (text.starts_with(numeral)) return {value, numeral.size()};
     }
-    if (text.starts_with(KanjiTen())) return {10, KanjiTen().size()};
-    if (text.starts_with(KanjiHundred())) return {100, KanjiHundred().size()};
-    if (text.starts_with(KanjiThousand())) return {1000, KanjiThousand().size()};
     return {-1, 0};
 }
 
