@@ -330,6 +330,11 @@ bool DownloadReader::State::Fill() {
             Fail(error.code, LineAtTextEnd(), error.detail);
             return false;
         }
+        if (checkSize && static_cast<std::uint64_t>(got) > totalBytes - bytesRead) {
+            // An entry that inflates past the size its directory gives.
+            Fail(FailureCode::DownloadZipBroken, LineAtTextEnd());
+            return false;
+        }
         bytesRead += static_cast<std::uint64_t>(got);
         rawSize += static_cast<std::size_t>(got);
         if (got == 0) {

@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (step == ReadStep::End || step == ReadStep::Failed) {
             // Whatever ended the reading ends every later call the same way.
             Require(reader.Next(record) == step, "the end of a reading stays where it is");
-            if (step == ReadStep::End && !asZip) {
+            // A size of 0 is unknown (or an empty file); a plain input may itself be a zip.
+            if (step == ReadStep::End && reader.TotalBytes() > 0) {
                 Require(reader.BytesRead() == reader.TotalBytes(), "the end has read every byte");
             }
             break;
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         }
         Require(record.line > lastLine, "records come in the order of their lines");
         lastLine = record.line;
-        if (!asZip)
+        if (reader.TotalBytes() > 0)
             Require(reader.BytesRead() <= reader.TotalBytes(), "no more read than there is");
         // Once decided, the edition never changes.
         if (decided != DownloadEncoding::Undecided) {

@@ -114,6 +114,9 @@ ReadOutcome ReadAll(const std::filesystem::path& path) {
     for (;;) {
         const ReadStep step = reader.Next(record);
         outcome.steps.push_back(step);
+        if (reader.TotalBytes() > 0) {
+            EXPECT_LE(reader.BytesRead(), reader.TotalBytes()) << "progress never passes the whole";
+        }
         if (step == ReadStep::End || step == ReadStep::Failed) break;
         outcome.records.push_back(record);
     }
@@ -588,6 +591,22 @@ TEST(DownloadReader, RefusesABrokenZip) {
     EXPECT_EQ(outcome.failure.code, FailureCode::DownloadZipBroken);
     EXPECT_TRUE(outcome.failure.detail.starts_with(corrupt.string() + "\n"))
         << outcome.failure.detail;
+
+    // A compressed entry whose directory gives a smaller size than it inflates to.
+    const auto deflated = dir / "deflated.zip";
+    test::WriteZip(deflated, {{"diff_20261201.csv", csv}}, ZIP_CM_DEFLATE);
+    std::string understated = test::ReadBytes(deflated);
+    const auto setSize = [&](std::size_t at, std::uint32_t size) {
+        for (int i = 0; i < 4; ++i) understated[at + i] = static_cast<char>(size >> (8 * i));
+    };
+    setSize(22, 100);                                   // the local header's uncompressed size
+    setSize(understated.find("PK\x01\x02") + 24, 100);  // the central directory's
+    const auto oversized = dir / "oversized.zip";
+    test::WriteBytes(oversized, understated);
+    outcome = ReadAll(oversized);
+    ASSERT_FALSE(outcome.steps.empty());
+    EXPECT_EQ(outcome.steps.back(), ReadStep::Failed);
+    EXPECT_EQ(outcome.failure.code, FailureCode::DownloadZipBroken);
 }
 
 TEST(DownloadReader, RefusesWhatCannotBeOpened) {
