@@ -27,6 +27,11 @@ void AppendQuoted(Cp932String& line, Cp932View value) {
 void AppendQuotedValue(Cp932String& line, Cp932View value) { AppendQuoted(line, value); }
 
 void AppendOutputLine(const RowRecord& row, Cp932String& text) {
+    AppendOutputValues(row, text);
+    text.append("\r\n");
+}
+
+void AppendOutputValues(const RowRecord& row, Cp932String& text) {
     AppendQuoted(text, row.corporateNumber);
     text.push_back(',');
     AppendQuoted(text, row.companyName);
@@ -34,7 +39,6 @@ void AppendOutputLine(const RowRecord& row, Cp932String& text) {
     AppendQuoted(text, row.address);
     text.push_back(',');
     AppendQuoted(text, row.sourceUrl);
-    text.append("\r\n");
 }
 
 const Cp932String& OutputHeaderLine() {

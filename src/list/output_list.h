@@ -17,6 +17,8 @@ void AppendQuotedValue(Cp932String& line, Cp932View value);
 /** One data line appended to `text`: the four values, each quoted (inner quotes doubled), then
  * CR LF. */
 void AppendOutputLine(const RowRecord& row, Cp932String& text);
+/** The same without the CR LF, for a line that goes on. */
+void AppendOutputValues(const RowRecord& row, Cp932String& text);
 
 /** The header line "法人番号","会社名","住所","取得元URL" in code page 932, with its CR LF. */
 const Cp932String& OutputHeaderLine();

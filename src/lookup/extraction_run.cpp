@@ -54,8 +54,15 @@ RowRange ComputeRowRange(std::size_t lineCount, bool headerRow, std::size_t star
 }
 
 ExtractionRun::ExtractionRun(RunSettings settings, LookupSource& source, RunHost& host,
-                             Sleeper& sleeper)
-    : settings_(std::move(settings)), source_(source), host_(host), sleeper_(sleeper) {}
+                             Sleeper& sleeper, AddedColumns* added)
+    : settings_(std::move(settings)),
+      source_(source),
+      host_(host),
+      sleeper_(sleeper),
+      added_(added) {
+    counts_.detailsCounted = added_ != nullptr && settings_.details;
+    counts_.invoiceCounted = added_ != nullptr && settings_.invoice;
+}
 
 void ExtractionRun::Execute() {
     running_ = true;
@@ -90,10 +97,95 @@ bool ExtractionRun::FillRow(Cp932View line) {
     CleanCompanyName(FieldAt(fields_, columns.nameColumn), row_.companyName);
     CleanAddress(FieldAt(fields_, columns.addressColumn), row_.address);
     CleanCorporateNumber(FieldAt(fields_, columns.numberColumn), row_.corporateNumber);
+    if (added_ != nullptr) {
+        listName_ = row_.companyName;
+        listAddress_ = row_.address;
+    }
+    invoiceNumber_ = {};
+    if (columns.invoiceNumberColumn >= 0) {
+        CleanCorporateNumber(FieldAt(fields_, columns.invoiceNumberColumn), invoiceCell_);
+        // Read as leniently as a number cell in tolerant mode: "T" in front, hyphens between.
+        if (!invoiceCell_.empty()) invoiceNumber_ = ReadCorporateNumber(invoiceCell_, true);
+    }
     return !fields_.empty();
 }
 
+Cp932String ExtractionRun::OutputHeader(ListEncoding listEncoding) {
+    const Cp932String& four = OutputHeaderLine();
+    if (!settings_.keepColumns && added_ == nullptr) return four;
+    Cp932String header;
+    if (settings_.keepColumns) {
+        ListLineReader reader;
+        Cp932String first;
+        if (reader.Open(settings_.listPath, listEncoding) && reader.Next(first)) {
+            SplitListLine(TrimBlanks(first), fields_, unquoted_);
+            keptWidth_ = fields_.size();
+            for (const Cp932View title : fields_) {
+                // Without a title line the first row sets the width, not the titles.
+                AppendQuotedValue(header, settings_.headerRow ? title : Cp932View());
+                header.push_back(',');
+            }
+        }
+    }
+    header.append(Cp932View(four).substr(0, four.size() - 2));  // without its CR LF
+    if (added_ != nullptr) added_->AppendTitles(header);
+    header.append(AsCp932("\r\n"));
+    return header;
+}
+
+Result<void> ExtractionRun::ComposeLine(RowMatch& match, RowFacts& facts) {
+    line_.clear();
+    if (settings_.keepColumns) {
+        for (std::size_t i = 0; i < std::max(fields_.size(), keptWidth_); ++i) {
+            AppendQuotedValue(line_, i < fields_.size() ? fields_[i] : Cp932View());
+            line_.push_back(',');
+        }
+        // Kept whole: dropping a field would lose the user's data, so the line stands out instead.
+        if (fields_.size() > keptWidth_) AppendNote(match.detail, messages::kNoteMoreColumns);
+    }
+    if (added_ == nullptr) {
+        AppendOutputLine(row_, line_);
+        return Done();
+    }
+    AppendOutputValues(row_, line_);
+    const std::string_view invoiceNumber = invoiceNumber_.problem == NumberProblem::None
+                                               ? std::string_view(invoiceNumber_.number)
+                                               : std::string_view();
+    if (auto added = added_->AppendValues({row_, listName_, listAddress_, invoiceNumber}, line_,
+                                          match, facts);
+        !added) {
+        return added;
+    }
+    line_.append(AsCp932("\r\n"));
+    return Done();
+}
+
 bool ExtractionRun::LookUpRow(LookupResult& result) {
+    const bool searchable = !row_.companyName.empty() && !row_.address.empty();
+    const bool badInvoiceNumber =
+        !invoiceCell_.empty() && invoiceNumber_.problem != NumberProblem::None;
+    if (badInvoiceNumber && !searchable && row_.corporateNumber.empty()) {
+        // The registration number was all the row had: looked up nowhere.
+        std::string note(messages::kNoteBadInvoiceNumber);
+        note += NumberProblemNote(invoiceNumber_);
+        result.match = {MatchResult::BadNumber, 0, {}, std::move(note)};
+        return false;
+    }
+    // A corporation's registration number is its corporate number behind a "T".
+    if (!invoiceCell_.empty() && !badInvoiceNumber && row_.corporateNumber.empty() &&
+        (added_ == nullptr || added_->IsCorporationsNumber(invoiceNumber_.number))) {
+        row_.corporateNumber = AsCp932(invoiceNumber_.number);
+    }
+    const bool lookedUp = LookUpRowByItsCells(result);
+    if (badInvoiceNumber) {
+        std::string note(messages::kNoteBadInvoiceNumber);
+        note += NumberProblemNote(invoiceNumber_);
+        AppendNote(result.match.detail, note);
+    }
+    return lookedUp;
+}
+
+bool ExtractionRun::LookUpRowByItsCells(LookupResult& result) {
     // The search wins whenever it can run, even when the row also has a number.
     if (!row_.companyName.empty() && !row_.address.empty()) {
         result = source_.SearchByName(row_, *this);
@@ -122,14 +214,18 @@ bool ExtractionRun::LookUpRow(LookupResult& result) {
     return false;
 }
 
-void ExtractionRun::WriteRow(const RowRecord& row, std::size_t lineNumber, const RowMatch& match) {
+void ExtractionRun::WriteRow(Cp932View line, std::size_t lineNumber, const RowMatch& match,
+                             const RowFacts& facts) {
     counts_.Add(match.result);
-    output_.Write(row);
+    counts_.Add(facts);
+    output_.WriteLine(line);
     if (reporting_) report_.Write(lineNumber, match);
 }
 
 void ExtractionRun::WriteHeldRows() {
-    for (const HeldRow& held : heldRows_) WriteRow(held.row, held.lineNumber, held.match);
+    for (const HeldRow& held : heldRows_) {
+        WriteRow(held.line, held.lineNumber, held.match, held.facts);
+    }
     heldRows_.clear();
 }
 
@@ -155,8 +251,17 @@ RunOutcome ExtractionRun::ProcessList() {
         return outcome;
     };
     if (auto begun = source_.Begin(); !begun.has_value()) return fail(std::move(begun).error());
+    if (added_ != nullptr) {
+        if (auto begun = added_->Begin(); !begun.has_value()) {
+            return fail(std::move(begun).error());
+        }
+    }
 
-    if (!output_.Open(settings_.outputPath, settings_.outputEncoding)) {
+    // The whole list is read once before any row: a list that cannot be read to its end is
+    // refused with the header alone in the output (the start checks found it could be opened).
+    const ListCount count = CountListLines(settings_.listPath, settings_.listEncoding, StopToken());
+    if (!output_.Open(settings_.outputPath, settings_.outputEncoding,
+                      OutputHeader(count.encoding))) {
         return fail({FailureCode::OutputNotCreated, PathText(settings_.outputPath)});
     }
     reporting_ = !settings_.reportPath.empty();
@@ -164,10 +269,6 @@ RunOutcome ExtractionRun::ProcessList() {
         output_.Close();
         return fail({FailureCode::OutputNotCreated, PathText(settings_.reportPath)});
     }
-
-    // The whole list is read once before any row: a list that cannot be read to its end is
-    // refused with the header alone in the output (the start checks found it could be opened).
-    const ListCount count = CountListLines(settings_.listPath, settings_.listEncoding, StopToken());
     const RowRange range = ComputeRowRange(count.lines, settings_.headerRow, settings_.startRow);
     if (count.error.kind == ListReadError::Kind::Stopped) {
         outcome.end = RunEnd::Stopped;
@@ -203,6 +304,16 @@ RunOutcome ExtractionRun::ProcessList() {
         const bool hasFields = FillRow(line);
         const bool wentToSite = hasFields && LookUpRow(work);
         using Status = LookupResult::Status;
+        if (work.status == Status::RequestFailed) work.match = {MatchResult::Failed, 0, {}, {}};
+        RowFacts facts;
+        if (hasFields && (work.status == Status::Done || work.status == Status::RequestFailed)) {
+            if (auto composed = ComposeLine(work.match, facts); !composed) {
+                fail(std::move(composed).error());
+                outcome.resumeLine = heldRows_.empty() ? lineNumber : heldRows_.front().lineNumber;
+                heldRows_.clear();
+                break;
+            }
+        }
         switch (work.status) {
             case Status::Done:
                 if (!hasFields) {
@@ -210,15 +321,15 @@ RunOutcome ExtractionRun::ProcessList() {
                 } else if (wentToSite) {
                     // The site answers again: the rows held back were isolated failures.
                     WriteHeldRows();
-                    WriteRow(row_, lineNumber, work.match);
+                    WriteRow(line_, lineNumber, work.match, facts);
                 } else if (!heldRows_.empty()) {
-                    heldRows_.push_back({row_, lineNumber, work.match});
+                    heldRows_.push_back({line_, lineNumber, work.match, facts});
                 } else {
-                    WriteRow(row_, lineNumber, work.match);
+                    WriteRow(line_, lineNumber, work.match, facts);
                 }
                 break;
             case Status::RequestFailed:
-                heldRows_.push_back({row_, lineNumber, {MatchResult::Failed, 0, {}, {}}});
+                heldRows_.push_back({line_, lineNumber, work.match, facts});
                 break;
             case Status::SiteUnreachable:
                 // Never looked up: written blank, these rows would read as "not found".

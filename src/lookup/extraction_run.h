@@ -10,8 +10,10 @@
 #include "list/list_file.h"
 #include "list/output_list.h"
 #include "list/row_record.h"
+#include "lookup/added_columns.h"
 #include "lookup/lookup_source.h"
 #include "lookup/run_host.h"
+#include "matching/corporate_number.h"
 #include "matching/match_report.h"
 
 namespace velmora {
@@ -36,6 +38,13 @@ struct RunSettings {
     MatchMode match = MatchMode::Exact;
     /** Where the match report goes; none when empty. */
     std::filesystem::path reportPath;
+    /** Each output line begins with the list row's own fields, the title line with its titles. */
+    bool keepColumns = false;
+    /** The register's official data follows the four columns. */
+    bool details = false;
+    /** Then the invoice registration on `asOf` (YYYY-MM-DD). */
+    bool invoice = false;
+    std::string asOf;
 };
 
 /** First line index to process and the number of lines from there on. */
@@ -55,7 +64,9 @@ RowRange ComputeRowRange(std::size_t lineCount, bool headerRow, std::size_t star
  */
 class ExtractionRun final : public RunControl {
   public:
-    ExtractionRun(RunSettings settings, LookupSource& source, RunHost& host, Sleeper& sleeper);
+    /** `added`, when given, writes the columns after the four. */
+    ExtractionRun(RunSettings settings, LookupSource& source, RunHost& host, Sleeper& sleeper,
+                  AddedColumns* added = nullptr);
 
     void Execute();
     void RequestStop() { stop_.request_stop(); }
@@ -69,9 +80,10 @@ class ExtractionRun final : public RunControl {
 
   private:
     struct HeldRow {
-        RowRecord row;
+        Cp932String line;
         std::size_t lineNumber;
         RowMatch match;
+        RowFacts facts;
     };
 
     RunOutcome ProcessList();
@@ -79,8 +91,15 @@ class ExtractionRun final : public RunControl {
     bool FillRow(Cp932View line);
     /** Runs the lookup the row calls for; false when it needs none or its number is unusable. */
     bool LookUpRow(LookupResult& result);
+    /** The same by the name, address and number cells alone. */
+    bool LookUpRowByItsCells(LookupResult& result);
+    /** The output header: the list's titles when kept, the four, the added columns' titles. */
+    Cp932String OutputHeader(ListEncoding listEncoding);
+    /** The row's output line into `line_`; notes for the report go to `match`. */
+    Result<void> ComposeLine(RowMatch& match, RowFacts& facts);
     /** Adds a row's output line and its report line to what waits for the files. */
-    void WriteRow(const RowRecord& row, std::size_t lineNumber, const RowMatch& match);
+    void WriteRow(Cp932View line, std::size_t lineNumber, const RowMatch& match,
+                  const RowFacts& facts);
     /** The same for the rows held back after a failed request. */
     void WriteHeldRows();
     /**
@@ -110,7 +129,16 @@ class ExtractionRun final : public RunControl {
     SavedPoint saved_;
     std::filesystem::path failedFile_;
     MatchCounts counts_;
+    AddedColumns* added_;
+    /** Fields of the list's first line: every kept row is padded to as many. */
+    std::size_t keptWidth_ = 0;
     RowRecord row_;
+    Cp932String line_;  // the current row's output line
+    /** The list's own cells before the lookup, for the added columns. */
+    Cp932String listName_;
+    Cp932String listAddress_;
+    Cp932String invoiceCell_;
+    NumberReading invoiceNumber_;
     std::vector<Cp932View> fields_;  // views of the current record or of unquoted_
     Cp932String unquoted_;
     std::vector<HeldRow> heldRows_;

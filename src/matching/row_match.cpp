@@ -44,4 +44,22 @@ std::string_view MatchResultLabel(MatchResult result) {
     return {};
 }
 
+std::string_view InvoiceAnswerLabel(InvoiceAnswer answer) {
+    switch (answer) {
+        case InvoiceAnswer::Registered:
+            return messages::kInvoiceRegistered;
+        case InvoiceAnswer::Revoked:
+            return messages::kInvoiceRevoked;
+        case InvoiceAnswer::Expired:
+            return messages::kInvoiceExpired;
+        case InvoiceAnswer::NotYetRegistered:
+            return messages::kInvoiceNotYetRegistered;
+        case InvoiceAnswer::NotRegistered:
+            return messages::kInvoiceNotRegistered;
+        case InvoiceAnswer::Unconfirmed:
+            return messages::kInvoiceUnconfirmed;
+    }
+    return {};
+}
+
 }  // namespace velmora

@@ -45,11 +45,44 @@ struct RowMatch {
 void AppendNote(std::string& detail, std::string_view note);
 
 /** How many rows ended in each result. */
+/** The invoice registration of a row on the run's reference date. */
+enum class InvoiceAnswer {
+    Registered,        // 登録
+    Revoked,           // 取消
+    Expired,           // 失効
+    NotYetRegistered,  // 登録前
+    NotRegistered,     // 登録なし: not in data that holds every registration it could be
+    Unconfirmed,       // 未確認: a kind of person it could be was never imported in full
+};
+inline constexpr std::size_t kInvoiceAnswerCount = 6;
+
+/** The answer's word in the output, the report and the summary, UTF-8. */
+std::string_view InvoiceAnswerLabel(InvoiceAnswer answer);
+
+/** What the added columns found of a row, for the summary. */
+struct RowFacts {
+    bool closed = false;
+    bool differs = false;
+    std::optional<InvoiceAnswer> invoice;
+};
+
 struct MatchCounts {
     std::array<std::size_t, kMatchResultCount> rows{};
+    /** The added columns' counts; the summary shows those of the columns the run adds. */
+    bool detailsCounted = false;
+    std::size_t closed = 0;
+    std::size_t differing = 0;
+    bool invoiceCounted = false;
+    std::array<std::size_t, kInvoiceAnswerCount> invoice{};
 
     void Add(MatchResult result) { ++rows[static_cast<std::size_t>(result)]; }
+    void Add(const RowFacts& facts) {
+        closed += facts.closed ? 1 : 0;
+        differing += facts.differs ? 1 : 0;
+        if (facts.invoice) ++invoice[static_cast<std::size_t>(*facts.invoice)];
+    }
     std::size_t Of(MatchResult result) const { return rows[static_cast<std::size_t>(result)]; }
+    std::size_t Of(InvoiceAnswer answer) const { return invoice[static_cast<std::size_t>(answer)]; }
     std::size_t Total() const {
         std::size_t total = 0;
         for (const std::size_t count : rows) total += count;

@@ -30,6 +30,18 @@ inline constexpr std::string_view kNoteExponentForm = "指数表記（表計算�
 inline constexpr std::string_view kNoteNotThirteenDigits = "13桁の数字ではない";
 inline constexpr std::string_view kNoteCheckDigit = "チェックデジット不一致";
 /** "閉鎖 2021-03-31 承継先 1234567890123" */
+// The invoice registration on the reference date (the output's インボイス登録, the summary).
+inline constexpr std::string_view kInvoiceRegistered = "登録";
+inline constexpr std::string_view kInvoiceRevoked = "取消";
+inline constexpr std::string_view kInvoiceExpired = "失効";
+inline constexpr std::string_view kInvoiceNotYetRegistered = "登録前";
+inline constexpr std::string_view kInvoiceNotRegistered = "登録なし";
+inline constexpr std::string_view kInvoiceUnconfirmed = "未確認";
+// A list row with more fields than the list's first line: kept whole, out of line.
+inline constexpr std::string_view kNoteMoreColumns = "列数超過";
+// A registration number that cannot be one; the row's other cells may still be looked up.
+inline constexpr std::string_view kNoteBadInvoiceNumber = "登録番号が不正: ";
+
 inline constexpr std::string_view kNoteClosed = "閉鎖 ";
 inline constexpr std::string_view kNoteSuccessor = " 承継先 ";
 

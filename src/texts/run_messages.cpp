@@ -184,6 +184,28 @@ std::string MatchSummaryText(const MatchCounts& counts, bool shortForm) {
         text += MatchResultLabel(result);
         text += " " + std::to_string(counts.Of(result)) + "件";
     }
+    const auto count = [&](std::string_view label, std::size_t rows) {
+        if (shortForm && rows == 0) return;
+        text += "、";
+        text += label;
+        text += " " + std::to_string(rows) + "件";
+    };
+    if (counts.detailsCounted) {
+        count("閉鎖", counts.closed);
+        count("相違", counts.differing);
+    }
+    if (counts.invoiceCounted) {
+        text += " / インボイス";
+        first = true;
+        for (std::size_t i = 0; i < kInvoiceAnswerCount; ++i) {
+            const auto answer = static_cast<InvoiceAnswer>(i);
+            if (shortForm && counts.Of(answer) == 0) continue;
+            text += first ? " " : "、";
+            first = false;
+            text += InvoiceAnswerLabel(answer);
+            text += " " + std::to_string(counts.Of(answer)) + "件";
+        }
+    }
     return text;
 }
 
