@@ -44,9 +44,23 @@ std::string ReadHeader(RunOptions& options, std::string_view name, const std::st
     return {};
 }
 
+OptionReader<RunOptions> FlagInto(bool RunOptions::*flag) {
+    return [flag](RunOptions& options, std::string_view, const std::string&) {
+        options.*flag = true;
+        return std::string();
+    };
+}
+
+std::string ReadDate(RunOptions& options, std::string_view name, const std::string& value) {
+    if (!IsCalendarDate(value)) return std::string(name) + " takes a date YYYY-MM-DD: " + value;
+    options.asOf = value;
+    return {};
+}
+
 std::string CheckRequired(const RunOptions& options) {
     if (options.listPath.empty()) return "--list is required";
     if (options.outputPath.empty()) return "--output is required";
+    if (!options.asOf.empty() && !options.invoice) return "--as-of goes with --invoice";
     return {};
 }
 
@@ -62,6 +76,10 @@ RunRequest RequestOf(const RunOptions& options) {
     request.source = options.source;
     request.match = options.match;
     request.reportPath = options.reportPath;
+    request.keepColumns = options.keepColumns;
+    request.details = options.details;
+    request.invoice = options.invoice;
+    request.asOf = options.asOf;
     return request;
 }
 
@@ -101,6 +119,11 @@ const OptionTable<RunOptions>& RunVerb::Table() const {
                  "N",
                  "0-based column of the corporate number",
                  ColumnInto(&ColumnAssociation::numberColumn)},
+                {{"--invoice-number-column"},
+                 "N",
+                 "0-based column of the invoice registration number (\"T\" and 13\n"
+                 "digits); a corporation's also serves as its corporate number",
+                 ColumnInto(&ColumnAssociation::invoiceNumberColumn)},
                 {{"--header", "--no-header"},
                  "",
                  "the list's first line holds titles (default: --header)",
@@ -124,6 +147,25 @@ const OptionTable<RunOptions>& RunVerb::Table() const {
                  "FILE",
                  "also write a line per row saying what was found (\"照合結果\")",
                  PathInto(&RunOptions::reportPath)},
+                {{"--details"},
+                 "",
+                 "add the register's official data after the four columns: name,\n"
+                 "address, postcode, kind, open or closed, successor, what differs\n"
+                 "from the list (needs the register imported)",
+                 FlagInto(&RunOptions::details)},
+                {{"--invoice"},
+                 "",
+                 "add the invoice registration (登録番号, state on --as-of, dates)\n"
+                 "(needs the invoice data imported)",
+                 FlagInto(&RunOptions::invoice)},
+                {{"--as-of"},
+                 "DATE",
+                 "the date the invoice registration is judged on (default: today)",
+                 ReadDate},
+                {{"--keep-columns"},
+                 "",
+                 "begin each output line with the list row's own columns",
+                 FlagInto(&RunOptions::keepColumns)},
                 {{"--start-row"},
                  "N",
                  "begin at line N of the file, title line counted",
@@ -183,7 +225,8 @@ int RunVerb::Execute(std::vector<std::string> arguments, const VerbContext& cont
         if (verdict.failure) PrintMessage(messages::FailureText(*verdict.failure));
         return kExitRefused;
     }
-    if (const auto refusal = CheckDataSource(request.source, folder)) {
+    if (auto refusal = CheckDataSource(request.source, folder);
+        refusal || (refusal = CheckAddedData(request, folder))) {
         PrintMessage(messages::FailureText(*refusal));
         return kExitRefused;
     }

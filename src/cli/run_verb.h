@@ -32,6 +32,11 @@ struct RunOptions : CommonOptions {
     std::string siteUrl;
     /** Extra CA bundle for a test site (also VELMORA_CA_FILE); checks stay on. */
     std::string caFile;
+    bool keepColumns = false;
+    bool details = false;
+    bool invoice = false;
+    /** --as-of: the invoice registration's reference date; empty for the day of the run. */
+    std::string asOf;
 };
 
 /**

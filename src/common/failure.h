@@ -51,6 +51,7 @@ enum class FailureCode {
     DownloadFileRepeatsCorporation,
     RegisterImportBusy,
     RegisterMissing,
+    DetailsWithoutRegister,  // the official data columns asked for, and no register imported
     RegisterUnreadable,
     RegisterOtherLayout,
     RegisterWriteFailed,

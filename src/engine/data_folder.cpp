@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "site/work_file.h"
 #include "platform/system_files.h"
+#include "site/work_file.h"
 
 namespace velmora {
 namespace {

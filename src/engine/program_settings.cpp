@@ -116,9 +116,11 @@ ProgramSettings ReadProgramSettings(const ProfileFile& file) {
                                   .value_or(OutputEncoding::Cp932);
     settings.source =
         ParseDataSource(TrimSpaces(ReadText(file, "Source"))).value_or(DataSource::Site);
-    settings.match =
-        ParseMatchMode(TrimSpaces(ReadText(file, "Match"))).value_or(MatchMode::Exact);
+    settings.match = ParseMatchMode(TrimSpaces(ReadText(file, "Match"))).value_or(MatchMode::Exact);
     settings.matchReport = ReadBool(file, "MatchReport", false);
+    settings.details = ReadBool(file, "Details", false);
+    settings.invoice = ReadBool(file, "Invoice", false);
+    settings.keepColumns = ReadBool(file, "KeepColumns", false);
     settings.siteBase = SiteBase(file);
     return settings;
 }
@@ -133,6 +135,9 @@ void WriteProgramSettings(const ProgramSettings& settings, ProfileFile& file) {
     file.SetValue(kSection, "Source", DataSourceName(settings.source));
     file.SetValue(kSection, "Match", MatchModeName(settings.match));
     file.SetValue(kSection, "MatchReport", settings.matchReport ? "1" : "0");
+    file.SetValue(kSection, "Details", settings.details ? "1" : "0");
+    file.SetValue(kSection, "Invoice", settings.invoice ? "1" : "0");
+    file.SetValue(kSection, "KeepColumns", settings.keepColumns ? "1" : "0");
 }
 
 }  // namespace velmora

@@ -25,6 +25,9 @@ struct ProgramSettings {
     DataSource source = DataSource::Site;                   // "Source"
     MatchMode match = MatchMode::Exact;                     // "Match": exact or tolerant
     bool matchReport = false;  // "MatchReport": write the report beside the output
+    bool details = false;      // "Details": the register's official data after the four columns
+    bool invoice = false;      // "Invoice": the invoice registration after them
+    bool keepColumns = false;  // "KeepColumns": the list's own columns before them
     /** "SiteUrl" when it starts with http:// or https://, else the real site. Never written. */
     std::string siteBase;
 

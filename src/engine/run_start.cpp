@@ -104,6 +104,19 @@ StartRefusal CheckDataSource(DataSource source, const DataFolder& folder) {
     return std::nullopt;
 }
 
+StartRefusal CheckAddedData(const RunRequest& request, const DataFolder& folder) {
+    if (request.details) {
+        auto status = RegisterStatusOf(folder);
+        if (!status) {
+            if (status.error().code == FailureCode::RegisterMissing) {
+                return Failure{FailureCode::DetailsWithoutRegister, status.error().detail};
+            }
+            return std::move(status).error();
+        }
+    }
+    return std::nullopt;
+}
+
 RunSettings BuildRunSettings(const RunRequest& request, const std::filesystem::path& outputPath,
                              const DataFolder& folder) {
     RunSettings settings;
@@ -118,6 +131,10 @@ RunSettings BuildRunSettings(const RunRequest& request, const std::filesystem::p
     settings.source = request.source;
     settings.match = request.match;
     settings.reportPath = ReportPathOf(request, outputPath);
+    settings.keepColumns = request.keepColumns;
+    settings.details = request.details;
+    settings.invoice = request.invoice;
+    settings.asOf = request.asOf.empty() ? TodayText() : request.asOf;
     settings.startRow =
         request.startRowText
             ? static_cast<std::size_t>(std::max(0L, ParseStartRow(*request.startRowText)))

@@ -46,6 +46,13 @@ struct RunRequest {
     std::filesystem::path reportPath;
     /** The report goes beside the output, named after it. */
     bool reportBesideOutput = false;
+    /** The list's own columns lead each output line. */
+    bool keepColumns = false;
+    /** The register's official data follows the four columns. */
+    bool details = false;
+    /** Then the invoice registration on `asOf` (YYYY-MM-DD; empty: the day of the run). */
+    bool invoice = false;
+    std::string asOf;
 };
 
 /** Where the run's match report goes; empty when it writes none. */
@@ -79,6 +86,12 @@ StartRefusal CheckDataSource(DataSource source, const DataFolder& folder);
  */
 StartRefusal CheckOutput(const std::filesystem::path& outputPath, const RunRequest& request,
                          const DataFolder& folder);
+
+/**
+ * The data the added columns read is there and readable: the register for the official data
+ * (whatever the run's source), the invoice data for the registration.
+ */
+StartRefusal CheckAddedData(const RunRequest& request, const DataFolder& folder);
 
 /** The settings a run takes from the request, its output and the data folder. */
 RunSettings BuildRunSettings(const RunRequest& request, const std::filesystem::path& outputPath,

@@ -409,6 +409,7 @@ void MainWindow::StartRun() {
     if (verdict.kind == StartVerdict::Kind::Refused) return refuse(*verdict.failure);
     if (verdict.kind == StartVerdict::Kind::Declined) return;
     if (auto refusal = CheckDataSource(request.source, session_.Folder())) return refuse(*refusal);
+    if (auto refusal = CheckAddedData(request, session_.Folder())) return refuse(*refusal);
 
     QString chosen = environment_.dialogs->SaveFileName(
         this, messages::kPickOutput, messages::kListFilter, messages::kOutputDefaultName);

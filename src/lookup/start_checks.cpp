@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
+#include <ctime>
 #include <system_error>
 
 #include "list/list_file.h"
@@ -85,7 +87,8 @@ StartRefusal CheckNumberColumn(const std::vector<std::vector<Cp932String>>& prev
 }
 
 StartRefusal CheckAssociation(const ColumnAssociation& columns) {
-    if (columns.numberColumn == -1 && (columns.nameColumn == -1 || columns.addressColumn == -1)) {
+    if (columns.numberColumn == -1 && columns.invoiceNumberColumn == -1 &&
+        (columns.nameColumn == -1 || columns.addressColumn == -1)) {
         return Failure{FailureCode::AssociationMissing, {}};
     }
     return std::nullopt;
@@ -145,6 +148,35 @@ StartRefusal RemoveExistingOutput(const std::filesystem::path& outputPath) {
     if (!std::filesystem::remove(outputPath, error) || error)
         return Failure{FailureCode::OutputInUse, {}};
     return std::nullopt;
+}
+
+bool IsCalendarDate(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    const auto number = [text](std::size_t at, std::size_t length) {
+        int value = -1;
+        const char* first = text.data() + at;
+        const auto [end, error] = std::from_chars(first, first + length, value);
+        return error == std::errc() && end == first + length ? value : -1;
+    };
+    const int year = number(0, 4);
+    const int month = number(5, 2);
+    const int day = number(8, 2);
+    if (year < 0 || month < 0 || day < 0) return false;
+    return std::chrono::year_month_day(std::chrono::year(year),
+                                       std::chrono::month(static_cast<unsigned>(month)),
+                                       std::chrono::day(static_cast<unsigned>(day)))
+        .ok();
+}
+
+std::string TodayText() {
+    const std::time_t now = std::time(nullptr);
+    char text[16] = {};
+    // Called from the thread that starts a run, before any worker: std::localtime's buffer is
+    // not shared then.
+    if (const std::tm* local = std::localtime(&now)) {
+        std::strftime(text, sizeof text, "%Y-%m-%d", local);
+    }
+    return text;
 }
 
 }  // namespace velmora

@@ -29,7 +29,7 @@ StartRefusal CheckStartRow(long startRow, const std::filesystem::path& listPath,
 StartRefusal CheckNumberColumn(const std::vector<std::vector<Cp932String>>& previewLines,
                                bool headerRow, int numberColumn);
 
-/** Without a number column, both the name and the address need a column. */
+/** Without a number or registration number column, both the name and the address need one. */
 StartRefusal CheckAssociation(const ColumnAssociation& columns);
 
 /** The output may not be the list itself: the same name in any letter case, or the same file. */
@@ -51,6 +51,12 @@ StartRefusal RemoveExistingOutput(const std::filesystem::path& outputPath);
 
 /** The cell as a decimal number, as the number-column check reads it; nothing when it is none. */
 std::optional<double> ParseDecimal(std::string_view text);
+
+/** `text` when it is a date written YYYY-MM-DD that the calendar has. */
+bool IsCalendarDate(std::string_view text);
+
+/** The local day, written YYYY-MM-DD. */
+std::string TodayText();
 
 /** How many list lines the preview shows. */
 inline constexpr std::size_t kPreviewLines = 8;

@@ -141,6 +141,10 @@ std::string FailureText(const Failure& failure) {
             return "法人番号データベースがありません。"
                    "先に国税庁の全件データを取り込んでください。\n" +
                    failure.detail;
+        case FailureCode::DetailsWithoutRegister:
+            return "登録情報を出力するには法人番号データベースが必要です。"
+                   "先に国税庁の全件データを取り込んでください。\n" +
+                   failure.detail;
         case FailureCode::RegisterUnreadable:
             return "法人番号データベースを読み込めませんでした。\n" + failure.detail;
         case FailureCode::RegisterOtherLayout:

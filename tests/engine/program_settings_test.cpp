@@ -169,6 +169,9 @@ TEST(ProgramSettings, NewFileGetsTheKeysInTheirOrder) {
                              .source = DataSource::Register,
                              .match = MatchMode::Tolerant,
                              .matchReport = true,
+                             .details = true,
+                             .invoice = false,
+                             .keepColumns = true,
                              .siteBase = "http://127.0.0.1:8080/"};
     WriteProgramSettings(settings, file);
     ASSERT_TRUE(file.Save(dir / "vlm.ini"));
@@ -182,7 +185,10 @@ TEST(ProgramSettings, NewFileGetsTheKeysInTheirOrder) {
               "OutputEncoding=utf-8\r\n"
               "Source=register\r\n"
               "Match=tolerant\r\n"
-              "MatchReport=1\r\n");
+              "MatchReport=1\r\n"
+              "Details=1\r\n"
+              "Invoice=0\r\n"
+              "KeepColumns=1\r\n");
 }
 
 TEST(ProgramSettings, SavingIntoAHandEditedFileUpdatesItInPlace) {
@@ -216,7 +222,10 @@ TEST(ProgramSettings, SavingIntoAHandEditedFileUpdatesItInPlace) {
               "OutputEncoding=cp932\r\n"
               "Source=site\r\n"
               "Match=exact\r\n"
-              "MatchReport=0\r\n");
+              "MatchReport=0\r\n"
+              "Details=0\r\n"
+              "Invoice=0\r\n"
+              "KeepColumns=0\r\n");
 }
 
 }  // namespace

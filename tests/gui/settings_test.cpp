@@ -75,7 +75,8 @@ class SettingsTest : public QObject {
         QCOMPARE(QString::fromStdString(saved),
                  QString("[config]\r\nwait=5\r\nNote=mine\r\nSetHeader=1\r\nChkCount=0\r\n"
                          "Count=0\r\nListEncoding=auto\r\nOutputEncoding=cp932\r\nSource=site\r\n"
-                         "Match=exact\r\nMatchReport=0\r\n[Other]\r\nKey=1\r\n"));
+                         "Match=exact\r\nMatchReport=0\r\nDetails=0\r\nInvoice=0\r\nKeepColumns="
+                         "0\r\n[Other]\r\nKey=1\r\n"));
     }
 
     void encodingChoicesAreReadAndSaved_data() {

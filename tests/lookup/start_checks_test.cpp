@@ -93,13 +93,32 @@ TEST(StartChecks, AssociationNeedsNumberOrBothNameAndAddress) {
         ColumnAssociation columns;
         bool refused;
     } cases[] = {
-        {{-1, -1, -1}, true}, {{0, -1, -1}, true},  {{-1, 1, -1}, true},
-        {{0, 1, -1}, false},  {{-1, -1, 2}, false}, {{0, -1, 2}, false},
+        {{-1, -1, -1}, true},
+        {{0, -1, -1}, true},
+        {{-1, 1, -1}, true},
+        {{0, 1, -1}, false},
+        {{-1, -1, 2}, false},
+        {{0, -1, 2}, false},
+        // A registration number alone is a run; with a name alone too.
+        {{-1, -1, -1, 3}, false},
+        {{0, -1, -1, 3}, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CheckAssociation(c.columns).has_value(), c.refused)
-            << c.columns.nameColumn << c.columns.addressColumn << c.columns.numberColumn;
+            << c.columns.nameColumn << c.columns.addressColumn << c.columns.numberColumn
+            << c.columns.invoiceNumberColumn;
     }
+}
+
+TEST(StartChecks, ReferenceDatesAreCalendarDays) {
+    for (const char* date : {"2026-12-13", "2024-02-29", "2023-10-01", "1999-01-31"}) {
+        EXPECT_TRUE(IsCalendarDate(date)) << date;
+    }
+    for (const char* date : {"2026-02-29", "2026-13-01", "2026-04-31", "2026-12-00", "2026/12/13",
+                             "20261213", "2026-12-1", "2026-12-13 ", "２０２６-12-13", ""}) {
+        EXPECT_FALSE(IsCalendarDate(date)) << date;
+    }
+    EXPECT_TRUE(IsCalendarDate(TodayText())) << TodayText();
 }
 
 TEST(StartChecks, OutputMayNotBeTheListUnderAnyName) {

@@ -17,6 +17,23 @@ TEST(RunMessages, MatchSummaryCountsEveryResultOrOnlyThoseThatOccurred) {
     EXPECT_EQ(messages::MatchSummaryText(counts, true), "照合結果 一致 2件、番号不正 1件");
 }
 
+TEST(RunMessages, MatchSummaryCountsWhatTheAddedColumnsFound) {
+    MatchCounts counts;
+    counts.Add(MatchResult::Match);
+    counts.detailsCounted = true;
+    counts.Add(RowFacts{.closed = true, .differs = true});
+    counts.Add(RowFacts{.closed = true});
+    EXPECT_EQ(messages::MatchSummaryText(counts, true), "照合結果 一致 1件、閉鎖 2件、相違 1件");
+    counts.invoiceCounted = true;
+    counts.Add(RowFacts{.invoice = InvoiceAnswer::Registered});
+    counts.Add(RowFacts{.invoice = InvoiceAnswer::Unconfirmed});
+    EXPECT_EQ(messages::MatchSummaryText(counts, true),
+              "照合結果 一致 1件、閉鎖 2件、相違 1件 / インボイス 登録 1件、未確認 1件");
+    EXPECT_EQ(
+        messages::MatchSummaryText(counts).substr(messages::MatchSummaryText(counts).find(" / ")),
+        " / インボイス 登録 1件、取消 0件、失効 0件、登録前 0件、登録なし 0件、未確認 1件");
+}
+
 TEST(RunMessages, EveryFailureHasItsText) {
     const struct {
         Failure failure;
@@ -121,6 +138,9 @@ TEST(RunMessages, EveryFailureHasItsText) {
         {{FailureCode::RegisterMissing, "/x/db/corporations.db"},
          "法人番号データベースがありません。先に国税庁の全件データを取り込んでください。\n"
          "/x/db/corporations.db"},
+        {{FailureCode::DetailsWithoutRegister, "/x/db/corporations.db"},
+         "登録情報を出力するには法人番号データベースが必要です。"
+         "先に国税庁の全件データを取り込んでください。\n/x/db/corporations.db"},
         {{FailureCode::RegisterUnreadable, "/x/db/corporations.db\nfile is not a database"},
          "法人番号データベースを読み込めませんでした。\n/x/db/corporations.db\nfile is not a "
          "database"},
