@@ -86,7 +86,16 @@ class RowMaker {
         row.postCode = std::to_string(1000000 + random_() % 8999999);
         row.furigana = "ベルモラショウジ";
         row.updateDate = "2026-11-" + std::to_string(10 + random_() % 20);
-        if (random_() % 20 == 0) row.closeDate = "2024-03-31";
+        if (random_() % 20 == 0) {
+            // From the serial, not the random numbers: the rows stay those of earlier versions.
+            static constexpr std::string_view kCauses[] = {"01", "11", "21", "31"};
+            row.closeDate = "2024-03-31";
+            row.closeCause = kCauses[serial % 4];
+            if (row.closeCause == "11") {
+                row.successorCorporateNumber =
+                    test::CorporateNumberFrom(FirstSerial() + serial / 2);
+            }
+        }
         if (random_() % 50 == 0) row.hihyoji = "1";
         return row;
     }
