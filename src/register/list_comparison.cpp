@@ -53,13 +53,14 @@ Result<bool> ListComparison::AddressDiffers(Cp932View listAddress, const Registe
     if (!listArea_.areaCode.empty() && listArea_.areaCode != AsCp932(entry.prefectureCode)) {
         return true;
     }
-    if (!listArea_.cityCode.empty()) {
-        if (listArea_.cityCode != AsCp932(entry.cityCode)) return true;
-    } else if (!listArea_.rowCity.empty() &&
-               !Cp932View(ToCp932(entry.cityName)).ends_with(listArea_.rowCity)) {
-        // A municipality the reference data does not know: by its name, which may be the short
-        // form of the entry's (当別町 of 石狩郡当別町).
-        return true;
+    if (!listArea_.rowCity.empty() && listArea_.cityCode != AsCp932(entry.cityCode)) {
+        // Named less fully, the same municipality: the city without its ward (横浜市 of
+        // 横浜市中区), the town without its district (当別町 of 石狩郡当別町).
+        const Cp932String city = ToCp932(entry.cityName);
+        if (!Cp932View(city).starts_with(listArea_.rowCity) &&
+            !Cp932View(city).ends_with(listArea_.rowCity)) {
+            return true;
+        }
     }
     // A street the list leaves out, or the register does not hold, is nothing to compare.
     const Cp932String listStreet =

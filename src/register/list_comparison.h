@@ -29,8 +29,9 @@ inline bool NameDiffers(ListDifference difference) {
  * municipality (the list's resolved to its codes, as a name search resolves it) and their street
  * part (the street key that tells namesakes apart). An empty cell, or an entry that holds nothing
  * to compare with (a hidden corporation's blanked name and address), is no difference, and so is
- * an address that names only the entry's municipality. A corporation abroad is compared by its
- * address abroad, normalised as names are.
+ * an address that names only the entry's municipality, or names it less fully (a city without the
+ * ward, a town without the district). A corporation abroad is compared by its address abroad,
+ * normalised as names are.
  *
  * One per run; one thread at a time, as the reference database.
  */

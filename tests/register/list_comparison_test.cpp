@@ -75,6 +75,8 @@ TEST(ListComparison, ComparesAsTheLookupsMatch) {
         {"another prefecture only", "", "大阪府", Entry(), Address},
         {"a ward of a city", "", "神奈川県横浜市中区本町1丁目", InYokohama(), None},
         {"another ward of the city", "", "神奈川県横浜市西区本町1丁目", InYokohama(), Address},
+        {"the city without its ward", "", "神奈川県横浜市本町1丁目", InYokohama(), None},
+        {"another city", "", "神奈川県川崎市本町1丁目", InYokohama(), Address},
         {"both differ", "株式会社ベルモラ商店", "東京都中央区", Entry(), NameAndAddress},
         {"empty cells", "", "", Entry(), None},
         {"blank cells", " ", "　", Entry(), None},
