@@ -1,8 +1,9 @@
 // Import speed and memory of the local register over a generated national-size full file, the
 // register's size, a day's diff applied alone, the time of SQLite's quick check of the register
 // (which every import runs before its register replaces the old one, and import --verify runs on
-// demand) and how soon a stop ends it, and the speed of the two lookups. The rows come from
-// a fixed seed, so every run imports the same file.
+// demand) and how soon a stop ends it, and the speed of the two lookups and of a number lookup
+// with the official data a run with details adds. The rows come from a fixed seed, so every run
+// imports the same file.
 //
 //   velmora_register_import_bench [--rows N] [--csv] [--keep DIR]
 //
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "matching/name_key.h"
+#include "register/corporation_details.h"
 #include "register/register_import.h"
 #include "register/register_store.h"
 #include "support/download_data.h"
@@ -86,7 +88,16 @@ class RowMaker {
         row.postCode = std::to_string(1000000 + random_() % 8999999);
         row.furigana = "ベルモラショウジ";
         row.updateDate = "2026-11-" + std::to_string(10 + random_() % 20);
-        if (random_() % 20 == 0) row.closeDate = "2024-03-31";
+        if (random_() % 20 == 0) {
+            // From the serial, not the random numbers: the rows stay those of earlier versions.
+            static constexpr std::string_view kCauses[] = {"01", "11", "21", "31"};
+            row.closeDate = "2024-03-31";
+            row.closeCause = kCauses[serial % 4];
+            if (row.closeCause == "11") {
+                row.successorCorporateNumber =
+                    test::CorporateNumberFrom(FirstSerial() + serial / 2);
+            }
+        }
         if (random_() % 50 == 0) row.hihyoji = "1";
         return row;
     }
@@ -273,6 +284,21 @@ int Run(std::uint64_t rows, bool zipped, const std::filesystem::path& filesDir,
     seconds = SecondsSince(start);
     std::printf("  VisitByName   %9.0f calls/s (whole prefecture; %.2f entries a call)\n",
                 kLookups / seconds, static_cast<double>(found) / kLookups);
+    // A run with details asks for each found row's official data: one more number lookup for a
+    // successor.
+    std::uint64_t successors = 0;
+    start = Clock::now();
+    for (const auto& number : numbers) {
+        const auto answer = register_.FindByNumber(number);
+        if (!answer || !*answer) return 1;
+        const auto details = reg::DetailsOf(register_, **answer);
+        if (!details) return 1;
+        successors += details->successorName.empty() ? 0 : 1;
+    }
+    seconds = SecondsSince(start);
+    std::printf(
+        "  with details  %9.0f calls/s (FindByNumber and DetailsOf; %llu successors named)\n",
+        kLookups / seconds, static_cast<unsigned long long>(successors));
     std::printf("  peak memory   %9.0f MB at the end\n", PeakMegabytes());
     return 0;
 }

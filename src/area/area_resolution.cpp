@@ -69,6 +69,10 @@ Cp932String DropPostalCode(Cp932String text) {
 
 }  // namespace
 
+Cp932String AddressAsSplit(Cp932View address) {
+    return DropPostalCode(ReplaceAllCp932(ToHalfWidth(address), " ", ""));
+}
+
 Cp932String CityBySuffix(Cp932View addressAfterArea) {
     for (const Cp932String& mark : Marks().citySuffixes) {
         if (const std::size_t at = FindCp932(addressAfterArea, mark); at != Cp932String::npos) {
@@ -110,7 +114,7 @@ Result<void> AreaResolution::SplitAddress(Cp932View address) {
         return Take(database_.SoleAreaOfCity(rowCity_), rowArea_);
     }
 
-    Cp932String rest = DropPostalCode(ReplaceAllCp932(ToHalfWidth(address), " ", ""));
+    Cp932String rest = AddressAsSplit(address);
 
     // The prefecture stands at fixed byte positions: three characters, or four ending in 県.
     Cp932String area;

@@ -46,6 +46,12 @@ class AreaResolution {
     Cp932String cityInData_;
 };
 
+/**
+ * An address as the split reads its prefecture and municipality: half width, without spaces, and
+ * without the postal code that follows a 〒.
+ */
+Cp932String AddressAsSplit(Cp932View address);
+
 /** The municipality by the suffix rule alone: the text up to the first 区, else 市, 町 or 村. */
 Cp932String CityBySuffix(Cp932View addressAfterArea);
 

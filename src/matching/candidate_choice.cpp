@@ -67,23 +67,37 @@ std::string KanjiNumeralDigits(const std::vector<int>& values) {
 
 }  // namespace
 
-Result<void> PrepareNameSearch(const RowRecord& row, AreaResolution& area, NameSearch& search) {
-    search = {};
-    if (auto done = area.SplitAddress(row.address); !done.has_value()) return done;
-    search.listName = row.companyName;
-    search.searchName = ExpandLegalForm(row.companyName);
-    search.rowArea = area.RowArea();
-    search.rowCity = area.RowCity();
-    search.address = row.address;
+Result<void> ResolveAddressArea(Cp932View address, AreaResolution& area, AddressArea& resolved) {
+    resolved = {};
+    if (auto done = area.SplitAddress(address); !done.has_value()) return done;
+    resolved.rowArea = area.RowArea();
+    resolved.rowCity = area.RowCity();
     if (!area.RowArea().empty()) {
         if (auto done = area.LookupAreaCode(); !done.has_value()) return done;
-        search.areaCode = area.LookupCode();
+        resolved.areaCode = area.LookupCode();
     }
     if (!area.RowCity().empty()) {
         if (auto done = area.LookupCityCode(); !done.has_value()) return done;
-        search.cityCode = area.LookupCode();
-        search.cityInData = area.CityInData();
+        resolved.cityCode = area.LookupCode();
+        resolved.cityInData = area.CityInData();
     }
+    return Done();
+}
+
+Result<void> PrepareNameSearch(const RowRecord& row, AreaResolution& area, NameSearch& search) {
+    search = {};
+    AddressArea resolved;
+    if (auto done = ResolveAddressArea(row.address, area, resolved); !done.has_value()) {
+        return done;
+    }
+    search.listName = row.companyName;
+    search.searchName = ExpandLegalForm(row.companyName);
+    search.areaCode = std::move(resolved.areaCode);
+    search.cityCode = std::move(resolved.cityCode);
+    search.rowArea = std::move(resolved.rowArea);
+    search.rowCity = std::move(resolved.rowCity);
+    search.cityInData = std::move(resolved.cityInData);
+    search.address = row.address;
     return Done();
 }
 
@@ -101,7 +115,10 @@ bool CandidateMatches(Cp932View name, Cp932View address, Cp932View searchName, C
 }
 
 Cp932String StreetKey(Cp932View address, Cp932View area, Cp932View city, Cp932View cityInData) {
-    const Cp932View afterArea = WithoutPrefix(address, area);
+    // The prefecture and municipality were found in this form: a space or a postal code in front
+    // must not keep them on.
+    const Cp932String split = AddressAsSplit(address);
+    const Cp932View afterArea = WithoutPrefix(split, area);
     Cp932View street = WithoutPrefix(afterArea, city);
     if (street.size() == afterArea.size()) street = WithoutPrefix(afterArea, cityInData);
     // Longest first: 番地 before 番. Widths are folded before: "－" is "-" by then.

@@ -32,6 +32,21 @@ struct NameSearch {
     Cp932String address;
 };
 
+/** Where a list's address lies, as the searches narrow by it. */
+struct AddressArea {
+    /** The two-digit prefecture code and the city code; empty if unknown. */
+    Cp932String areaCode;
+    Cp932String cityCode;
+    /** The prefecture and the municipality as the address names them. */
+    Cp932String rowArea;
+    Cp932String rowCity;
+    /** The municipality as the reference data names it; empty when it is unknown. */
+    Cp932String cityInData;
+};
+
+/** Resolves an address's area; fails only when the reference database does. */
+Result<void> ResolveAddressArea(Cp932View address, AreaResolution& area, AddressArea& resolved);
+
 /** Resolves the row's area and expands its name; fails only when the reference database does. */
 Result<void> PrepareNameSearch(const RowRecord& row, AreaResolution& area, NameSearch& search);
 
@@ -51,8 +66,9 @@ bool CandidateMatches(Cp932View name, Cp932View address, Cp932View searchName, C
 
 /**
  * What decides between namesakes: the address after its prefecture and municipality (each taken
- * off when it stands in front; the municipality as `city` or as `cityInData` writes it), widths
- * folded, 丁目, 番地, 番, 号 and every dash as "-".
+ * off when it stands in front once spaces and a postal code are gone, as the area resolution
+ * reads it; the municipality as `city` or as `cityInData` writes it), widths folded, 丁目, 番地,
+ * 番, 号 and every dash as "-".
  */
 Cp932String StreetKey(Cp932View address, Cp932View area, Cp932View city, Cp932View cityInData = {});
 

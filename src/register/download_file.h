@@ -36,7 +36,11 @@ struct DownloadRecord {
     std::string prefectureCode;
     std::string cityCode;
     std::string postCode;
+    /** The address of a corporation abroad; the domestic parts are empty then. */
+    std::string addressOutside;
     std::string closeDate;
+    /** Why it closed: "01", "11", "21" or "31"; empty while it is open. */
+    std::string closeCause;
     std::string successorCorporateNumber;
     std::string latest;
     std::string furigana;

@@ -514,6 +514,9 @@ Result<void> Import::TakeRecord(const ReadRecord& read, DownloadKind kind) {
         statement.BindInt(15, record.hidden ? 1 : 0);
         statement.BindBlob(16, read.tolerantKey);
         statement.BindText(17, record.successorCorporateNumber);
+        statement.BindText(18, record.closeCause);
+        statement.BindText(19, record.changeDate);
+        statement.BindText(20, record.addressOutside);
     };
     if (kind == DownloadKind::Diff) {
         bind(replace_);

@@ -6,7 +6,7 @@ namespace velmora::reg::register_statements {
 
 // Raised whenever the tables or their meaning change: a register of another layout is refused and
 // must be imported again.
-inline constexpr const char* kLayout = "2";
+inline constexpr const char* kLayout = "3";
 
 // position is the rowid and the listing order: a full file's order, a replacement keeps its row,
 // a new corporation gets the next rowid after all others. The number is stored as an integer (13
@@ -30,7 +30,10 @@ inline constexpr const char* kCreateTables =
     " successor_number TEXT NOT NULL,"
     " update_date TEXT NOT NULL,"
     " furigana TEXT NOT NULL,"
-    " hidden INTEGER NOT NULL)";
+    " hidden INTEGER NOT NULL,"
+    " close_cause TEXT NOT NULL,"
+    " change_date TEXT NOT NULL,"
+    " address_outside TEXT NOT NULL)";
 
 // Built after a full file's rows: one sort each instead of an index update per row. The name index
 // holds only what the site's name search shows; its rowid tail keeps each key's rows in listing
@@ -70,12 +73,13 @@ inline constexpr const char* kMergeRepeatedNumbers =
     "DROP TABLE repeated";
 
 // ?1 position (NULL: after all others), ?2 number, ?3 name, ?4 name_key, then the record's fields,
-// ?16 tolerant_key, ?17 successor_number.
+// ?16 tolerant_key, ?17 successor_number, ?18 close_cause, ?19 change_date, ?20 address_outside.
 inline constexpr const char* kInsert =
     "INSERT INTO corporations (position, number, name, name_key, kind, prefecture_name, city_name,"
     " street_number, prefecture_code, city_code, post_code, close_date, update_date, furigana,"
-    " hidden, tolerant_key, successor_number)"
-    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)";
+    " hidden, tolerant_key, successor_number, close_cause, change_date, address_outside)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18,"
+    " ?19, ?20)";
 
 // The same parameters as kInsert; ?1 is unused, the row keeps its position. A record never
 // replaces a newer one of the same corporation.
@@ -83,7 +87,8 @@ inline constexpr const char* kReplace =
     "UPDATE corporations SET name = ?3, name_key = ?4, kind = ?5, prefecture_name = ?6,"
     " city_name = ?7, street_number = ?8, prefecture_code = ?9, city_code = ?10, post_code = ?11,"
     " close_date = ?12, update_date = ?13, furigana = ?14, hidden = ?15, tolerant_key = ?16,"
-    " successor_number = ?17 WHERE number = ?2 AND update_date <= ?13";
+    " successor_number = ?17, close_cause = ?18, change_date = ?19, address_outside = ?20"
+    " WHERE number = ?2 AND update_date <= ?13";
 
 // ?1 number, ?2 the removal's update date: nor does a removal take away a newer record.
 inline constexpr const char* kRemove =
@@ -110,8 +115,8 @@ inline constexpr const char* kReadMeta = "SELECT value FROM meta WHERE key = ?1"
 
 #define VELMORA_REGISTER_ENTRY_COLUMNS                                                            \
     "SELECT number, name, prefecture_name, city_name, street_number, prefecture_code, city_code," \
-    " post_code, kind, close_date, update_date, furigana, hidden, position, successor_number"     \
-    " FROM corporations "
+    " post_code, kind, close_date, update_date, furigana, hidden, position, successor_number,"    \
+    " close_cause, change_date, address_outside FROM corporations "
 
 // ?1 the number as an integer.
 inline constexpr const char* kByNumber = VELMORA_REGISTER_ENTRY_COLUMNS "WHERE number = ?1";

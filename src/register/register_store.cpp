@@ -58,6 +58,9 @@ RegisterEntry EntryOf(const Statement& row) {
     entry.hidden = row.Int(12) != 0;
     entry.position = row.Int(13);
     entry.successorNumber = row.Text(14);
+    entry.closeCause = row.Text(15);
+    entry.changeDate = row.Text(16);
+    entry.addressOutside = row.Text(17);
     return entry;
 }
 

@@ -36,8 +36,12 @@ struct RegisterEntry {
     std::string cityCode;
     std::string postCode;
     std::string kind;
+    /** The address of a corporation abroad; the domestic parts are empty then. */
+    std::string addressOutside;
     std::string closeDate;        // empty while the corporation is open
+    std::string closeCause;       // "01", "11", "21" or "31" when closed
     std::string successorNumber;  // the corporation that took over a closed one, if any
+    std::string changeDate;       // when the name or address last changed, YYYY-MM-DD
     std::string updateDate;       // YYYY-MM-DD
     std::string furigana;
     /** Left out of the site's name search (hihyoji); still found by its number. */

@@ -42,7 +42,9 @@ DownloadRecord RecordOf(const DownloadRow& row, std::size_t line) {
     record.prefectureCode = row.prefectureCode;
     record.cityCode = row.cityCode;
     record.postCode = row.postCode;
+    record.addressOutside = row.addressOutside;
     record.closeDate = row.closeDate;
+    record.closeCause = row.closeCause;
     record.successorCorporateNumber = row.successorCorporateNumber;
     record.latest = row.latest;
     record.furigana = row.furigana;
@@ -79,6 +81,7 @@ Rows PlainRows() {
     rows[1].cityCode = "127";
     rows[1].postCode = "5300001";
     rows[1].closeDate = "2026-11-30";
+    rows[1].closeCause = "11";
     rows[1].successorCorporateNumber = "9120001135502";
     rows[1].latest = "0";
     rows[1].furigana = "";
@@ -86,7 +89,8 @@ Rows PlainRows() {
     rows[2].prefectureName = "";
     rows[2].cityName = "";
     rows[2].streetNumber = "";
-    rows[2].addressOutside = "New York USA";  // a column the register does not keep
+    rows[2].addressOutside = "New York USA";
+    rows[2].addressOutsideImageId = "12";  // a column the register does not keep
     rows[2].enName = "Velmora Holdings Inc.";
     return rows;
 }

@@ -54,7 +54,11 @@ inline RegisterEntry EntryOf(const DownloadRow& row, std::int64_t position) {
     entry.cityCode = row.cityCode;
     entry.postCode = row.postCode;
     entry.kind = row.kind;
+    entry.addressOutside = row.addressOutside;
     entry.closeDate = row.closeDate;
+    entry.closeCause = row.closeCause;
+    entry.successorNumber = row.successorCorporateNumber;
+    entry.changeDate = row.changeDate;
     entry.updateDate = row.updateDate;
     entry.furigana = row.furigana;
     entry.hidden = row.hihyoji == "1";

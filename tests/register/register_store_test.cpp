@@ -70,6 +70,7 @@ class RegisterLookupTest : public RegisterFixture,
             Corporation(1, "株式会社アルファ", "13", "101"),  // 3: Chiyoda, hidden
             Corporation(7, "Velmora Labs株式会社ａｂｃ", "13", "101"),
             Corporation(2, "株式会社アルファ", "13", "101"),  // 5: Chiyoda, closed
+            Corporation(8, "Velmora Overseas Ltd."),          // 6: abroad
         };
         rows_[3].hihyoji = "1";
         rows_[4].updateDate = "2026-11-30";
@@ -77,7 +78,15 @@ class RegisterLookupTest : public RegisterFixture,
         rows_[4].postCode = "";
         rows_[4].furigana = "";
         rows_[5].closeDate = "2024-03-31";
+        rows_[5].closeCause = "11";
+        rows_[5].successorCorporateNumber = rows_[1].corporateNumber;
+        rows_[5].changeDate = "2024-03-31";
         rows_[5].updateDate = "2024-04-01";
+        rows_[6].kind = "401";
+        rows_[6].prefectureName = rows_[6].cityName = rows_[6].streetNumber = "";
+        rows_[6].prefectureCode = rows_[6].cityCode = rows_[6].postCode = "";
+        rows_[6].addressOutside = "1 Main Street, New York, \"NY\" USA";
+        rows_[6].changeDate = "2020-02-29";
     }
     Rows rows_;
 };
@@ -182,7 +191,7 @@ TEST_F(RegisterImportTest, StatusDescribesTheRegister) {
     const auto status = ReadRegisterStatus(paths_.registerFile);
     ASSERT_TRUE(status.has_value());
     const RegisterStatus& s = *status;
-    EXPECT_EQ(s.layout, "2");
+    EXPECT_EQ(s.layout, "3");
     EXPECT_EQ(s.dataDate, "2026-10-31");
     EXPECT_EQ(s.rows, 2u);
     EXPECT_EQ(s.files, std::vector<std::string>{"13_tokyo_all_20261130.csv"});
@@ -309,10 +318,12 @@ TEST_P(RegisterDiffTest, DiffsChangeTheRegisterInOrder) {
     moved.cityCode = "127";
     moved.prefectureName = "大阪府";
     moved.cityName = "大阪市北区";
+    moved.changeDate = "2026-12-01";
     DownloadRow closed = full[2];
     closed.process = "21";
     closed.closeDate = "2026-11-30";
     closed.closeCause = "01";
+    closed.successorCorporateNumber = full[4].corporateNumber;
     DownloadRow removed = full[3];
     removed.process = "99";
     DownloadRow added = Corporation(0, "株式会社新設");
@@ -450,6 +461,36 @@ TEST_F(RegisterImportTest, RegisterRefusesWhatIsNotACurrentRegister) {
         EXPECT_EQ(status.error().code, c.code) << c.path;
     }
     EXPECT_FALSE(std::filesystem::exists(dir_ / "missing.db")) << "opening creates nothing";
+}
+
+// A register of the layout before lacks the close cause, the change date and the address abroad:
+// a diff cannot bring them, a full file imported again can.
+TEST_F(RegisterImportTest, ARegisterOfTheLayoutBeforeIsImportedAgainFromAFullFile) {
+    DownloadRow closed = Corporation(1, "株式会社閉鎖");
+    closed.closeDate = "2024-03-31";
+    closed.closeCause = "21";
+    const auto fullFile = Write("13_tokyo_all_20261130.csv", {closed});
+    ImportOrFail({fullFile});
+    sqlite3* connection = nullptr;
+    ASSERT_EQ(sqlite3_open(PathText(paths_.registerFile).c_str(), &connection), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(connection, "UPDATE meta SET value = '2' WHERE key = 'layout'", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(connection);
+
+    const auto opened = Register::Open(paths_.registerFile);
+    ASSERT_FALSE(opened.has_value());
+    EXPECT_EQ(opened.error().code, FailureCode::RegisterOtherLayout);
+    DownloadRow added = Corporation(2, "株式会社新設");
+    added.updateDate = "2026-12-01";
+    const ImportOutcome diff = Import({Write("diff_20261201.csv", {added})});
+    EXPECT_EQ(diff.end, ImportOutcome::End::Refused);
+    ASSERT_TRUE(diff.failure.has_value());
+    EXPECT_EQ(diff.failure->code, FailureCode::RegisterOtherLayout);
+
+    ImportOrFail({fullFile});
+    Register register_ = OpenRegister();
+    EXPECT_EQ(EntryFound(register_.FindByNumber(closed.corporateNumber)), EntryOf(closed, 1));
 }
 
 // Each lookup runs once per list row; none may read the whole table. Only the lookups without a
