@@ -61,4 +61,12 @@ std::string NameDifferenceNote(std::string_view registeredName) {
     return Note("名称相違: 登録名称 ", registeredName, {});
 }
 
+std::string UnconfirmedInvoiceNote(bool individualsMissing, bool corporationsMissing) {
+    std::string note = "インボイス未確認: ";
+    if (individualsMissing) note += "個人";
+    if (individualsMissing && corporationsMissing) note += "・";
+    if (corporationsMissing) note += "法人";
+    return note + "の全件データ未取込";
+}
+
 }  // namespace velmora::messages

@@ -48,6 +48,9 @@ TEST(RegisterDetailsTexts, ReportNotesLeaveOutWhatTheRegisterDoesNotHold) {
     EXPECT_EQ(SuccessorNote("1234567890123", "株式会社〇〇"), "承継先: 1234567890123 株式会社〇〇");
     EXPECT_EQ(SuccessorNote("1234567890123", ""), "承継先: 1234567890123");
     EXPECT_EQ(NameDifferenceNote("株式会社〇〇"), "名称相違: 登録名称 株式会社〇〇");
+    EXPECT_EQ(UnconfirmedInvoiceNote(true, false), "インボイス未確認: 個人の全件データ未取込");
+    EXPECT_EQ(UnconfirmedInvoiceNote(false, true), "インボイス未確認: 法人の全件データ未取込");
+    EXPECT_EQ(UnconfirmedInvoiceNote(true, true), "インボイス未確認: 個人・法人の全件データ未取込");
 }
 
 }  // namespace
