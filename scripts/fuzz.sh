@@ -19,6 +19,7 @@ declare -A max_len=(
   [page_scans]=65536
   [address_split]=512
   [download_reader]=65536
+  [invoice_reader]=65536
   [settings_file]=4096
 )
 # Readable stacks need llvm-symbolizer, which Debian keeps off the PATH.
@@ -27,7 +28,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
 failed=()
 for target in list_split list_reader tag_strip_cell_text page_scans address_split download_reader \
-  settings_file; do
+  invoice_reader settings_file; do
   corpus=$build/fuzz-corpus/$target
   artifacts=$build/fuzz-artifacts/$target
   log=$build/fuzz-logs/$target.log

@@ -37,13 +37,27 @@ std::string ReadVerify(ImportOptions& options, std::string_view, const std::stri
     return {};
 }
 
+std::string ReadFull(ImportOptions& options, std::string_view, const std::string&) {
+    if (options.kind == reg::DownloadKind::Diff) return "import takes --full or --diff, not both";
+    options.kind = reg::DownloadKind::Full;
+    return {};
+}
+
+std::string ReadDiff(ImportOptions& options, std::string_view, const std::string&) {
+    if (options.kind == reg::DownloadKind::Full) return "import takes --full or --diff, not both";
+    options.kind = reg::DownloadKind::Diff;
+    return {};
+}
+
 std::string CheckFiles(const ImportOptions& options) {
     if (options.status && options.verify) return "import takes --status or --verify, not both";
+    const bool kindGiven = options.kind != reg::DownloadKind::Unknown;
     for (const auto& [given, word] :
          {std::pair{options.status, "--status"}, std::pair{options.verify, "--verify"}}) {
         if (!given) continue;
         if (!options.files.empty()) return std::string("import ") + word + " takes no files";
         if (options.force) return std::string("import ") + word + " takes no --force";
+        if (kindGiven) return std::string("import ") + word + " takes no --full or --diff";
     }
     if (!options.status && !options.verify && options.files.empty()) {
         return "import needs the download files to read";
@@ -66,7 +80,8 @@ class ImportBar {
         std::string status;
         switch (progress.stage) {
             case reg::ImportProgress::Stage::Copying:
-                status = messages::kImportCopying;
+                status =
+                    progress.invoices ? messages::kInvoiceImportCopying : messages::kImportCopying;
                 break;
             case reg::ImportProgress::Stage::Indexing:
                 status = messages::kImportIndexing;
@@ -75,7 +90,8 @@ class ImportBar {
                 status = messages::kImportCompacting;
                 break;
             case reg::ImportProgress::Stage::Checking:
-                status = messages::kRegisterChecking;
+                status =
+                    progress.invoices ? messages::kInvoiceChecking : messages::kRegisterChecking;
                 break;
             case reg::ImportProgress::Stage::Reading:
                 status = messages::ImportProgressText(progress.records, progress.bytesRead,
@@ -100,6 +116,115 @@ class ImportBar {
     std::chrono::steady_clock::time_point lastDraw_{};
 };
 
+// A refusal or failure of either import; a name that told no kind learns of --full and --diff.
+void PrintImportFailure(const Failure& failure) {
+    std::string text = messages::FailureText(failure);
+    if (failure.code == FailureCode::DownloadFileKindUnknown) {
+        text += "\n" + std::string(messages::kImportKindOption);
+    }
+    PrintMessage(text);
+}
+
+// Of two imports' exit statuses, the one that says more: a stop, then a failure, then a refusal.
+int WorseExit(int one, int other) {
+    const auto rank = [](int status) {
+        return status == kExitInterrupted ? 3
+               : status == kExitFailed    ? 2
+               : status == kExitRefused   ? 1
+                                          : 0;
+    };
+    return rank(other) > rank(one) ? other : one;
+}
+
+int ExitOf(reg::ImportOutcome::End end) {
+    switch (end) {
+        case reg::ImportOutcome::End::Completed:
+            return kExitCompleted;
+        case reg::ImportOutcome::End::Refused:
+            return kExitRefused;
+        case reg::ImportOutcome::End::Failed:
+            return kExitFailed;
+        case reg::ImportOutcome::End::Stopped:
+            break;
+    }
+    return kExitInterrupted;
+}
+
+int ReportRegister(const reg::ImportOutcome& outcome) {
+    switch (outcome.end) {
+        case reg::ImportOutcome::End::Completed:
+            PrintMessage(messages::ImportDoneText(outcome.records, outcome.registerRows,
+                                                  outcome.dataDate, outcome.seconds,
+                                                  outcome.badNumbers, outcome.olderRecords));
+            break;
+        case reg::ImportOutcome::End::Stopped:
+            PrintMessage(messages::kImportStopped);
+            break;
+        case reg::ImportOutcome::End::Refused:
+        case reg::ImportOutcome::End::Failed:
+            if (outcome.failure && outcome.failure->code == FailureCode::RegisterWouldShrink) {
+                PrintMessage(messages::ShrinkText(outcome.previousRows, outcome.registerRows) +
+                             messages::kShrinkForce);
+            } else if (outcome.failure) {
+                PrintImportFailure(*outcome.failure);
+            }
+            break;
+    }
+    return ExitOf(outcome.end);
+}
+
+int ReportInvoices(const reg::InvoiceImportOutcome& outcome) {
+    switch (outcome.end) {
+        case reg::ImportOutcome::End::Completed:
+            PrintMessage(messages::InvoiceImportDoneText(
+                {outcome.records, outcome.individualRows, outcome.corporationRows, outcome.dataDate,
+                 outcome.badNumbers, outcome.olderRecords, outcome.historyRecords},
+                outcome.seconds));
+            break;
+        case reg::ImportOutcome::End::Stopped:
+            PrintMessage(messages::kInvoiceImportStopped);
+            break;
+        case reg::ImportOutcome::End::Refused:
+        case reg::ImportOutcome::End::Failed:
+            if (!outcome.failure) break;
+            PrintImportFailure(*outcome.failure);
+            if (outcome.failure->code == FailureCode::InvoiceWouldShrink) {
+                PrintMessage(messages::kInvoiceShrinkForce);
+            }
+            break;
+    }
+    return ExitOf(outcome.end);
+}
+
+// The register's status as before, then the invoice data's when there is any; refused only when
+// neither can be read.
+int PrintStatus(const DataFolder& folder) {
+    const auto register_ = RegisterStatusOf(folder);
+    const auto invoices = InvoiceStatusOf(folder);
+    const bool noInvoices = !invoices && invoices.error().code == FailureCode::InvoiceDataMissing;
+    if (register_) {
+        std::fputs(messages::RegisterStatusText(register_->dataDate, register_->rows,
+                                                register_->files, register_->importedAt)
+                       .c_str(),
+                   stdout);
+    } else {
+        PrintMessage(messages::FailureText(register_.error()));
+    }
+    if (invoices) {
+        if (register_) std::fputs("\n", stdout);
+        std::fputs(messages::InvoiceStatusText(
+                       {invoices->dataDate, invoices->rows, invoices->individualRows,
+                        invoices->corporationRows, invoices->individualsFull,
+                        invoices->corporationsFull, invoices->files, invoices->importedAt})
+                       .c_str(),
+                   stdout);
+    } else if (!noInvoices) {
+        PrintMessage(messages::FailureText(invoices.error()));
+        return kExitRefused;
+    }
+    return register_ || invoices ? kExitCompleted : kExitRefused;
+}
+
 }  // namespace
 
 const OptionTable<ImportOptions>& ImportVerb::Table() const {
@@ -108,12 +233,20 @@ const OptionTable<ImportOptions>& ImportVerb::Table() const {
             {
                 {{"--status"},
                  "",
-                 "prints the register's data date, rows, import time and files",
+                 "prints the register's and the invoice data's date, rows, import time and files",
                  ReadStatus},
                 {{"--force"},
                  "",
-                 "lets full files replace a register even when they hold under half its rows",
+                 "lets full files replace data even when they hold under half its rows",
                  ReadForce},
+                {{"--full"},
+                 "",
+                 "takes every file for a full file, whatever its name says",
+                 ReadFull},
+                {{"--diff"},
+                 "",
+                 "takes every file for a diff file, whatever its name says",
+                 ReadDiff},
                 {{"--verify"},
                  "",
                  "checks the register for damage (SQLite's quick check); exit 3 when damaged",
@@ -130,7 +263,8 @@ const OptionTable<ImportOptions>& ImportVerb::Table() const {
 
 VerbTexts ImportVerb::Texts() const {
     return {
-        .forms = {"[--data-dir DIR] [--force] FILE...", "--status | --verify [--data-dir DIR]"},
+        .forms = {"[--data-dir DIR] [--full|--diff] [--force] FILE...",
+                  "--status | --verify [--data-dir DIR]"},
         .heading = "Import (the local register that --source register reads):",
         .summary =
             "reads the agency's download files (zip or csv, UTF-8 or Shift-JIS) into\n"
@@ -141,7 +275,11 @@ VerbTexts ImportVerb::Texts() const {
             "no record, or one listing a corporation twice, is refused, and full files\n"
             "that would leave under half the register's rows replace it only with\n"
             "--force. Each new register passes SQLite's quick check before it replaces\n"
-            "the old one; --verify runs the same check on the register in place.",
+            "the old one; --verify runs the same check on the register in place.\n"
+            "The invoice publication site's files (24 columns, \"T\" numbers) are told\n"
+            "apart by their content and go to DIR/invoices.db: full files replace the\n"
+            "kinds of person they hold (individuals, corporations), diffs update it.\n"
+            "For files whose names tell neither kind, --full or --diff says which.",
     };
 }
 
@@ -153,19 +291,7 @@ int ImportVerb::Execute(std::vector<std::string> arguments, const VerbContext& c
     if (const int* exitStatus = std::get_if<int>(&prepared)) return *exitStatus;
     const DataFolder& folder = std::get<DataFolder>(prepared);
 
-    if (options.status) {
-        const auto status = RegisterStatusOf(folder);
-        if (!status) {
-            PrintMessage(messages::FailureText(status.error()));
-            return kExitRefused;
-        }
-        const reg::RegisterStatus& register_ = *status;
-        std::fputs(messages::RegisterStatusText(register_.dataDate, register_.rows, register_.files,
-                                                register_.importedAt)
-                       .c_str(),
-                   stdout);
-        return kExitCompleted;
-    }
+    if (options.status) return PrintStatus(folder);
 
     if (options.verify) {
         if (IsTerminal(stderr)) {
@@ -194,30 +320,20 @@ int ImportVerb::Execute(std::vector<std::string> arguments, const VerbContext& c
     }
 
     ImportBar bar(stderr, IsTerminal(stderr));
-    const reg::ImportOutcome outcome = ImportIntoRegister(
-        folder, options.files, [&bar](const reg::ImportProgress& progress) { bar.Show(progress); },
-        context.interrupted, [&options](std::uint64_t, std::uint64_t) { return options.force; });
+    const auto force = [&options](auto...) { return options.force; };
+    const DownloadImportOutcome outcome =
+        ImportDownloadData(folder, options.files, options.kind,
+                           [&bar](const reg::ImportProgress& progress) { bar.Show(progress); },
+                           context.interrupted, {.register_ = force, .invoices = force});
     bar.End();
-    switch (outcome.end) {
-        case reg::ImportOutcome::End::Completed:
-            PrintMessage(messages::ImportDoneText(outcome.records, outcome.registerRows,
-                                                  outcome.dataDate, outcome.seconds,
-                                                  outcome.badNumbers, outcome.olderRecords));
-            return kExitCompleted;
-        case reg::ImportOutcome::End::Stopped:
-            PrintMessage(messages::kImportStopped);
-            return kExitInterrupted;
-        case reg::ImportOutcome::End::Refused:
-        case reg::ImportOutcome::End::Failed:
-            break;
+    if (outcome.refused) {
+        PrintImportFailure(*outcome.refused);
+        return kExitRefused;
     }
-    if (outcome.failure && outcome.failure->code == FailureCode::RegisterWouldShrink) {
-        PrintMessage(messages::ShrinkText(outcome.previousRows, outcome.registerRows) +
-                     messages::kShrinkForce);
-    } else if (outcome.failure) {
-        PrintMessage(messages::FailureText(*outcome.failure));
-    }
-    return outcome.end == reg::ImportOutcome::End::Refused ? kExitRefused : kExitFailed;
+    int exitStatus = kExitCompleted;
+    if (outcome.register_) exitStatus = WorseExit(exitStatus, ReportRegister(*outcome.register_));
+    if (outcome.invoices) exitStatus = WorseExit(exitStatus, ReportInvoices(*outcome.invoices));
+    return exitStatus;
 }
 
 }  // namespace velmora::cli

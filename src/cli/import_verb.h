@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/verb.h"
+#include "register/download_file.h"
 
 namespace velmora::cli {
 
@@ -16,12 +17,15 @@ struct ImportOptions : CommonOptions {
     bool force = false;
     /** --verify: check the register for damage instead of importing. */
     bool verify = false;
+    /** --full or --diff: the kind of every file, whatever its name says. */
+    reg::DownloadKind kind = reg::DownloadKind::Unknown;
 };
 
 /**
- * velmora-cli import: imports download files into the data folder's register, with --status
- * prints what the register holds, with --verify checks it for damage. Ctrl-C stops the import and
- * leaves the register as it was.
+ * velmora-cli import: imports download files into the data folder's register (corporate files)
+ * and invoice data (invoice files), told apart by their content; with --status prints what both
+ * hold, with --verify checks the register for damage. Ctrl-C stops the import and leaves the data
+ * as it was.
  */
 class ImportVerb final : public VerbWithOptions<ImportOptions> {
   public:

@@ -58,6 +58,22 @@ enum class FailureCode {
     RegisterWouldShrink,
     RegisterDamaged,
     NewRegisterDamaged,
+    // A download file of neither kind, and the invoice data
+    DownloadFileUnknownData,
+    InvoiceFileUnreadable,
+    InvoiceFileNotInvoiceData,
+    InvoiceFileUnclosedQuote,
+    InvoiceFileBadText,
+    InvoiceFileBadShiftJis,
+    InvoiceFileWithoutRecords,
+    InvoiceDiffOlder,
+    InvoiceDataMissing,
+    InvoiceDataUnreadable,
+    InvoiceDataOtherLayout,
+    InvoiceDataDamaged,
+    InvoiceWriteFailed,
+    InvoiceWouldShrink,
+    NewInvoiceDataDamaged,
 };
 
 /** A failure of any layer of the core, passed up as a value. */

@@ -35,8 +35,8 @@ bool DataFolder::Exists() const {
 
 bool DataFolder::HoldsProgramFile(const std::filesystem::path& path) const {
     std::error_code error;
-    for (const auto& own :
-         {SettingsFile(), ReferenceDatabaseFile(), RegisterFile(), RegisterLockFile()}) {
+    for (const auto& own : {SettingsFile(), ReferenceDatabaseFile(), RegisterFile(),
+                            RegisterLockFile(), InvoiceFile(), InvoiceLockFile()}) {
         if (std::filesystem::equivalent(path, own, error)) return true;
     }
     // A file may not exist yet, or any more: its folder and name tell.
@@ -48,7 +48,8 @@ bool DataFolder::HoldsProgramFile(const std::filesystem::path& path) const {
     };
     return (in(places_.settings) && name == kSettingsFileName) ||
            (in(places_.reference) && name == kReferenceDatabaseName) ||
-           (in(places_.data) && (name == kRegisterName || name == kRegisterLockName)) ||
+           (in(places_.data) && (name == kRegisterName || name == kRegisterLockName ||
+                                 name == kInvoiceDataName || name == kInvoiceLockName)) ||
            (in(places_.work) && IsWorkFileName(name));
 }
 

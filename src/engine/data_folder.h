@@ -8,7 +8,7 @@ namespace velmora {
 
 /**
  * The places of the program's own files: the settings file, the reference database, the local
- * register and the runs' work files. Every name of them is here and nowhere else.
+ * register, the invoice data and the runs' work files. Every name of them is here and nowhere else.
  *
  * Two layouts: a portable folder holds them all (db/ beside the program, or --data-dir); an
  * installed program reads its reference database from the installation and keeps each user's
@@ -39,6 +39,10 @@ class DataFolder {
     std::filesystem::path RegisterFile() const { return places_.data / kRegisterName; }
     /** Locked while an import runs, so that imports into this folder go one at a time. */
     std::filesystem::path RegisterLockFile() const { return places_.data / kRegisterLockName; }
+    /** The invoice publication site's data, imported beside the register. */
+    std::filesystem::path InvoiceFile() const { return places_.data / kInvoiceDataName; }
+    /** Locked while an invoice import runs. */
+    std::filesystem::path InvoiceLockFile() const { return places_.data / kInvoiceLockName; }
     /** Where each run makes its own work file. */
     const std::filesystem::path& WorkFolder() const { return places_.work; }
     /** The user's folders are there (the reference database's need not be). */
@@ -51,6 +55,8 @@ class DataFolder {
     static constexpr const char* kReferenceDatabaseName = "vlm_data.db";
     static constexpr const char* kRegisterName = "corporations.db";
     static constexpr const char* kRegisterLockName = "corporations.lock";
+    static constexpr const char* kInvoiceDataName = "invoices.db";
+    static constexpr const char* kInvoiceLockName = "invoices.lock";
 
   private:
     Places places_;

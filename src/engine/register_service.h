@@ -7,6 +7,8 @@
 
 #include "common/result.h"
 #include "engine/data_folder.h"
+#include "register/invoice_import.h"
+#include "register/invoice_store.h"
 #include "register/register_import.h"
 #include "register/register_store.h"
 
@@ -41,5 +43,42 @@ reg::ImportOutcome ImportIntoRegister(const DataFolder& folder,
                                       const reg::ImportProgressCallback& progress,
                                       std::stop_token stop,
                                       const reg::ShrinkConfirmation& confirmShrink = {});
+
+/** The data folder's invoice data: what it holds, or why there is none. */
+Result<reg::InvoiceStatus> InvoiceStatusOf(const DataFolder& folder);
+
+/** The questions an import may ask before full files shrink a data set to under half. */
+struct ImportQuestions {
+    reg::ShrinkConfirmation register_;
+    reg::InvoiceShrinkConfirmation invoices;
+};
+
+/** How an import of a mixed set of download files ended: each data set on its own. */
+struct DownloadImportOutcome {
+    /** A file that could not be sorted (unreadable, or neither kind's): nothing was imported. */
+    std::optional<Failure> refused;
+    /** The corporate files' import into the register, when there were any. */
+    std::optional<reg::ImportOutcome> register_;
+    /** The invoice files' import into the invoice data, when there were any. */
+    std::optional<reg::InvoiceImportOutcome> invoices;
+
+    /** Whether anything was refused, failed or stopped. */
+    bool Completed() const;
+    bool Stopped() const;
+};
+
+/**
+ * Imports download files of either kind into the data folder: sorted by their content
+ * (reg::KindsOfDownloadFile) into corporate files, imported into the register, and invoice files,
+ * imported into the invoice data, each set atomically on its own, the register's first. A stop
+ * during the first leaves the second undone. `forcedKind`, unless Unknown, tells full or diff for
+ * every file of the call whatever their names say.
+ */
+DownloadImportOutcome ImportDownloadData(const DataFolder& folder,
+                                         const std::vector<std::filesystem::path>& files,
+                                         reg::DownloadKind forcedKind,
+                                         const reg::ImportProgressCallback& progress,
+                                         std::stop_token stop,
+                                         const ImportQuestions& questions = {});
 
 }  // namespace velmora

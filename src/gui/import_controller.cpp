@@ -11,19 +11,30 @@ ImportController::ImportController(QObject* parent) : QObject(parent) {
 void ImportController::Start(const DataFolder& folder, std::vector<std::filesystem::path> files) {
     if (task_.Running()) return;
     task_.Start([this, folder, files = std::move(files)](std::stop_token stop) {
-        reg::ImportOutcome outcome = ImportIntoRegister(
-            folder, files,
+        // A window gone by the time a question comes answers no: the data stays.
+        ImportQuestions questions{
+            .register_ =
+                [this](std::uint64_t registerRows, std::uint64_t newRows) {
+                    bool replace = false;
+                    task_.PostAndWait(
+                        [&] { replace = askShrink_ && askShrink_(registerRows, newRows); });
+                    return replace;
+                },
+            .invoices =
+                [this](reg::InvoicePersonKind kind, std::uint64_t dataRows, std::uint64_t newRows) {
+                    bool replace = false;
+                    task_.PostAndWait([&] {
+                        replace = askInvoiceShrink_ && askInvoiceShrink_(kind, dataRows, newRows);
+                    });
+                    return replace;
+                },
+        };
+        DownloadImportOutcome outcome = ImportDownloadData(
+            folder, files, reg::DownloadKind::Unknown,
             [this](const reg::ImportProgress& step) {
                 task_.Post([this, step] { emit progress(step); });
             },
-            std::move(stop),
-            [this](std::uint64_t registerRows, std::uint64_t newRows) {
-                // A window gone by then answers no: the register stays.
-                bool replace = false;
-                task_.PostAndWait(
-                    [&] { replace = askShrink_ && askShrink_(registerRows, newRows); });
-                return replace;
-            });
+            std::move(stop), questions);
         task_.Post([this, outcome = std::move(outcome)] { outcome_ = outcome; });
     });
 }

@@ -37,6 +37,15 @@ SourceStrip::SourceStrip(QWidget* window, QBoxLayout* place, DataFolder folder,
                 messages::kShrinkQuestion,
             messages::kImportCaption, false);
     });
+    import_->SetInvoiceShrinkQuestion(
+        [this, window](reg::InvoicePersonKind kind, std::uint64_t dataRows, std::uint64_t newRows) {
+            return dialogs_->AskYesNo(
+                window,
+                QString::fromStdString(messages::InvoiceShrinkText(
+                    messages::InvoiceKindName(static_cast<int>(kind)), dataRows, newRows)) +
+                    messages::kShrinkQuestion,
+                messages::kImportCaption, false);
+        });
     connect(import_, &ImportController::progress, this, &SourceStrip::ShowImportProgress);
     connect(import_, &ImportController::finished, this, &SourceStrip::OnImportFinished);
     check_ = new BackgroundTask(this);
@@ -90,9 +99,12 @@ SourceStrip::SourceStrip(QWidget* window, QBoxLayout* place, DataFolder folder,
 void SourceStrip::Refresh() {
     const auto status = RegisterStatusOf(folder_);
     const reg::RegisterStatus* found = status ? &*status : nullptr;
+    const auto invoices = InvoiceStatusOf(folder_);
     sourceBox->setItemText(
-        1, found != nullptr ? QString::fromStdString(messages::RegisterSourceText(found->dataDate))
-                            : QString(messages::kRegisterSourceMissing));
+        1, found == nullptr ? QString(messages::kRegisterSourceMissing)
+           : invoices       ? QString::fromStdString(messages::RegisterAndInvoiceSourceText(
+                                  found->dataDate, invoices->dataDate))
+                      : QString::fromStdString(messages::RegisterSourceText(found->dataDate)));
     auto* model = static_cast<QStandardItemModel*>(sourceBox->model());
     model->item(1)->setEnabled(found != nullptr);
     if (found == nullptr) sourceBox->setCurrentIndex(0);
@@ -163,7 +175,8 @@ void SourceStrip::ShowImportProgress(const reg::ImportProgress& step) {
     if (taskbar_ != nullptr) taskbar_->SetValue(done, kImportSteps);
     switch (step.stage) {
         case reg::ImportProgress::Stage::Copying:
-            status_->setText(messages::kImportCopying);
+            status_->setText(step.invoices ? messages::kInvoiceImportCopying
+                                           : messages::kImportCopying);
             break;
         case reg::ImportProgress::Stage::Indexing:
             status_->setText(messages::kImportIndexing);
@@ -172,7 +185,8 @@ void SourceStrip::ShowImportProgress(const reg::ImportProgress& step) {
             status_->setText(messages::kImportCompacting);
             break;
         case reg::ImportProgress::Stage::Checking:
-            status_->setText(messages::kRegisterChecking);
+            status_->setText(step.invoices ? messages::kInvoiceChecking
+                                           : messages::kRegisterChecking);
             break;
         case reg::ImportProgress::Stage::Reading:
             status_->setText(QString::fromStdString(
@@ -225,31 +239,52 @@ void SourceStrip::OnCheckFinished() {
     }
 }
 
-void SourceStrip::OnImportFinished(const reg::ImportOutcome& outcome) {
+void SourceStrip::OnImportFinished(const DownloadImportOutcome& outcome) {
     if (taskbar_ != nullptr) taskbar_->SetState(kNoProgress);
     Refresh();
     emit importEnded();
     if (quiet_) return;
     auto* window = static_cast<QWidget*>(parent());
-    switch (outcome.end) {
-        case reg::ImportOutcome::End::Completed:
+    // One message for both data sets: what each import did, an error's caption when one did not.
+    std::vector<std::string> lines;
+    bool failed = false;
+    const auto failure = [&](const Failure& why) {
+        lines.push_back(messages::FailureText(why));
+        failed = true;
+    };
+    if (outcome.refused) failure(*outcome.refused);
+    if (const auto& done = outcome.register_) {
+        if (done->end == reg::ImportOutcome::End::Completed) {
             ChooseRegister();
-            dialogs_->ShowMessage(window,
-                                  QString::fromStdString(messages::ImportDoneText(
-                                      outcome.records, outcome.registerRows, outcome.dataDate,
-                                      outcome.seconds, outcome.badNumbers, outcome.olderRecords)),
-                                  messages::kImportCaption);
-            break;
-        case reg::ImportOutcome::End::Refused:
-        case reg::ImportOutcome::End::Failed:
-            dialogs_->ShowMessage(window,
-                                  QString::fromStdString(messages::FailureText(*outcome.failure)),
-                                  messages::kErrorCaption);
-            break;
-        case reg::ImportOutcome::End::Stopped:
-            status_->setText(messages::kImportStopped);
-            break;
+            lines.push_back(messages::ImportDoneText(done->records, done->registerRows,
+                                                     done->dataDate, done->seconds,
+                                                     done->badNumbers, done->olderRecords));
+        } else if (done->failure) {
+            failure(*done->failure);
+        }
     }
+    if (const auto& done = outcome.invoices) {
+        if (done->end == reg::ImportOutcome::End::Completed) {
+            lines.push_back(messages::InvoiceImportDoneText(
+                {done->records, done->individualRows, done->corporationRows, done->dataDate,
+                 done->badNumbers, done->olderRecords, done->historyRecords},
+                done->seconds));
+        } else if (done->failure) {
+            failure(*done->failure);
+        }
+    }
+    if (outcome.Stopped()) {
+        status_->setText(outcome.register_ &&
+                                 outcome.register_->end == reg::ImportOutcome::End::Stopped
+                             ? messages::kImportStopped
+                             : messages::kInvoiceImportStopped);
+        if (!failed) return;
+    }
+    std::string text;
+    for (const auto& line : lines) text += (text.empty() ? "" : "\n") + line;
+    if (text.empty()) return;
+    dialogs_->ShowMessage(window, QString::fromStdString(text),
+                          failed ? messages::kErrorCaption : messages::kImportCaption);
 }
 
 }  // namespace velmora::gui

@@ -30,7 +30,8 @@ class UserDialogs;
 
 /**
  * The strip under the window's controls: where runs look rows up (the site, or the register of
- * the agency's download data with its date) and the import of download data, which runs off the
+ * the agency's download data with its date, and the invoice data's date beside it when there is
+ * any) and the import of download data of either kind, which runs off the
  * window's thread and shows its progress in the window's status line and progress bars; below,
  * how names are compared, whether the run writes its match report beside the output, and the
  * check of the register for damage (off the window's thread too).
@@ -72,7 +73,7 @@ class SourceStrip final : public QObject {
 
   private:
     void ShowImportProgress(const reg::ImportProgress& step);
-    void OnImportFinished(const reg::ImportOutcome& outcome);
+    void OnImportFinished(const DownloadImportOutcome& outcome);
     void OnCheckFinished();
 
     DataFolder folder_;

@@ -17,7 +17,9 @@
 #include "matching/name_key.h"
 #include "matching/tolerant_name.h"
 #include "platform/system_files.h"
+#include "register/database_file.h"
 #include "register/download_file.h"
+#include "register/reading_thread.h"
 #include "register/register_statements.h"
 #include "register/register_store.h"
 #include "text/encoding.h"
@@ -37,106 +39,9 @@ constexpr const char* kBuildPragmas =
     "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA locking_mode = EXCLUSIVE;"
     " PRAGMA cache_size = -65536";
 
-std::string SystemText(int error) { return std::strerror(error); }
-
 Failure WriteFailure(const std::filesystem::path& path, const std::string& why) {
-    return {FailureCode::RegisterWriteFailed, PathText(path) + "\n" + why};
+    return DatabaseWriteFailure(kRegisterCodes, path, why);
 }
-
-std::string UtcNow() {
-    using namespace std::chrono;
-    const auto now = floor<seconds>(system_clock::now());
-    const auto day = floor<days>(now);
-    const year_month_day date(day);
-    const hh_mm_ss time(now - day);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ",
-                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
-                  static_cast<int>(time.minutes().count()),
-                  static_cast<int>(time.seconds().count()));
-    return text;
-}
-
-// Temporary registers are named after the register, so a later import can find those of a killed
-// one.
-std::string TemporaryPrefix(const std::filesystem::path& registerFile) {
-    return PathText(registerFile.filename()) + ".import-";
-}
-
-std::filesystem::path FolderOf(const std::filesystem::path& file) {
-    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-}
-
-// Imports hold the lock, so no temporary register left here belongs to a running one.
-void RemoveTemporaryLeftovers(const std::filesystem::path& registerFile) {
-    const std::string prefix = TemporaryPrefix(registerFile);
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(FolderOf(registerFile), error)) {
-        if (PathText(entry.path().filename()).starts_with(prefix)) {
-            std::filesystem::remove(entry.path(), error);
-        }
-    }
-}
-
-/** The register in the making: a file beside the register, removed unless it replaced it. */
-class TemporaryRegister {
-  public:
-    static Result<TemporaryRegister> CreateBeside(const std::filesystem::path& registerFile) {
-        std::random_device random;
-        for (int attempt = 0;; ++attempt) {
-            char suffix[24];
-            std::snprintf(suffix, sizeof suffix, "%08x%08x", random(), random());
-            std::filesystem::path path =
-                FolderOf(registerFile) / (TemporaryPrefix(registerFile) + suffix);
-            // Exclusive: never a file some other program made under that name.
-            if (std::FILE* file = CreateNewFile(path)) {
-                std::fclose(file);
-                return TemporaryRegister(std::move(path));
-            }
-            if (errno != EEXIST || attempt == 100) {
-                return WriteFailure(FolderOf(registerFile), SystemText(errno));
-            }
-        }
-    }
-
-    TemporaryRegister(TemporaryRegister&& other) noexcept : path_(std::exchange(other.path_, {})) {}
-    TemporaryRegister& operator=(TemporaryRegister&&) = delete;
-    ~TemporaryRegister() {
-        if (path_.empty()) return;
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-        // SQLite keeps no journal here (journal_mode OFF); one left by a failed pragma goes too.
-        std::filesystem::remove(std::filesystem::path(path_) += "-journal", ignored);
-    }
-
-    const std::filesystem::path& Path() const { return path_; }
-
-    /** Puts the complete file in the register's place: synced, renamed, the folder synced. */
-    Result<void> ReplaceRegister(const std::filesystem::path& registerFile) {
-        if (const auto synced = SyncToDisk(path_, false); !synced) {
-            return WriteFailure(registerFile, SystemText(synced.error().number));
-        }
-        // A register its owner made read-only stays so: the new file takes the old one's mode.
-        std::error_code noOldFile;
-        const std::filesystem::file_status old = std::filesystem::status(registerFile, noOldFile);
-        std::error_code renameError;
-        MoveIntoPlace(path_, registerFile, renameError);
-        if (renameError) return WriteFailure(registerFile, renameError.message());
-        path_.clear();
-        if (!noOldFile && std::filesystem::exists(old)) {
-            std::error_code ignored;
-            std::filesystem::permissions(registerFile, old.permissions(), ignored);
-        }
-        // The rename is done; a folder that cannot be synced only loses durability, not data.
-        (void)SyncToDisk(FolderOf(registerFile), true);
-        return Done();
-    }
-
-  private:
-    explicit TemporaryRegister(std::filesystem::path path) : path_(std::move(path)) {}
-    std::filesystem::path path_;
-};
 
 /** One file as the import sees it before reading it through. */
 struct FilePlan {
@@ -145,16 +50,6 @@ struct FilePlan {
     std::uint64_t totalBytes = 0;
     std::string nameDate;  // a diff's date as its name gives it (YYYY-MM-DD), else empty
 };
-
-// "diff_20261201.csv" names the date 2026-12-01.
-std::string DiffDateOfName(const std::filesystem::path& path) {
-    const std::string name = PathText(path.filename());
-    constexpr std::string_view kPrefix = "diff_";
-    if (!name.starts_with(kPrefix) || name.size() < kPrefix.size() + 8) return {};
-    const std::string digits = name.substr(kPrefix.size(), 8);
-    if (digits.find_first_not_of("0123456789") != std::string::npos) return {};
-    return digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2);
-}
 
 // The digits of a record's corporate number (checked by the reader) as the register stores them.
 std::int64_t NumberValue(const std::string& digits) {
@@ -176,122 +71,29 @@ struct ReadRecord {
     std::string tolerantKey;
 };
 
-/**
- * Reads a download file on a thread of its own, a batch of records at a time, while the import
- * writes the batch before: parsing, unzipping and the name keys take about as long as SQLite's
- * inserts. A few batches go round between the two threads and are reused, so memory stays that of
- * a few thousand records whatever the file's size.
- */
-class ReadingThread {
-  public:
-    struct Batch {
-        std::vector<ReadRecord> records = std::vector<ReadRecord>(kBatchRecords);
-        std::size_t count = 0;
-        std::uint64_t badNumbers = 0;
-        std::uint64_t bytesRead = 0;
-        bool last = false;               // End or Failed came
-        std::optional<Failure> failure;  // Failed: why
-    };
-
-    explicit ReadingThread(DownloadReader& reader) : reader_(reader) {
-        for (auto& batch : batches_) free_.push_back(&batch);
-        thread_ = std::thread([this] { Read(); });
+// Builds the name keys on the reading thread: they take about as long as SQLite's inserts.
+struct PrepareNameKeys {
+    Cp932String cp932Name;
+    TolerantName tolerantName;
+    void operator()(ReadRecord& read) {
+        cp932Name = ToCp932(read.record.name);
+        read.nameKey = ExactNameKey(cp932Name);
+        MakeTolerantName(cp932Name, tolerantName);
+        read.tolerantKey = tolerantName.key;
     }
-    ~ReadingThread() {
-        {
-            std::lock_guard lock(mutex_);
-            cancelled_ = true;
-        }
-        changed_.notify_all();
-        thread_.join();
-    }
-    ReadingThread(const ReadingThread&) = delete;
-    ReadingThread& operator=(const ReadingThread&) = delete;
-
-    /** The next batch in file order; give it back with Done before taking another. */
-    Batch& Take() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !full_.empty(); });
-        Batch* batch = full_.front();
-        full_.pop_front();
-        return *batch;
-    }
-    void Done(Batch& batch) {
-        {
-            std::lock_guard lock(mutex_);
-            free_.push_back(&batch);
-        }
-        changed_.notify_all();
-    }
-
-  private:
-    static constexpr std::size_t kBatchRecords = 1024;
-
-    void Read() {
-        for (;;) {
-            Batch* batch = nullptr;
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [this] { return cancelled_ || !free_.empty(); });
-                if (cancelled_) return;
-                batch = free_.front();
-                free_.pop_front();
-            }
-            Fill(*batch);
-            {
-                std::lock_guard lock(mutex_);
-                full_.push_back(batch);
-            }
-            changed_.notify_all();
-            if (batch->last) return;
-        }
-    }
-
-    void Fill(Batch& batch) {
-        batch.count = 0;
-        batch.badNumbers = 0;
-        batch.last = false;
-        batch.failure.reset();
-        while (batch.count < batch.records.size()) {
-            ReadRecord& read = batch.records[batch.count];
-            const ReadStep step = reader_.Next(read.record);
-            if (step == ReadStep::Record) {
-                cp932Name_ = ToCp932(read.record.name);
-                read.nameKey = ExactNameKey(cp932Name_);
-                MakeTolerantName(cp932Name_, tolerantName_);
-                read.tolerantKey = tolerantName_.key;
-                ++batch.count;
-            } else if (step == ReadStep::BadNumber) {
-                ++batch.badNumbers;
-            } else {
-                batch.last = true;
-                if (step == ReadStep::Failed) batch.failure = reader_.Failure();
-                break;
-            }
-        }
-        batch.bytesRead = reader_.BytesRead();
-    }
-
-    DownloadReader& reader_;
-    Cp932String cp932Name_;
-    TolerantName tolerantName_;
-    std::array<Batch, 3> batches_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Batch*> free_;
-    std::deque<Batch*> full_;
-    bool cancelled_ = false;
-    std::thread thread_;
 };
+
+using ReadingThread = BatchReadingThread<DownloadReader, ReadRecord, PrepareNameKeys>;
 
 class Import {
   public:
     Import(const RegisterPaths& paths, const ImportProgressCallback& progress, std::stop_token stop,
-           const ShrinkConfirmation& confirmShrink)
+           const ShrinkConfirmation& confirmShrink, DownloadKind forcedKind)
         : paths_(paths),
           progress_(progress),
           stop_(std::move(stop)),
-          confirmShrink_(confirmShrink) {}
+          confirmShrink_(confirmShrink),
+          forcedKind_(forcedKind) {}
 
     ImportOutcome Run(const std::vector<std::filesystem::path>& files);
 
@@ -300,7 +102,7 @@ class Import {
     // before hours of work, not after.
     Result<void> PlanFiles(const std::vector<std::filesystem::path>& files);
     Result<void> OpenTemporary(const std::filesystem::path& path);
-    Result<void> CopyRegister(const std::filesystem::path& temporary);
+    Result<void> CopyRegister(TemporaryDatabase& temporary);
     Result<void> CreateTables();
     Result<void> PrepareStatements();
     Result<void> ReadFile(std::size_t index);
@@ -310,9 +112,9 @@ class Import {
     Failure RepeatFailure(std::size_t fileIndex, std::int64_t number);
     std::size_t FileOfPosition(std::int64_t position) const;
     Result<void> WriteMeta();
-    Result<void> CompactIfMostlyFree(std::optional<TemporaryRegister>& compacted);
+    Result<void> CompactIfMostlyFree(std::optional<TemporaryDatabase>& compacted);
     Result<void> CheckNewRegister(const std::filesystem::path& path);
-    Result<void> Build(TemporaryRegister& temporary);
+    Result<void> Build(TemporaryDatabase& temporary);
 
     // SQLite's codes of a damaged file; anything else is a write failure (disk full, no
     // permission).
@@ -349,6 +151,7 @@ class Import {
     const ImportProgressCallback& progress_;
     std::stop_token stop_;
     const ShrinkConfirmation& confirmShrink_;
+    DownloadKind forcedKind_;
 
     std::vector<FilePlan> plan_;
     bool full_ = false;  // the first file is a full file: a new register
@@ -389,7 +192,8 @@ Result<void> Import::PlanFiles(const std::vector<std::filesystem::path>& files) 
         auto opened = DownloadReader::Open(path);
         if (!opened) return std::move(opened).error();
         auto& reader = *opened;
-        const DownloadKind kind = reader.Kind();
+        const DownloadKind kind =
+            forcedKind_ != DownloadKind::Unknown ? forcedKind_ : reader.Kind();
         if (kind == DownloadKind::Unknown) {
             return Failure{FailureCode::DownloadFileKindUnknown, PathText(path)};
         }
@@ -429,19 +233,11 @@ Result<void> Import::OpenTemporary(const std::filesystem::path& path) {
     return Done();
 }
 
-Result<void> Import::CopyRegister(const std::filesystem::path& temporary) {
+Result<void> Import::CopyRegister(TemporaryDatabase& temporary) {
     Report(ImportProgress::Stage::Copying);
-    // An import never writes the register in place, so a copy of the file is a consistent one, and
-    // the system copies it several times faster than SQLite's page by page backup.
-    std::error_code error;
-    CopyFileOver(paths_.registerFile, temporary, error);
+    auto copied = temporary.CopyOf(paths_.registerFile);
     if (Stopped()) return StopHere();
-    if (error) return WriteFailure(paths_.registerFile, error.message());
-    // The copy takes a read-only register's mode; the work file must be written all the same.
-    std::filesystem::permissions(temporary, std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add, error);
-    if (error) return WriteFailure(paths_.registerFile, error.message());
-    return Done();
+    return copied;
 }
 
 Result<void> Import::CreateTables() {
@@ -731,9 +527,10 @@ ImportOutcome Import::Run(const std::vector<std::filesystem::path>& files) {
     }
     RemoveTemporaryLeftovers(paths_.registerFile);
 
-    auto created = TemporaryRegister::CreateBeside(paths_.registerFile);
+    auto created =
+        TemporaryDatabase::CreateBeside(paths_.registerFile, FailureCode::RegisterWriteFailed);
     if (!created) return end(ImportOutcome::End::Failed, std::move(created).error());
-    TemporaryRegister& temporary = *created;
+    TemporaryDatabase& temporary = *created;
     if (auto built = Build(temporary); !built.has_value()) {
         const Failure& failure = built.error();
         // The statements and the connection go before the temporary file does.
@@ -752,10 +549,10 @@ ImportOutcome Import::Run(const std::vector<std::filesystem::path>& files) {
     return end(ImportOutcome::End::Completed);
 }
 
-Result<void> Import::Build(TemporaryRegister& temporary) {
+Result<void> Import::Build(TemporaryDatabase& temporary) {
     if (!full_) {
         outcome_.registerRows = previous_.rows;
-        if (auto done = CopyRegister(temporary.Path()); !done.has_value()) return done;
+        if (auto done = CopyRegister(temporary); !done.has_value()) return done;
     }
     if (auto done = OpenTemporary(temporary.Path()); !done.has_value()) return done;
     if (full_) {
@@ -780,10 +577,10 @@ Result<void> Import::Build(TemporaryRegister& temporary) {
     replace_ = {};
     remove_ = {};
     hasNumber_ = {};
-    std::optional<TemporaryRegister> compacted;
+    std::optional<TemporaryDatabase> compacted;
     if (auto done = CompactIfMostlyFree(compacted); !done.has_value()) return done;
     if (connection_.Close() != SQLITE_OK) return DatabaseFailure();
-    TemporaryRegister& complete = compacted ? *compacted : temporary;
+    TemporaryDatabase& complete = compacted ? *compacted : temporary;
     if (auto done = CheckNewRegister(complete.Path()); !done.has_value()) return done;
     if (Stopped()) return StopHere();
     if (full_ && outcome_.registerRows * 2 < outcome_.previousRows &&
@@ -791,19 +588,20 @@ Result<void> Import::Build(TemporaryRegister& temporary) {
         return Failure{FailureCode::RegisterWouldShrink, PathText(paths_.registerFile)};
     }
     if (Stopped()) return StopHere();
-    return complete.ReplaceRegister(paths_.registerFile);
+    return complete.ReplaceStore(paths_.registerFile);
 }
 
 // Removed and replaced rows leave free pages that SQLite reuses but never gives back: a file that
 // is mostly free space is written anew, once its work is committed.
-Result<void> Import::CompactIfMostlyFree(std::optional<TemporaryRegister>& compacted) {
+Result<void> Import::CompactIfMostlyFree(std::optional<TemporaryDatabase>& compacted) {
     {
         Statement mostlyFree(connection_.get(), statements::kMostlyFree);
         if (!mostlyFree || mostlyFree.Step() != SQLITE_ROW) return StepFailure();
         if (mostlyFree.Int(0) == 0) return Done();
     }
     Report(ImportProgress::Stage::Compacting);
-    auto created = TemporaryRegister::CreateBeside(paths_.registerFile);
+    auto created =
+        TemporaryDatabase::CreateBeside(paths_.registerFile, FailureCode::RegisterWriteFailed);
     if (!created) return std::move(created).error();
     compacted.emplace(std::move(*created));
     const std::string target = PathText(compacted->Path());
@@ -817,7 +615,7 @@ Result<void> Import::CompactIfMostlyFree(std::optional<TemporaryRegister>& compa
 // A register that SQLite's own check finds damaged never replaces the old one.
 Result<void> Import::CheckNewRegister(const std::filesystem::path& path) {
     Report(ImportProgress::Stage::Checking);
-    const Result<RegisterCheck> checked = CheckRegisterFile(path, stop_);
+    const Result<RegisterCheck> checked = CheckDatabaseFile(path, stop_, kRegisterCodes);
     if (!checked) {
         // What the check found, under the register's name rather than the temporary file's.
         const std::string& detail = checked.error().detail;
@@ -838,9 +636,11 @@ Result<void> Import::CheckNewRegister(const std::filesystem::path& path) {
 ImportOutcome ImportDownloadFiles(const RegisterPaths& paths,
                                   const std::vector<std::filesystem::path>& files,
                                   const ImportProgressCallback& progress, std::stop_token stop,
-                                  const ShrinkConfirmation& confirmShrink) {
+                                  const ShrinkConfirmation& confirmShrink,
+                                  DownloadKind forcedKind) {
     const auto started = std::chrono::steady_clock::now();
-    ImportOutcome outcome = Import(paths, progress, std::move(stop), confirmShrink).Run(files);
+    ImportOutcome outcome =
+        Import(paths, progress, std::move(stop), confirmShrink, forcedKind).Run(files);
     outcome.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return outcome;
@@ -850,17 +650,6 @@ void RemoveLeftoversOfKilledImports(const RegisterPaths& paths) {
     if (const auto lock = ImportLock::Acquire(paths.lockFile)) {
         RemoveTemporaryLeftovers(paths.registerFile);
     }
-}
-
-Result<ImportLock> ImportLock::Acquire(const std::filesystem::path& lockFile) {
-    Result<FileHandle, SystemError> locked = LockFileExclusively(lockFile);
-    if (!locked) {
-        if (locked.error().number == EWOULDBLOCK) {
-            return Failure{FailureCode::RegisterImportBusy, PathText(lockFile.parent_path())};
-        }
-        return WriteFailure(lockFile, SystemText(locked.error().number));
-    }
-    return ImportLock(std::move(*locked));
 }
 
 }  // namespace velmora::reg

@@ -12,6 +12,8 @@
 
 #include "common/result.h"
 #include "platform/system_files.h"
+#include "register/database_file.h"
+#include "register/download_file.h"
 
 namespace velmora::reg {
 
@@ -39,6 +41,8 @@ struct ImportProgress {
     std::uint64_t totalBytes = 0;
     /** Records taken in so far. */
     std::uint64_t records = 0;
+    /** The import writes the invoice data, not the register. */
+    bool invoices = false;
 };
 
 using ImportProgressCallback = std::function<void(const ImportProgress&)>;
@@ -107,28 +111,19 @@ struct ImportOutcome {
  * drops it with the process, so a killed import leaves none.
  *
  * `stop` is polled for every record and while indexes are built, the register is compacted or
- * checked.
+ * checked. `forcedKind`, unless Unknown, is the kind of every file whatever its name says (the
+ * user's word for files a browser renamed).
  */
 ImportOutcome ImportDownloadFiles(const RegisterPaths& paths,
                                   const std::vector<std::filesystem::path>& files,
                                   const ImportProgressCallback& progress, std::stop_token stop,
-                                  const ShrinkConfirmation& confirmShrink = {});
+                                  const ShrinkConfirmation& confirmShrink = {},
+                                  DownloadKind forcedKind = DownloadKind::Unknown);
 
 /**
  * Removes what a killed import left beside the register, when no import is running (its lock can
  * be taken); otherwise, or when the lock cannot be made, leaves everything as it is.
  */
 void RemoveLeftoversOfKilledImports(const RegisterPaths& paths);
-
-/** The import lock, held while the object lives. */
-class ImportLock {
-  public:
-    /** Takes the lock, or fails with RegisterImportBusy (held elsewhere) or RegisterWriteFailed. */
-    static Result<ImportLock> Acquire(const std::filesystem::path& lockFile);
-
-  private:
-    explicit ImportLock(FileHandle file) : file_(std::move(file)) {}
-    FileHandle file_;
-};
 
 }  // namespace velmora::reg

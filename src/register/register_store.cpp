@@ -5,6 +5,7 @@
 
 #include "common/sqlite_handle.h"
 #include "platform/system_files.h"
+#include "register/database_file.h"
 #include "register/register_statements.h"
 
 namespace velmora::reg {
@@ -12,9 +13,6 @@ namespace velmora::reg {
 namespace statements = register_statements;
 
 namespace {
-
-// SQLite virtual machine steps between two looks at the stop while the file is checked.
-constexpr int kStepsBetweenStopChecks = 1000;
 
 Failure Unreadable(const std::filesystem::path& path, const std::string& why) {
     return {FailureCode::RegisterUnreadable, PathText(path) + "\n" + why};
@@ -125,12 +123,8 @@ Result<Register> Register::Open(const std::filesystem::path& path) {
     Statement meta(connection.get(), statements::kReadMeta);
     if (!meta) return ReadFailure(path, connection);
     std::string layout;
-    const auto read = [&](const char* key, std::string& value) -> bool {
-        meta.Reset();
-        meta.BindText(1, key);
-        const int step = meta.Step();
-        if (step == SQLITE_ROW) value = meta.Text(0);
-        return step == SQLITE_ROW || step == SQLITE_DONE;
+    const auto read = [&](const char* key, std::string& value) {
+        return ReadMetaValue(meta, key, value);
     };
     if (!read("layout", layout)) return ReadFailure(path, connection);
     if (layout.empty()) return Unreadable(path, "no layout");
@@ -224,41 +218,12 @@ Result<RegisterStatus> ReadRegisterStatus(const std::filesystem::path& path) {
 }
 
 Result<RegisterCheck> CheckRegisterFile(const std::filesystem::path& path, std::stop_token stop) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-        return Failure{FailureCode::RegisterMissing, PathText(path)};
-    }
-    if (stop.stop_requested()) return RegisterCheck::Stopped;
-    Connection connection;
-    if (connection.Open(PathText(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX) != SQLITE_OK) {
-        return ReadFailure(path, connection);
-    }
-    sqlite3_progress_handler(
-        connection.get(), kStepsBetweenStopChecks,
-        [](void* token) { return static_cast<std::stop_token*>(token)->stop_requested() ? 1 : 0; },
-        &stop);
-    Statement check(connection.get(), statements::kQuickCheck);
-    if (!check) return ReadFailure(path, connection);
-    std::string findings;
-    for (;;) {
-        const int step = check.Step();
-        if (step == SQLITE_DONE) break;
-        if (step != SQLITE_ROW) {
-            if (connection.ErrorCode() == SQLITE_INTERRUPT) return RegisterCheck::Stopped;
-            return ReadFailure(path, connection);
-        }
-        if (std::string finding = check.Text(0); finding != "ok") findings += "\n" + finding;
-    }
-    if (!findings.empty()) return Failure{FailureCode::RegisterDamaged, PathText(path) + findings};
-    return RegisterCheck::Sound;
+    return CheckDatabaseFile(path, std::move(stop), kRegisterCodes);
 }
 
 Failure RegisterReadFailure(const std::filesystem::path& path, int sqliteError,
                             const std::string& words) {
-    const int primary = sqliteError & 0xff;
-    const bool damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-    return {damaged ? FailureCode::RegisterDamaged : FailureCode::RegisterUnreadable,
-            PathText(path) + "\n" + words};
+    return DatabaseReadFailure(kRegisterCodes, path, sqliteError, words);
 }
 
 }  // namespace velmora::reg

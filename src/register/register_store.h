@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "register/database_file.h"
 
 namespace velmora {
 class Statement;
@@ -119,9 +120,6 @@ class Register {
 
 /** The register's own description, or why there is none (the failures of Register::Open). */
 Result<RegisterStatus> ReadRegisterStatus(const std::filesystem::path& path);
-
-/** How a check of the register's file ended when it found no damage. */
-enum class RegisterCheck { Sound, Stopped };
 
 /**
  * SQLite's quick check of the file at `path`: every page's structure and every record's format

@@ -169,6 +169,78 @@ std::string FailureText(const Failure& failure) {
                    "。法人番号データベースは変更していません。"
                    "ディスクを確認してから取り込み直してください。\n" +
                    failure.detail;
+        case FailureCode::DownloadFileUnknownData:
+            return "法人番号データ（基本3情報、30列）とインボイスデータ（24列、2列目が「T」で始まる"
+                   "登録番号）"
+                   "のどちらの形式でもない行があります（" +
+                   line + "）。\n" + failure.detail;
+        case FailureCode::InvoiceFileUnreadable:
+            return "インボイスデータのファイルを読み込めませんでした。\n" + failure.detail;
+        case FailureCode::InvoiceFileNotInvoiceData:
+            return "インボイスデータ（適格請求書発行事業者公表データ）の形式ではない行があります"
+                   "（" +
+                   line + "）。インボイスデータベースは変更していません。\n" + failure.detail;
+        case FailureCode::InvoiceFileUnclosedQuote:
+            return "インボイスデータの" + line + "で始まる引用符（\"）が閉じられていません。\n" +
+                   failure.detail;
+        case FailureCode::InvoiceFileBadText:
+        case FailureCode::InvoiceFileBadShiftJis: {
+            const auto [byte, file] = FirstLineAndRest(failure.detail);
+            return "インボイスデータの" + line + "（" + byte + "バイト目）に" +
+                   (failure.code == FailureCode::InvoiceFileBadText ? "UTF-8" : "Shift-JIS") +
+                   "として読めない文字があります。インボイスデータベースは変更していません。\n" +
+                   file;
+        }
+        case FailureCode::InvoiceFileWithoutRecords:
+            return "全件データに取り込める事業者の行がありません"
+                   "（登録番号の検査用数字が合わない行は取り込みません）。"
+                   "インボイスデータベースは変更していません。\n" +
+                   failure.detail;
+        case FailureCode::InvoiceDiffOlder: {
+            // The detail: "<diff date> <data date>", then the file.
+            const auto [dates, file] = FirstLineAndRest(failure.detail);
+            const std::size_t space = dates.find(' ');
+            return "差分データの日付（" + dates.substr(0, space) +
+                   "）がインボイスデータベースのデータの日付（" + dates.substr(space + 1) +
+                   "）より古いため、取り込みませんでした。インボイスデータベースは変更していません"
+                   "。"
+                   "\n" +
+                   file;
+        }
+        case FailureCode::InvoiceDataMissing:
+            return "インボイスデータベースがありません。"
+                   "先にインボイス公表サイトの全件データを取り込んでください。\n" +
+                   failure.detail;
+        case FailureCode::InvoiceDataUnreadable:
+            return "インボイスデータベースを読み込めませんでした。\n" + failure.detail;
+        case FailureCode::InvoiceDataOtherLayout:
+            return "インボイスデータベースの形式が異なります。"
+                   "全件データから取り込み直してください。\n" +
+                   failure.detail;
+        case FailureCode::InvoiceDataDamaged:
+            return "インボイスデータベースが壊れています。全件データから取り込み直してください。"
+                   "\n" +
+                   failure.detail;
+        case FailureCode::InvoiceWriteFailed:
+            return "インボイスデータベースを書き込めませんでした。"
+                   "ディスクの空き容量と書き込み権限を確認してください。\n" +
+                   failure.detail;
+        case FailureCode::InvoiceWouldShrink: {
+            // The detail: "<kind> <rows now> <rows after>", then the data file.
+            const auto [values, file] = FirstLineAndRest(failure.detail);
+            const std::size_t first = values.find(' ');
+            const std::size_t second = values.find(' ', first + 1);
+            return InvoiceShrinkText(InvoiceKindName(std::stoi(values.substr(0, first))),
+                                     std::stoull(values.substr(first + 1, second - first - 1)),
+                                     std::stoull(values.substr(second + 1))) +
+                   "インボイスデータベースは変更していません。\n" + file;
+        }
+        case FailureCode::NewInvoiceDataDamaged:
+            return "取り込んだインボイスデータベースの検査で異常が見つかったため、置き換えませんで"
+                   "した。"
+                   "インボイスデータベースは変更していません。"
+                   "ディスクを確認してから取り込み直してください。\n" +
+                   failure.detail;
     }
     return {};
 }
@@ -263,6 +335,54 @@ std::string RegisterStatusText(const std::string& dataDate, std::uint64_t rows,
     std::string text = "データの日付: " + dataDate + "\n件数: " + std::to_string(rows) +
                        "\n取り込み日時: " + importedAt + "\nファイル:\n";
     for (const auto& file : files) text += "  " + file + "\n";
+    return text;
+}
+
+}  // namespace velmora::messages
+
+namespace velmora::messages {
+
+std::string InvoiceKindName(int kind) { return kind == 1 ? "個人" : "法人"; }
+
+std::string InvoiceShrinkText(const std::string& kindName, std::uint64_t dataRows,
+                              std::uint64_t newRows) {
+    return "取り込むとインボイスデータベースの" + kindName + "の件数が " +
+           std::to_string(dataRows) + "件から " + std::to_string(newRows) +
+           "件に減ります（半分未満）。";
+}
+
+std::string InvoiceImportDoneText(const InvoiceImportCounts& counts, double seconds) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.1f", seconds);
+    std::string text = "インボイスデータを取り込みました: " + std::to_string(counts.records) +
+                       "件（データベース 個人 " + std::to_string(counts.individualRows) +
+                       "件・法人 " + std::to_string(counts.corporationRows) + "件、データの日付 " +
+                       (counts.dataDate.empty() ? "なし" : counts.dataDate) + "、所要時間 " + time +
+                       "秒）";
+    if (counts.badNumbers > 0) {
+        text += "。登録番号の誤っている " + std::to_string(counts.badNumbers) +
+                "行は取り込んでいません";
+    }
+    if (counts.olderRecords > 0) {
+        text += "。データベースの同じ登録番号より古い " + std::to_string(counts.olderRecords) +
+                "行は取り込んでいません";
+    }
+    if (counts.historyRecords > 0) {
+        text += "。過去の履歴 " + std::to_string(counts.historyRecords) + "行は取り込んでいません";
+    }
+    return text;
+}
+
+std::string InvoiceStatusText(const InvoiceStatusFigures& status) {
+    const auto kind = [](std::uint64_t rows, bool full) {
+        return std::to_string(rows) + "件（" + (full ? "全件取込済み" : "全件未取込") + "）";
+    };
+    std::string text = "インボイスデータ\nデータの日付: " + status.dataDate +
+                       "\n件数: " + std::to_string(status.rows) +
+                       "\n個人: " + kind(status.individualRows, status.individualsFull) +
+                       "\n法人: " + kind(status.corporationRows, status.corporationsFull) +
+                       "\n取り込み日時: " + status.importedAt + "\nファイル:\n";
+    for (const auto& file : status.files) text += "  " + file + "\n";
     return text;
 }
 

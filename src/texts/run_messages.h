@@ -119,4 +119,50 @@ std::string RegisterStatusText(const std::string& dataDate, std::uint64_t rows,
                                const std::vector<std::string>& files,
                                const std::string& importedAt);
 
+// The invoice data's import, status and check.
+inline constexpr const char* kInvoiceImportStopped =
+    "取り込みを中断しました。インボイスデータベースは元のままです。";
+inline constexpr const char* kInvoiceImportCopying = "インボイスデータベースを複製中...";
+inline constexpr const char* kInvoiceChecking = "インボイスデータベースを検査中...";
+/** What the CLI adds to the failure of full files that would shrink a kind to under half. */
+inline constexpr const char* kInvoiceShrinkForce =
+    "ファイルが正しい場合は --force を付けて実行してください。";
+/** What the CLI adds to the failure of a file whose name tells neither kind. */
+inline constexpr const char* kImportKindOption =
+    "全件データか差分データかは --full または --diff でも指定できます。";
+
+/** "個人" for kind 1 (individuals), "法人" for the others (corporations, associations). */
+std::string InvoiceKindName(int kind);
+
+/** A full import that would leave a kind of person with under half its rows: both counts. */
+std::string InvoiceShrinkText(const std::string& kindName, std::uint64_t dataRows,
+                              std::uint64_t newRows);
+
+/** What an invoice import's end reports. */
+struct InvoiceImportCounts {
+    std::uint64_t records = 0;
+    std::uint64_t individualRows = 0;
+    std::uint64_t corporationRows = 0;
+    std::string dataDate;
+    std::uint64_t badNumbers = 0;
+    std::uint64_t olderRecords = 0;
+    std::uint64_t historyRecords = 0;
+};
+/** The one line at an invoice import's end, like ImportDoneText. */
+std::string InvoiceImportDoneText(const InvoiceImportCounts& counts, double seconds);
+
+/** What the invoice data says of itself, for `import --status`. */
+struct InvoiceStatusFigures {
+    std::string dataDate;
+    std::uint64_t rows = 0;
+    std::uint64_t individualRows = 0;
+    std::uint64_t corporationRows = 0;
+    bool individualsFull = false;
+    bool corporationsFull = false;
+    std::vector<std::string> files;
+    std::string importedAt;
+};
+/** The invoice part of `import --status`: a heading, then one "label: value" line each. */
+std::string InvoiceStatusText(const InvoiceStatusFigures& status);
+
 }  // namespace velmora::messages

@@ -72,4 +72,11 @@ inline std::string RegisterSourceText(const std::string& dataDate) {
     return "ダウンロードデータ（" + dataDate + "時点）";
 }
 
+/** The register with the invoice data beside it: "法人番号 2026-11-30時点 / インボイス
+ * 2026-12-10時点". */
+inline std::string RegisterAndInvoiceSourceText(const std::string& registerDate,
+                                                const std::string& invoiceDate) {
+    return "法人番号 " + registerDate + "時点 / インボイス " + invoiceDate + "時点";
+}
+
 }  // namespace velmora::messages

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "support/download_data.h"
+#include "support/invoice_data.h"
 #include "support/process.h"
 #include "support/register_damage.h"
 #include "support/test_files.h"
@@ -329,6 +330,117 @@ TEST_F(CliImportTest, AfterAKilledImportTheNextOneRuns) {
     ExpectRegisterKept();  // only the register and its lock
     const auto status = Import({"--status"});
     EXPECT_NE(status.out.find("件数: 1\n"), std::string::npos) << status.out;
+}
+
+// Invoice files beside corporate ones: sorted by their content, each set into its own data.
+class CliInvoiceImportTest : public CliImportTest {
+  protected:
+    std::string WriteInvoices(const std::string& name, const std::vector<test::InvoiceRow>& rows) {
+        test::WriteInvoiceFile(dir_ / name, rows);
+        return (dir_ / name).string();
+    }
+
+    static std::vector<test::InvoiceRow> Registrants(test::InvoicePerson person, int count,
+                                                     std::uint64_t first) {
+        std::vector<test::InvoiceRow> rows;
+        for (int i = 0; i < count; ++i) rows.push_back(test::Registrant(person, first + i));
+        return rows;
+    }
+};
+
+TEST_F(CliInvoiceImportTest, MixedFilesGoToTheirOwnDataAndStatusTellsBoth) {
+    auto individuals = Registrants(test::InvoicePerson::Individual, 3, 1);
+    individuals[2].latest = "0";  // history: counted, not kept
+    const auto result =
+        Import({WriteInvoices("k_all_20261130.csv", individuals),
+                Write("13_tokyo_all_20261130.csv", {Corporation(1, "一")}),
+                WriteInvoices("h_all_20261130.csv",
+                              Registrants(test::InvoicePerson::Corporation, 2, 100))});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(std::regex_match(
+        result.err,
+        std::regex("法人番号データを取り込みました: 1件（[^\n]*）\n"
+                   "インボイスデータを取り込みました: 4件（データベース 個人 2件・法人 2件、"
+                   "データの日付 2023-09-01、所要時間 [0-9]+\\.[0-9]秒）。"
+                   "過去の履歴 1行は取り込んでいません\n")))
+        << result.err;
+    EXPECT_TRUE(std::filesystem::exists(DataDir() / "invoices.db"));
+
+    const auto status = Import({"--status"});
+    EXPECT_EQ(status.exitCode, 0) << status.err;
+    EXPECT_TRUE(std::regex_match(
+        status.out, std::regex("データの日付: 2018-04-02\n件数: 1\n取り込み日時: [^\n]*\n"
+                               "ファイル:\n  13_tokyo_all_20261130.csv\n\n"
+                               "インボイスデータ\nデータの日付: 2023-09-01\n件数: 4\n"
+                               "個人: 2件（全件取込済み）\n法人: 2件（全件取込済み）\n"
+                               "取り込み日時: [^\n]*\nファイル:\n  k_all_20261130.csv\n"
+                               "  h_all_20261130.csv\n")))
+        << status.out;
+}
+
+TEST_F(CliInvoiceImportTest, ANameTellingNeitherKindNeedsFullOrDiff) {
+    const auto renamed =
+        WriteInvoices("download (3).csv", Registrants(test::InvoicePerson::Corporation, 2, 1));
+    const auto refused = Import({renamed});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("ファイル名から全件データか差分データかを判断できません。"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("--full または --diff でも指定できます。"), std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(DataDir() / "invoices.db"));
+
+    const auto full = Import({"--full", renamed});
+    EXPECT_EQ(full.exitCode, 0) << full.err;
+    const auto status = Import({"--status"});
+    EXPECT_NE(status.out.find("法人: 2件（全件取込済み）\n"), std::string::npos) << status.out;
+    // Without a register, its part of the status says so and the invoice part still shows.
+    EXPECT_NE(status.err.find("法人番号データベースがありません。"), std::string::npos)
+        << status.err;
+    EXPECT_EQ(status.exitCode, 0);
+
+    auto change = test::Changed(test::Registrant(test::InvoicePerson::Corporation, 1), "2026-12-01",
+                                "新しい名前");
+    const auto diff = Import({"--diff", WriteInvoices("download (4).csv", {change})});
+    EXPECT_EQ(diff.exitCode, 0) << diff.err;
+    EXPECT_NE(diff.err.find("インボイスデータを取り込みました: 1件"), std::string::npos)
+        << diff.err;
+}
+
+TEST_F(CliInvoiceImportTest, FullFilesThatWouldHalveAKindNeedForce) {
+    ASSERT_EQ(Import({WriteInvoices("k_all_20261130.csv",
+                                    Registrants(test::InvoicePerson::Individual, 5, 1))})
+                  .exitCode,
+              0);
+    const auto before = test::ReadBytes(DataDir() / "invoices.db");
+    const auto few =
+        WriteInvoices("k_all_20261231.csv", Registrants(test::InvoicePerson::Individual, 2, 50));
+    const auto refused = Import({few});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("インボイスデータベースの個人の件数が 5件から 2件に減ります"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+    EXPECT_EQ(test::ReadBytes(DataDir() / "invoices.db"), before);
+    EXPECT_EQ(Import({"--force", few}).exitCode, 0);
+}
+
+TEST_F(CliInvoiceImportTest, AFileOfNeitherKindIsRefusedAndNothingIsImported) {
+    const auto invoices =
+        WriteInvoices("k_all_20261130.csv", Registrants(test::InvoicePerson::Individual, 2, 1));
+    test::WriteBytes(dir_ / "k_all_list.csv", "会社名,住所\r\n");
+    const auto result = Import({invoices, (dir_ / "k_all_list.csv").string()});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("のどちらの形式でもない行があります（1行目）"), std::string::npos)
+        << result.err;
+    EXPECT_FALSE(std::filesystem::exists(DataDir() / "invoices.db"));
+}
+
+TEST_F(CliInvoiceImportTest, FullAndDiffTogetherAreAUsageError) {
+    const auto result = Import({"--full", "--diff", "x.csv"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("import takes --full or --diff, not both"), std::string::npos)
+        << result.err;
 }
 
 }  // namespace

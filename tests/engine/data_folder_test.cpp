@@ -38,6 +38,8 @@ TEST(DataFolder, KnowsItsOwnFilesUnderAnySpelling) {
         {folder.Root() / "tmp-0a1b2c3d.dat", true},
         {folder.Root() / "Corporations.db", true},
         {folder.Root() / "corporations.lock", true},
+        {folder.Root() / "invoices.db", true},
+        {folder.Root() / "invoices.lock", true},
         {dir / "alias.csv", true},
         {folder.Root() / "." / "vlm.ini", true},
         {dir / "db" / ".." / "db" / "vlm_data.db", true},

@@ -8,6 +8,7 @@
 
 #include "register/register_store.h"
 #include "support/download_data.h"
+#include "support/invoice_data.h"
 #include "support/register_damage.h"
 #include "support/window_fixture.h"
 #include "texts/run_messages.h"
@@ -46,10 +47,34 @@ std::filesystem::path WriteDownloadData(const std::filesystem::path& folder, std
     return path;
 }
 
+// `count` registrants of one kind of person in an invoice full file, updated on `date`.
+std::filesystem::path WriteInvoiceData(const std::filesystem::path& folder, const std::string& name,
+                                       velmora::test::InvoicePerson person, std::size_t count,
+                                       std::uint64_t first, const std::string& date) {
+    std::vector<velmora::test::InvoiceRow> rows;
+    for (std::size_t i = 0; i < count; ++i) {
+        rows.push_back(velmora::test::Registrant(person, first + i));
+        rows.back().updateDate = date;
+    }
+    velmora::test::DownloadFileOptions options;
+    options.zipEntry = name + ".csv";
+    const auto path = folder / (name + ".zip");
+    velmora::test::WriteInvoiceFile(path, rows, options);
+    return path;
+}
+
 bool Importing(WindowUnderTest& ui) { return !ui.Find<QPushButton>("importButton")->isEnabled(); }
 
 void Import(WindowUnderTest& ui, const std::filesystem::path& file) {
     ui.dialogs.openNameLists.push_back({QPath(file)});
+    ui.Click("importButton");
+}
+
+// One selection of several files, as the file dialog gives it.
+void Import(WindowUnderTest& ui, const std::vector<std::filesystem::path>& files) {
+    QStringList names;
+    for (const auto& file : files) names.push_back(QPath(file));
+    ui.dialogs.openNameLists.push_back(names);
     ui.Click("importButton");
 }
 
@@ -169,6 +194,50 @@ class RegisterSourceTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!Importing(ui), kImportTimeout);
         QCOMPARE(ui.dialogs.shown.back().caption, QString(velmora::messages::kImportCaption));
         QVERIFY(ReadBytes(registerFile) != before);
+    }
+
+    // One selection may mix corporate and invoice files: each goes to its own data, the strip
+    // shows both dates, and an invoice kind about to halve is asked about on its own.
+    void aMixedSelectionFillsTheRegisterAndTheInvoiceData() {
+        WindowUnderTest ui;
+        ui.Show();
+        using velmora::test::InvoicePerson;
+        Import(ui, std::vector{
+                       WriteInvoiceData(ui.dir.Path(), "k_all_20261210", InvoicePerson::Individual,
+                                        4, 1, "2026-12-10"),
+                       WriteDownloadData(ui.dir.Path(), 3),
+                       WriteInvoiceData(ui.dir.Path(), "h_all_20261210", InvoicePerson::Corporation,
+                                        2, 100, "2026-12-09"),
+                   });
+        QTRY_VERIFY_WITH_TIMEOUT(!Importing(ui), kImportTimeout);
+        QCOMPARE(ui.dialogs.shown.back().caption, QString(velmora::messages::kImportCaption));
+        const QStringList lines = ui.dialogs.Texts().back().split("\n");
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].startsWith("法人番号データを取り込みました: 3件"));
+        QVERIFY(lines[1].startsWith(
+            "インボイスデータを取り込みました: 6件（データベース 個人 4件・法人 2件"));
+        auto* source = ui.Find<QComboBox>("sourceBox");
+        QCOMPARE(source->currentText(),
+                 QString("法人番号 2026-11-30時点 / インボイス 2026-12-10時点"));
+        QVERIFY(std::filesystem::exists(ui.DataDir() / "invoices.db"));
+
+        // Individuals' full file of one registrant: asked about with both counts, No keeps them.
+        const auto invoices = ui.DataDir() / "invoices.db";
+        const std::string before = ReadBytes(invoices);
+        const auto later = ui.dir.Path() / "later";
+        std::filesystem::create_directory(later);
+        ui.dialogs.answers = {false};
+        Import(ui, WriteInvoiceData(later, "k_all_20261231", InvoicePerson::Individual, 1, 50,
+                                    "2026-12-31"));
+        QTRY_VERIFY_WITH_TIMEOUT(!Importing(ui), kImportTimeout);
+        QVERIFY(ui.dialogs.Texts().size() >= 2);
+        QCOMPARE(ui.dialogs.Texts()[ui.dialogs.Texts().size() - 2],
+                 QString::fromStdString(velmora::messages::InvoiceShrinkText("個人", 4, 1)) +
+                     velmora::messages::kShrinkQuestion);
+        QCOMPARE(ui.dialogs.shown.back().caption, QString(velmora::messages::kErrorCaption));
+        QCOMPARE(ReadBytes(invoices), before);
+        QCOMPARE(source->currentText(),
+                 QString("法人番号 2026-11-30時点 / インボイス 2026-12-10時点"));
     }
 
     void cancelledImportLeavesTheRegisterAsItWas() {

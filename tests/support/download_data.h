@@ -109,31 +109,38 @@ inline constexpr std::string DownloadRow::*kDownloadRowColumns[] = {
  */
 enum class Quoting { All, None, AsNeeded };
 
+/** Appends one CSV value to `out`, in quotes when `quote` says so, its quotes doubled. */
+inline void AppendCsvValue(std::string& out, const std::string& value, bool quote) {
+    if (!quote) {
+        out.append(value);
+        return;
+    }
+    out.push_back('"');
+    for (std::size_t start = 0;;) {
+        const std::size_t q = value.find('"', start);
+        if (q == std::string::npos) {
+            out.append(value, start);
+            break;
+        }
+        out.append(value, start, q + 1 - start).push_back('"');
+        start = q + 1;
+    }
+    out.push_back('"');
+}
+
+/** Whether `quoting` puts `value` in quotes. */
+inline bool QuotesValue(Quoting quoting, const std::string& value) {
+    return quoting == Quoting::All ||
+           (quoting == Quoting::AsNeeded && value.find_first_of(",\"\r\n") != std::string::npos);
+}
+
 /** Appends one row, without its line end, to `out`. */
 inline void AppendDownloadLine(std::string& out, const DownloadRow& row, Quoting quoting) {
     bool first = true;
     for (const auto column : kDownloadRowColumns) {
         if (!first) out.push_back(',');
         first = false;
-        const std::string& value = row.*column;
-        const bool quote =
-            quoting == Quoting::All ||
-            (quoting == Quoting::AsNeeded && value.find_first_of(",\"\r\n") != std::string::npos);
-        if (!quote) {
-            out.append(value);
-            continue;
-        }
-        out.push_back('"');
-        for (std::size_t start = 0;;) {
-            const std::size_t q = value.find('"', start);
-            if (q == std::string::npos) {
-                out.append(value, start);
-                break;
-            }
-            out.append(value, start, q + 1 - start).push_back('"');
-            start = q + 1;
-        }
-        out.push_back('"');
+        AppendCsvValue(out, row.*column, QuotesValue(quoting, row.*column));
     }
 }
 
@@ -211,6 +218,13 @@ class DownloadFileWriter {
     void Add(const DownloadRow& row) {
         StartLine();
         AppendDownloadLine(block_, row, options_.quoting);
+        if (block_.size() >= kBlock) Flush();
+    }
+
+    /** Adds a row made elsewhere (an invoice file's), as UTF-8 without its line end. */
+    void AddLine(std::string_view utf8) {
+        StartLine();
+        block_.append(utf8);
         if (block_.size() >= kBlock) Flush();
     }
 
