@@ -234,6 +234,7 @@ int RunVerb::Execute(std::vector<std::string> arguments, const VerbContext& cont
         PrintMessage(messages::FailureText(*refusal));
         return kExitRefused;
     }
+    if (const auto warning = AddedDataWarning(request, folder)) PrintMessage(*warning);
 
     site::HttpOptions httpOptions;
     httpOptions.caFile = options.caFile;

@@ -1,12 +1,16 @@
 #include "engine/program_session.h"
 
+#include "register/master_check_columns.h"
 #include "register/register_lookup.h"
 #include "site/site_client.h"
 
 namespace velmora {
 
-EngineRun::EngineRun(RunSettings settings, std::unique_ptr<LookupSource> source, RunHost& host)
-    : source_(std::move(source)), run_(std::move(settings), *source_, host, sleeper_) {}
+EngineRun::EngineRun(RunSettings settings, std::unique_ptr<LookupSource> source, RunHost& host,
+                     std::unique_ptr<AddedColumns> added)
+    : source_(std::move(source)),
+      added_(std::move(added)),
+      run_(std::move(settings), *source_, host, sleeper_, added_.get()) {}
 
 ProgramSession::ProgramSession(DataFolder folder, std::string siteBase,
                                site::HttpOptions httpOptions)
@@ -33,7 +37,15 @@ std::unique_ptr<EngineRun> ProgramSession::CreateRun(RunSettings settings, RunHo
                 });
             break;
     }
-    return std::make_unique<EngineRun>(std::move(settings), std::move(source), host);
+    std::unique_ptr<AddedColumns> added;
+    if (settings.details || settings.invoice) {
+        added = std::make_unique<reg::MasterCheckColumns>(
+            reg::MasterCheckSettings{settings.details, settings.invoice, settings.asOf,
+                                     folder_.RegisterFile(), folder_.InvoiceFile()},
+            database_);
+    }
+    return std::make_unique<EngineRun>(std::move(settings), std::move(source), host,
+                                       std::move(added));
 }
 
 }  // namespace velmora

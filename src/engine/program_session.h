@@ -16,7 +16,9 @@ namespace velmora {
 /** One run with its data source: `Execute` on a worker thread, a stop from any thread. */
 class EngineRun {
   public:
-    EngineRun(RunSettings settings, std::unique_ptr<LookupSource> source, RunHost& host);
+    /** `added`, when given, writes the columns after the four. */
+    EngineRun(RunSettings settings, std::unique_ptr<LookupSource> source, RunHost& host,
+              std::unique_ptr<AddedColumns> added = nullptr);
 
     void Execute() { run_.Execute(); }
     void RequestStop() { run_.RequestStop(); }
@@ -26,6 +28,7 @@ class EngineRun {
 
   private:
     std::unique_ptr<LookupSource> source_;
+    std::unique_ptr<AddedColumns> added_;
     StopAwareSleeper sleeper_;
     ExtractionRun run_;
 };

@@ -5,6 +5,7 @@
 #include "area/reference_database.h"
 #include "engine/register_service.h"
 #include "matching/match_report.h"
+#include "texts/run_messages.h"
 
 namespace velmora {
 
@@ -114,7 +115,18 @@ StartRefusal CheckAddedData(const RunRequest& request, const DataFolder& folder)
             return std::move(status).error();
         }
     }
+    if (request.invoice) {
+        if (auto status = InvoiceStatusOf(folder); !status) return std::move(status).error();
+    }
     return std::nullopt;
+}
+
+std::optional<std::string> AddedDataWarning(const RunRequest& request, const DataFolder& folder) {
+    if (!request.invoice) return std::nullopt;
+    const auto status = InvoiceStatusOf(folder);
+    const std::string asOf = request.asOf.empty() ? TodayText() : request.asOf;
+    if (!status || asOf <= status->dataDate) return std::nullopt;
+    return messages::InvoiceDataOlderText(asOf, status->dataDate);
 }
 
 RunSettings BuildRunSettings(const RunRequest& request, const std::filesystem::path& outputPath,

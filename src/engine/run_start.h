@@ -93,6 +93,12 @@ StartRefusal CheckOutput(const std::filesystem::path& outputPath, const RunReque
  */
 StartRefusal CheckAddedData(const RunRequest& request, const DataFolder& folder);
 
+/**
+ * What the user should know of the added columns' data without being refused: a reference date
+ * after the invoice data's date.
+ */
+std::optional<std::string> AddedDataWarning(const RunRequest& request, const DataFolder& folder);
+
 /** The settings a run takes from the request, its output and the data folder. */
 RunSettings BuildRunSettings(const RunRequest& request, const std::filesystem::path& outputPath,
                              const DataFolder& folder);

@@ -9,7 +9,7 @@ namespace velmora::messages {
 
 // The titles of the columns a run adds after the four, in their order.
 inline constexpr std::string_view kDetailsTitles[] = {
-    "登録名称", "登録所在地", "郵便番号",       "法人種別", "状態",   "閉鎖日",
+    "登録名称", "登録所在地",     "郵便番号",   "法人種別", "状態",   "閉鎖日",
     "閉鎖事由", "承継先法人番号", "承継先名称", "相違",     "変更日", "データ時点"};
 inline constexpr std::string_view kInvoiceTitles[] = {"登録番号", "インボイス登録", "登録日",
                                                       "取消・失効日"};

@@ -249,6 +249,11 @@ std::string ResumeText(std::size_t resumeLine) {
     return std::to_string(resumeLine) + "行目から再開できます。";
 }
 
+std::string InvoiceDataOlderText(const std::string& asOf, const std::string& dataDate) {
+    return "注意: 基準日 " + asOf + " はインボイスデータの時点（" + dataDate +
+           "）より後です。それ以降の登録・取消・失効は反映されていません。";
+}
+
 std::string MatchSummaryText(const MatchCounts& counts, bool shortForm) {
     std::string text = "照合結果";
     bool first = true;

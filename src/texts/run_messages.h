@@ -83,6 +83,9 @@ std::string ResumeText(std::size_t resumeLine);
  * "照合結果 一致 3件、表記ゆれ一致 1件、…、対象外 0件": how the rows of a run ended. The short form
  * leaves out the results no row had, for the window's status line.
  */
+/** The reference date lies after the invoice data's: what changed since is not in it. */
+std::string InvoiceDataOlderText(const std::string& asOf, const std::string& dataDate);
+
 std::string MatchSummaryText(const MatchCounts& counts, bool shortForm = false);
 
 /** "リストファイルより 3件/10件 処理中..." */

@@ -8,6 +8,7 @@
 
 #include "site_run_fixture.h"
 #include "support/download_data.h"
+#include "support/invoice_data.h"
 #include "support/report_line.h"
 
 namespace velmora::test {
@@ -38,6 +39,28 @@ class CliMasterCheckTest : public SiteRunTest {
         row.prefectureCode = "13";
         row.cityCode = "101";
         row.furigana.clear();
+        row.updateDate = "2026-11-30";
+        row.changeDate = "2020-04-01";
+        row.postCode = "1000001";
+        return row;
+    }
+
+    void ImportInvoices(const std::string& fileName, const std::vector<InvoiceRow>& rows) const {
+        const auto path = dir_ / fileName;
+        WriteInvoiceFile(path, rows);
+        const auto imported = RunProgram(
+            VELMORA_CLI, {"import", "--data-dir", DataDir().string(), path.string()}, dir_.Path());
+        ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    }
+
+    static InvoiceRow Registration(const std::string& number, const std::string& kind,
+                                   const std::string& name) {
+        InvoiceRow row;
+        row.registratedNumber = "T" + number;
+        row.kind = kind;
+        row.name = name;
+        row.registrationDate = "2023-10-01";
+        row.updateDate = "2026-12-10";
         return row;
     }
 
@@ -112,6 +135,135 @@ TEST_F(CliMasterCheckTest, ARegistrationNumberAloneIsLookedUpAsTheCorporateNumbe
         << Report();
 }
 
+// A supplier master checked in one run: the register's official data and what differs from the
+// list, closures with their successor, and the invoice registration on the reference date, for
+// corporations by their number and for an individual by the list's registration number.
+TEST_F(CliMasterCheckTest, DetailsAndInvoiceRegistrationForEveryRow) {
+    const std::string closed = CorporateNumberFrom(std::uint64_t{120001000004});
+    const std::string unregistered = CorporateNumberFrom(std::uint64_t{120001000005});
+    const std::string person = CorporateNumberFrom(std::uint64_t{900000000001});
+    DownloadRow merged = Corporation(closed, "合同会社閉店堂");
+    merged.closeDate = "2024-03-31";
+    merged.closeCause = "11";
+    merged.successorCorporateNumber = "4010001087461";
+    merged.kind = "305";
+    ImportRegister({Corporation("4010001087461", "山田商事株式会社"), merged,
+                    Corporation(unregistered, "未登録工業株式会社")});
+    InvoiceRow revoked = Registration(closed, "2", "合同会社閉店堂");
+    revoked.disposalDate = "2024-04-30";
+    InvoiceRow expiring = Registration("4010001087461", "2", "山田商事株式会社");
+    expiring.expireDate = "2027-03-31";
+    ImportInvoices("00_hojin_all_20261210.csv", {expiring, revoked});
+
+    WriteList(
+        "会社名,住所,法人番号,登録番号\r\n"
+        "山田商事（株）,東京都千代田区千代田1-1,,\r\n"
+        ",," +
+        closed +
+        ",\r\n"
+        "山田物産株式会社,東京都港区芝公園4丁目,,T" +
+        person +
+        "\r\n"
+        "山田物産株式会社,,4010001087461,\r\n"
+        ",東京都港区芝公園4丁目,4010001087461,\r\n"
+        ",," +
+        unregistered + ",\r\n");
+    const std::vector<std::string> arguments{"--name-column",
+                                             "0",
+                                             "--address-column",
+                                             "1",
+                                             "--number-column",
+                                             "2",
+                                             "--invoice-number-column",
+                                             "3",
+                                             "--source",
+                                             "register",
+                                             "--details",
+                                             "--invoice",
+                                             "--as-of",
+                                             "2026-12-01",
+                                             "--report",
+                                             (dir_ / "report.csv").string()};
+    const std::string titles =
+        "\"法人番号\",\"会社名\",\"住所\",\"取得元URL\",\"登録名称\",\"登録所在地\",\"郵便番号\","
+        "\"法人種別\",\"状態\",\"閉鎖日\",\"閉鎖事由\",\"承継先法人番号\",\"承継先名称\",\"相違\","
+        "\"変更日\",\"データ時点\",\"登録番号\",\"インボイス登録\",\"登録日\",\"取消・失効日\"\r\n";
+    const std::string yamada =
+        "\"山田商事株式会社\",\"東京都千代田区千代田１－１\",\"1000001\",\"株式会社\",\"存続\","
+        "\"\",\"\",\"\",\"\",";
+    const std::string yamadaEnd =
+        ",\"2020-04-01\",\"2026-11-30\",\"T4010001087461\",\"登録\","
+        "\"2023-10-01\",\"2027-03-31\"\r\n";
+    const std::string yamadaFound = "\"4010001087461\",";
+    const auto line = [](const std::string& number, const std::string& name,
+                         const std::string& address) {
+        return "\"" + number + "\",\"" + name + "\",\"" + address + "\",\"" +
+               (number.empty() ? "" : kUrl + number) + "\",";
+    };
+
+    // Individuals were never imported in full: an individual's number cannot be said unregistered.
+    const auto run = Cli(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string rows =
+        line("4010001087461", "山田商事（株）", "東京都千代田区千代田1-1") + yamada + "\"\"" +
+        yamadaEnd + line(closed, "合同会社閉店堂", "東京都千代田区千代田１－１") +
+        "\"合同会社閉店堂\",\"東京都千代田区千代田１－１\",\"1000001\",\"合同会社\",\"閉鎖\","
+        "\"2024-03-31\",\"合併による解散等\",\"4010001087461\",\"山田商事株式会社\",\"\","
+        "\"2020-04-01\",\"2026-11-30\",\"T" +
+        closed + "\",\"取消\",\"2023-10-01\",\"2024-04-30\"\r\n" +
+        line("", "山田物産株式会社", "東京都港区芝公園4丁目");
+    const std::string rest =
+        line("4010001087461", "山田商事株式会社", "東京都千代田区千代田１－１") + yamada +
+        "\"名称\"" + yamadaEnd +
+        line("4010001087461", "山田商事株式会社", "東京都千代田区千代田１－１") + yamada +
+        "\"所在地\"" + yamadaEnd +
+        line(unregistered, "未登録工業株式会社", "東京都千代田区千代田１－１") +
+        "\"未登録工業株式会社\",\"東京都千代田区千代田１－１\",\"1000001\",\"株式会社\","
+        "\"存続\",\"\",\"\",\"\",\"\",\"\",\"2020-04-01\",\"2026-11-30\",\"T" +
+        unregistered + "\",\"登録なし\",\"\",\"\"\r\n";
+    EXPECT_EQ(Output(), Sjis(titles + rows +
+                             "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\","
+                             "\"\",\"T" +
+                             person + "\",\"未確認\",\"\",\"\"\r\n" + rest));
+    EXPECT_NE(run.err.find("照合結果 一致 5件、表記ゆれ一致 0件、候補複数 0件、該当なし 1件"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("、閉鎖 1件、相違 2件 / インボイス 登録 3件、取消 1件、失効 0件、"
+                           "登録前 0件、登録なし 1件、未確認 1件"),
+              std::string::npos)
+        << run.err;
+    const std::string report = Report();
+    EXPECT_NE(report.find(ReportLine(3, "一致", 1, closed, "閉鎖 2024-03-31 承継先 4010001087461")),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find(Sjis("インボイス未確認: 個人の全件データ未取込")), std::string::npos);
+    EXPECT_NE(report.find(
+                  ReportLine(5, "一致", 1, "4010001087461", "名称相違: 登録名称 山田商事株式会社")),
+              std::string::npos)
+        << report;
+
+    // Once individuals are in, the person's registration is there: not yet in force on the date.
+    InvoiceRow individual = Registration(person, "1", "山田太郎");
+    individual.registrationDate = "2027-01-01";
+    ImportInvoices("00_kojin_all_20261210.csv", {individual});
+    const auto again = Cli(arguments);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(Output(), Sjis(titles + rows +
+                             "\"山田太郎\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\","
+                             "\"\",\"\",\"2026-12-10\",\"T" +
+                             person + "\",\"登録前\",\"2027-01-01\",\"\"\r\n" + rest));
+
+    // A date after the invoice data's is warned of, not refused.
+    auto later = arguments;
+    later[later.size() - 3] = "2027-01-15";
+    const auto warned = Cli(later);
+    EXPECT_EQ(warned.exitCode, 0) << warned.err;
+    EXPECT_NE(warned.err.find(
+                  "注意: 基準日 2027-01-15 はインボイスデータの時点（2026-12-10）より後です。"),
+              std::string::npos)
+        << warned.err;
+}
+
 // The official data needs the register whatever the source; a reference date must be a date.
 TEST_F(CliMasterCheckTest, AddedColumnsRefuseToStartWithoutTheirData) {
     WriteList("会社名,住所\r\n山田商事株式会社,東京都千代田区千代田1-1\r\n");
@@ -120,6 +272,14 @@ TEST_F(CliMasterCheckTest, AddedColumnsRefuseToStartWithoutTheirData) {
     EXPECT_NE(run.err.find("登録情報を出力するには法人番号データベースが必要です。"),
               std::string::npos)
         << run.err;
+    EXPECT_FALSE(std::filesystem::exists(OutputPath()));
+
+    ImportRegister({Corporation("4010001087461", "山田商事株式会社")});
+    const auto withoutInvoices =
+        Cli({"--name-column", "0", "--address-column", "1", "--source", "register", "--invoice"});
+    EXPECT_EQ(withoutInvoices.exitCode, 2);
+    EXPECT_NE(withoutInvoices.err.find("インボイスデータベースがありません。"), std::string::npos)
+        << withoutInvoices.err;
     EXPECT_FALSE(std::filesystem::exists(OutputPath()));
 
     for (const std::string date : {"2026-02-30", "2026/12/01", "20261201"}) {

@@ -21,12 +21,12 @@ TEST(RunMessages, MatchSummaryCountsWhatTheAddedColumnsFound) {
     MatchCounts counts;
     counts.Add(MatchResult::Match);
     counts.detailsCounted = true;
-    counts.Add(RowFacts{.closed = true, .differs = true});
-    counts.Add(RowFacts{.closed = true});
+    counts.Add(RowFacts{.closed = true, .differs = true, .invoice = {}});
+    counts.Add(RowFacts{.closed = true, .differs = false, .invoice = {}});
     EXPECT_EQ(messages::MatchSummaryText(counts, true), "照合結果 一致 1件、閉鎖 2件、相違 1件");
     counts.invoiceCounted = true;
-    counts.Add(RowFacts{.invoice = InvoiceAnswer::Registered});
-    counts.Add(RowFacts{.invoice = InvoiceAnswer::Unconfirmed});
+    counts.Add(RowFacts{.closed = false, .differs = false, .invoice = InvoiceAnswer::Registered});
+    counts.Add(RowFacts{.closed = false, .differs = false, .invoice = InvoiceAnswer::Unconfirmed});
     EXPECT_EQ(messages::MatchSummaryText(counts, true),
               "照合結果 一致 1件、閉鎖 2件、相違 1件 / インボイス 登録 1件、未確認 1件");
     EXPECT_EQ(
