@@ -7,6 +7,9 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolTip>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "gui/window_widgets.h"
 #include "texts/run_messages.h"
@@ -16,6 +19,8 @@ namespace velmora::gui {
 namespace {
 
 constexpr int kHintMilliseconds = 60000;
+constexpr int kLineSpacing = 2;
+constexpr int kSecondLineRole = static_cast<int>(ColumnRole::InvoiceNumber);
 
 }  // namespace
 
@@ -26,18 +31,28 @@ AssociationPanel::AssociationPanel(QWidget* parent) : QGroupBox(parent) {
     associationHelpIcon->setObjectName("associationHelpIcon");
     associationHelpIcon->setFixedSize(17, 17);
     associationHelpIcon->installEventFilter(this);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(13, 8, 8, 8);
+    auto* lines = new QVBoxLayout(this);
+    lines->setContentsMargins(13, 8, 8, 8);
+    lines->setSpacing(kLineSpacing);
+    auto* row = new QHBoxLayout;
     row->setSpacing(0);
+    lines->addLayout(row);
     row->addWidget(associationLabel);
     row->addSpacing(3);
     row->addWidget(associationHelpIcon);
     row->addSpacing(18);
+    // The registration number's role goes on a second line, under the first role: one line of
+    // five would widen the window.
+    auto* second = new QHBoxLayout;
+    second->setSpacing(0);
+    second->addSpacing(associationLabel->sizeHint().width() + 3 + 17 + 18);
+    lines->addLayout(second);
     const auto& roleTexts = messages::kRoleTexts;
-    for (int role = 0; role < 4; ++role) {
+    for (int role = 0; role < kRoles; ++role) {
         roleButton[role] = new QRadioButton(this);
         roleButton[role]->setObjectName(QString("roleButton%1").arg(role));
-        if (role > 0) row->addSpacing(21);
+        if (role == kSecondLineRole) row = second;
+        if (role > 0 && role != kSecondLineRole) row->addSpacing(21);
         row->addWidget(roleButton[role]);
         if (role > 0) {
             roleSwatch[role] = new QLabel("　　", this);
@@ -61,10 +76,13 @@ AssociationPanel::AssociationPanel(QWidget* parent) : QGroupBox(parent) {
     }
     row->addStretch(1);
     roleButton[0]->setChecked(true);
+    secondLineHeight_ =
+        kLineSpacing + std::max({roleButton[kSecondLineRole]->sizeHint().height(),
+                                 roleLabel[kSecondLineRole]->sizeHint().height(), 12});
 }
 
 ColumnRole AssociationPanel::SelectedRole() const {
-    for (int role = 1; role < 4; ++role) {
+    for (int role = 1; role < kRoles; ++role) {
         if (roleButton[role]->isChecked()) return static_cast<ColumnRole>(role);
     }
     return ColumnRole::None;
@@ -80,6 +98,8 @@ QColor AssociationPanel::RoleColour(ColumnRole role) {
             return QColor(128, 0, 128);
         case ColumnRole::Number:
             return QColor(128, 128, 0);
+        case ColumnRole::InvoiceNumber:
+            return QColor(0, 96, 192);
         case ColumnRole::None:
             break;
     }
@@ -95,7 +115,7 @@ CellColours AssociationPanel::CellColoursOf(const ColumnAssociation& association
 }
 
 void AssociationPanel::OnRoleTextClicked(int role) {
-    if (role >= 0 && role < 4) roleButton[role]->setChecked(true);
+    if (role >= 0 && role < kRoles) roleButton[role]->setChecked(true);
 }
 
 void AssociationPanel::paintEvent(QPaintEvent* event) {

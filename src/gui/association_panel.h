@@ -28,6 +28,8 @@ class AssociationPanel final : public QGroupBox {
 
     /** The colour a column holding `role` is painted in. */
     static QColor RoleColour(ColumnRole role);
+    /** What the registration number's line adds to the panel's height. */
+    int SecondLineHeight() const { return secondLineHeight_; }
     /** A data cell's colours: a title line shaded, a column in its role's colour. */
     static CellColours CellColoursOf(const ColumnAssociation& association, bool titleLine,
                                      int column, const QPalette& palette);
@@ -44,9 +46,11 @@ class AssociationPanel final : public QGroupBox {
     bool helpIconRequested_ = false;
     QLabel* associationLabel = nullptr;
     QLabel* associationHelpIcon = nullptr;
-    QRadioButton* roleButton[4] = {};
-    QLabel* roleSwatch[4] = {};  // swatches of roles 1 to 3; [0] unused
-    QLabel* roleLabel[4] = {};
+    static constexpr int kRoles = 5;  // ColumnRole's values
+    int secondLineHeight_ = 0;
+    QRadioButton* roleButton[kRoles] = {};
+    QLabel* roleSwatch[kRoles] = {};  // swatches of the roles from 1; [0] unused
+    QLabel* roleLabel[kRoles] = {};
 };
 
 }  // namespace velmora::gui

@@ -19,6 +19,7 @@
 #include "engine/program_settings.h"
 #include "gui/association_panel.h"
 #include "gui/list_preview.h"
+#include "gui/master_check_controls.h"
 #include "gui/run_option_controls.h"
 #include "gui/source_strip.h"
 #include "gui/taskbar_progress.h"
@@ -188,6 +189,9 @@ void MainWindow::BuildComponents() {
     connect(source_->CheckButton(), &QPushButton::clicked, this, &MainWindow::CheckRegister);
     connect(source_, &SourceStrip::importEnded, this, &MainWindow::OnStripWorkEnded);
     connect(source_, &SourceStrip::checkEnded, this, &MainWindow::OnStripWorkEnded);
+    masterCheck_ = new MasterCheckControls(this, source_->Grid(), 2);
+    // The window grows by the rows, so that every other control keeps its place.
+    resize(kDefaultSize + QSize(0, masterCheck_->Height() + associationPanel->SecondLineHeight()));
 
     std::vector<QWidget*> tabOrder = options_->TopTabOrder();
     tabOrder.insert(tabOrder.end(),
@@ -196,6 +200,7 @@ void MainWindow::BuildComponents() {
     tabOrder.insert(tabOrder.end(), {startButton, cancelButton, progressBar});
     tabOrder.push_back(source_->ImportButton());
     tabOrder.push_back(source_->CheckButton());
+    for (QWidget* widget : masterCheck_->TabOrder()) tabOrder.push_back(widget);
     for (std::size_t i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
 
@@ -240,6 +245,7 @@ void MainWindow::LoadSettings() {
     headerCheck->setChecked(settings.headerRow);
     options_->Load(settings);
     source_->Load(settings);
+    masterCheck_->Load(settings);
 }
 
 void MainWindow::SaveSettings() {
@@ -252,6 +258,7 @@ void MainWindow::SaveSettings() {
     settings.headerRow = headerCheck->isChecked();
     options_->Store(settings);
     source_->Store(settings);
+    masterCheck_->Store(settings);
     WriteProgramSettings(settings, file);
     file.Save(path);  // a file that cannot be written is let go: the window still closes
 }
@@ -380,6 +387,7 @@ void MainWindow::SetControlState(ControlState state) {
     chooseListButton->setEnabled(idle);
     options_->SetReady(idle);
     source_->SetReady(idle);
+    masterCheck_->SetReady(idle);
     associationPanel->SetHintShown(ready);
     cancelButton->setEnabled(!idle);
     listPreview->setEnabled(ready);
@@ -396,6 +404,7 @@ RunRequest MainWindow::CurrentRequest() const {
     request.columns = association_;
     options_->Fill(request);
     source_->Fill(request);
+    masterCheck_->Fill(request);
     return request;
 }
 
@@ -421,6 +430,8 @@ void MainWindow::StartRun() {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     SetControlState(ControlState::Running);
     setAcceptDrops(false);
+    startWarning_ =
+        QString::fromStdString(AddedDataWarning(request, session_.Folder()).value_or(""));
     statusLabel->setText(messages::kPreparing);
     repaint();
     run_->Start(BuildRunSettings(request, output, session_.Folder()));
@@ -429,7 +440,8 @@ void MainWindow::StartRun() {
 void MainWindow::ShowPreparing(std::size_t totalRows) {
     progressBar->setRange(0, static_cast<int>(std::clamp<std::size_t>(totalRows, 1, INT32_MAX)));
     progressBar->setValue(0);
-    statusLabel->setText(messages::kPreparing);
+    // Shown while the run prepares, and again with its counts at the end.
+    statusLabel->setText(startWarning_.isEmpty() ? QString(messages::kPreparing) : startWarning_);
 }
 
 void MainWindow::ShowProgress(std::size_t handledRows, std::size_t totalRows) {
@@ -494,8 +506,9 @@ void MainWindow::OnRunFinished(const RunOutcome& outcome, RunState endedIn) {
     if (outcome.end == RunEnd::Stopped && !resume.empty()) {
         statusLabel->setText(QString::fromStdString(std::string(messages::kStopped) + resume));
     } else if (counted) {
-        statusLabel->setText(
-            QString::fromStdString(messages::MatchSummaryText(outcome.counts, true)));
+        const QString summary =
+            QString::fromStdString(messages::MatchSummaryText(outcome.counts, true));
+        statusLabel->setText(startWarning_.isEmpty() ? summary : summary + "  " + startWarning_);
     }
 }
 

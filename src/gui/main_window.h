@@ -25,6 +25,7 @@ class AssociationPanel;
 class ListPreview;
 class RunOptionControls;
 class SourceStrip;
+class MasterCheckControls;
 class TaskbarProgress;
 class UserDialogs;
 
@@ -128,6 +129,9 @@ class MainWindow final : public QWidget {
     QLabel* listFileLabel = nullptr;
     RunOptionControls* options_ = nullptr;
     SourceStrip* source_ = nullptr;
+    MasterCheckControls* masterCheck_ = nullptr;
+    /** What the run's start warned of (a reference date after the invoice data's). */
+    QString startWarning_;
     QLineEdit* listPathEdit = nullptr;
     QPushButton* chooseListButton = nullptr;
     QCheckBox* headerCheck = nullptr;

@@ -73,7 +73,7 @@ SourceStrip::SourceStrip(QWidget* window, QBoxLayout* place, DataFolder folder,
     checkButton->setMinimumWidth(110);
 
     // The labels share a column, so that both boxes start at one edge.
-    auto* grid = new QGridLayout;
+    grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
     grid->setColumnStretch(1, 1);

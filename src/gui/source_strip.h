@@ -11,6 +11,7 @@
 class QBoxLayout;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -64,6 +65,8 @@ class SourceStrip final : public QObject {
     void SetReady(bool ready);
     /** Selects the register, once there is one. */
     void ChooseRegister();
+    /** The strip's rows, label and controls: more rows line up with them. */
+    QGridLayout* Grid() const { return grid; }
     QPushButton* ImportButton() const { return importButton; }
     QPushButton* CheckButton() const { return checkButton; }
 
@@ -78,6 +81,7 @@ class SourceStrip final : public QObject {
 
     DataFolder folder_;
     UserDialogs* dialogs_;
+    QGridLayout* grid = nullptr;
     ImportController* import_ = nullptr;
     bool quiet_ = false;
     BackgroundTask* check_ = nullptr;

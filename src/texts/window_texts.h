@@ -19,7 +19,8 @@ inline constexpr const char* kWaitUnit = "秒";
 inline constexpr const char* kStartRowLabel = "行目から開始";
 inline constexpr const char* kAssociationLabel = "関連付け設定";
 /** The association panel's roles, in their order: none, company name, address, number. */
-inline constexpr const char* kRoleTexts[4] = {"関連なし", " 企業名", " 住所", " 法人番号"};
+inline constexpr const char* kRoleTexts[5] = {"関連なし", " 企業名", " 住所", " 法人番号",
+                                              " 登録番号"};
 
 inline constexpr const char* kNumberColumnConfirm =
     "設定した法人番号列に該当する企業名、住所を抽出します。\nよろしいですか？";
@@ -66,6 +67,12 @@ inline constexpr const char* kMatchLabel = "照合 :";
 inline constexpr const char* kExactMatch = "完全一致";
 inline constexpr const char* kTolerantMatch = "表記ゆれも照合";
 inline constexpr const char* kMatchReportOption = "照合結果を出力";
+// The columns a run adds, under the match row.
+inline constexpr const char* kAddedColumnsLabel = "追加列 :";
+inline constexpr const char* kDetailsOption = "登録情報を出力";
+inline constexpr const char* kInvoiceOption = "インボイス登録を確認";
+inline constexpr const char* kAsOfLabel = "基準日";
+inline constexpr const char* kKeepColumnsOption = "元の列を残す";
 
 /** The register as a source: "ダウンロードデータ（2026-11-30時点）". */
 inline std::string RegisterSourceText(const std::string& dataDate) {

@@ -1,6 +1,8 @@
 // The source strip: the choice between the site and the local register, and the import of
 // download data from the window.
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -93,8 +95,9 @@ class RegisterSourceTest : public QObject {
         auto* model = static_cast<QStandardItemModel*>(source->model());
         QVERIFY(!model->item(1)->isEnabled());
         // The strip lies under the window's own controls, which keep their places.
-        QCOMPARE(ui.Find<QWidget>("progressBar")->geometry(), QRect(0, 378, 507, 16));
-        QVERIFY(ui.Find<QWidget>("importButton")->geometry().top() >= 394);
+        // (17 pixels lower than before the registration number's role took a line of its own.)
+        QCOMPARE(ui.Find<QWidget>("progressBar")->geometry(), QRect(0, 395, 507, 16));
+        QVERIFY(ui.Find<QWidget>("importButton")->geometry().top() >= 411);
     }
 
     void importedRegisterAnswersARunWithoutTheSite() {
@@ -238,6 +241,52 @@ class RegisterSourceTest : public QObject {
         QCOMPARE(ReadBytes(invoices), before);
         QCOMPARE(source->currentText(),
                  QString("法人番号 2026-11-30時点 / インボイス 2026-12-10時点"));
+    }
+
+    // The added columns as vlm.ini leaves them: the official data and the registration on the
+    // date field's day, for a list of registration numbers alone; the date is not saved.
+    void masterCheckRunAddsItsColumnsAndCountsThem() {
+        WindowUnderTest ui;
+        WriteBytes(ui.DataDir() / "vlm.ini", "[Config]\r\nDetails=1\r\nInvoice=1\r\n");
+        ui.Show();
+        QVERIFY(ui.Find<QCheckBox>("detailsCheck")->isChecked());
+        QVERIFY(ui.Find<QCheckBox>("invoiceCheck")->isChecked());
+        QVERIFY(!ui.Find<QCheckBox>("keepColumnsCheck")->isChecked());
+        auto* asOf = ui.Find<QDateEdit>("asOfEdit");
+        QCOMPARE(asOf->date(), QDate::currentDate());
+        QVERIFY(asOf->isEnabled());
+        Import(ui, {WriteDownloadData(ui.dir.Path(), 3),
+                    WriteInvoiceData(ui.dir.Path(), "00_hojin_all_20261210",
+                                     velmora::test::InvoicePerson::Corporation, 2,
+                                     std::uint64_t{10001000001}, "2026-12-10")});
+        QTRY_VERIFY_WITH_TIMEOUT(!Importing(ui), kImportTimeout);
+        asOf->setDate(QDate(2023, 9, 30));
+
+        const std::string number = velmora::test::CorporateNumberFrom(std::uint64_t{10001000001});
+        WriteBytes(ui.dir.Path() / "list.csv", Sjis("登録番号\r\nT" + number + "\r\n"));
+        ui.Load(ui.dir.Path() / "list.csv");
+        ui.Associate(4, 0);
+        ui.dialogs.answers = {false};  // do not open the output
+        ui.dialogs.saveNames.push_back(QPath(ui.dir.Path() / "out.csv"));
+        ui.Click("startButton");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ui.window->State() == ControlState::Ready && !ui.window->WorkerExists(),
+            kImportTimeout);
+        const std::string output = ReadBytes(ui.dir.Path() / "out.csv");
+        QVERIFY2(output.find(Sjis(",\"存続\",\"\",\"\",\"\",\"\",\"\",\"2015-10-05\","
+                                  "\"2026-11-30\",\"T" +
+                                  number + "\",\"登録前\",\"2023-10-01\",\"\"\r\n")) !=
+                     std::string::npos,
+                 output.c_str());
+        QCOMPARE(ui.Find<QLabel>("statusLabel")->text(),
+                 QString("照合結果 一致 1件 / インボイス 登録前 1件"));
+
+        ui.window->close();
+        const std::string settings = ReadBytes(ui.DataDir() / "vlm.ini");
+        for (const char* key : {"Details=1\r\n", "Invoice=1\r\n", "KeepColumns=0\r\n"}) {
+            QVERIFY2(settings.find(key) != std::string::npos, key);
+        }
+        QVERIFY(settings.find("2023-09-30") == std::string::npos);
     }
 
     void cancelledImportLeavesTheRegisterAsItWas() {

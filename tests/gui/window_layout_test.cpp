@@ -16,13 +16,17 @@ using velmora::test::ClippedTexts;
 using velmora::test::WindowUnderTest;
 using velmora::test::WriteBytes;
 
+const QSize kDefaultSize(507, 517);
+
 class WindowLayoutTest : public QObject {
     Q_OBJECT
   private slots:
     void opensAtItsFormerSizeAndCanBeMaximised() {
         WindowUnderTest ui;
         ui.Show();
-        QCOMPARE(ui.window->size(), QSize(507, 450));
+        // The former 507 x 450, and the rows the added columns and the registration number's role
+        // brought: the preview keeps its former size.
+        QCOMPARE(ui.window->size(), kDefaultSize);
         QVERIFY(ui.window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(!ui.window->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
         QCOMPARE(ui.window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
@@ -31,8 +35,8 @@ class WindowLayoutTest : public QObject {
         const QSize before = preview->size();
         ui.window->showMaximized();
         QTRY_VERIFY(ui.window->isMaximized());
-        QTRY_VERIFY(ui.window->width() > 507 && ui.window->height() > 450);
-        QTRY_COMPARE(preview->size(), before + (ui.window->size() - QSize(507, 450)));
+        QTRY_VERIFY(ui.window->width() > 507 && ui.window->height() > kDefaultSize.height());
+        QTRY_COMPARE(preview->size(), before + (ui.window->size() - kDefaultSize));
     }
 
     void thePreviewTakesTheRoomTheWindowGains() {
@@ -52,7 +56,7 @@ class WindowLayoutTest : public QObject {
         for (const auto& [name, spans] : others) sizes.push_back(ui.Find<QWidget>(name)->size());
 
         ui.window->resize(900, 700);
-        QTRY_COMPARE(preview->size(), before + QSize(393, 250));
+        QTRY_COMPARE(preview->size(), before + (QSize(900, 700) - kDefaultSize));
         for (std::size_t i = 0; i < std::size(others); ++i) {
             const auto& [name, spans] = others[i];
             QVERIFY2(ui.Find<QWidget>(name)->size() == sizes[i] + QSize(spans ? 393 : 0, 0), name);

@@ -18,7 +18,7 @@ class WindowScalingTest : public QObject {
         WindowUnderTest ui;
         ui.Show();
         QCOMPARE(ui.window->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
-        QCOMPARE(ui.window->size(), QSize(507, 450));
+        QCOMPARE(ui.window->size(), QSize(507, 517));
         QStringList clipped = ClippedTexts(ui.window.get());
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join('\n')));
 
