@@ -18,7 +18,8 @@ const std::string kUrl = "https://www.houjin-bangou.nta.go.jp/henkorireki-johoto
 
 class CliMasterCheckTest : public SiteRunTest {
   protected:
-    // Imports `rows` as one month-end file into the run's data folder.
+    // Imports `rows` as one month-end file into the run's data folder; the file stays for a site
+    // to serve.
     void ImportRegister(const std::vector<DownloadRow>& rows) const {
         const auto path = dir_ / "00_zenkoku_all_20261130.zip";
         DownloadFileOptions options;
@@ -262,6 +263,25 @@ TEST_F(CliMasterCheckTest, DetailsAndInvoiceRegistrationForEveryRow) {
                   "注意: 基準日 2027-01-15 はインボイスデータの時点（2026-12-10）より後です。"),
               std::string::npos)
         << warned.err;
+}
+
+// A site run reads the official data from the register as a register run does: the site finds
+// the number, the register adds what it holds.
+TEST_F(CliMasterCheckTest, ASiteRunTakesTheDetailsFromTheRegister) {
+    ImportRegister(
+        {Corporation("7000012050002", "国税庁"), Corporation("4010001087461", "山田商事株式会社")});
+    StartSite({}, dir_ / "00_zenkoku_all_20261130.zip");
+    WriteList("会社名,住所\r\n山田商事株式会社,東京都千代田区千代田1-1\r\n");
+    const auto run = Cli({"--name-column", "0", "--address-column", "1", "--details"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string output = Output();
+    EXPECT_NE(
+        output.find(Sjis("\"4010001087461\",\"山田商事株式会社\",\"東京都千代田区千代田1-1\",")),
+        std::string::npos);
+    EXPECT_TRUE(output.ends_with(Sjis(
+        ",\"山田商事株式会社\",\"東京都千代田区千代田１－１\",\"1000001\",\"株式会社\",\"存続\","
+        "\"\",\"\",\"\",\"\",\"\",\"2020-04-01\",\"2026-11-30\"\r\n")))
+        << output;
 }
 
 // The official data needs the register whatever the source; a reference date must be a date.
