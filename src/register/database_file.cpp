@@ -73,6 +73,18 @@ Result<RegisterCheck> CheckDatabaseFile(const std::filesystem::path& path, std::
     return RegisterCheck::Sound;
 }
 
+Result<RegisterCheck> CheckBuiltStore(const std::filesystem::path& built,
+                                      const std::filesystem::path& storeFile, std::stop_token stop,
+                                      const StoreFailureCodes& codes, FailureCode damaged) {
+    const Result<RegisterCheck> checked = CheckDatabaseFile(built, std::move(stop), codes);
+    if (checked) return checked;
+    const std::string& detail = checked.error().detail;
+    const std::size_t found = detail.find('\n');
+    const std::string why = found == std::string::npos ? std::string() : detail.substr(found + 1);
+    if (checked.error().code != codes.damaged) return DatabaseWriteFailure(codes, storeFile, why);
+    return Failure{damaged, PathText(storeFile) + "\n" + why};
+}
+
 bool ReadMetaValue(Statement& meta, const char* key, std::string& value) {
     meta.Reset();
     meta.BindText(1, key);

@@ -58,6 +58,15 @@ enum class RegisterCheck { Sound, Stopped };
 Result<RegisterCheck> CheckDatabaseFile(const std::filesystem::path& path, std::stop_token stop,
                                         const StoreFailureCodes& codes);
 
+/**
+ * CheckDatabaseFile of a store built at `built`, about to replace `storeFile`: what it finds is
+ * named under the store's path (not the temporary file's), damage as `damaged`, any other failure
+ * as the codes' write failure.
+ */
+Result<RegisterCheck> CheckBuiltStore(const std::filesystem::path& built,
+                                      const std::filesystem::path& storeFile, std::stop_token stop,
+                                      const StoreFailureCodes& codes, FailureCode damaged);
+
 /** Reads one value of a store's meta table through its kReadMeta statement; false on an error. */
 bool ReadMetaValue(Statement& meta, const char* key, std::string& value);
 

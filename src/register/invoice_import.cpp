@@ -267,22 +267,19 @@ Result<void> InvoiceImport::ReadFile(std::size_t index) {
     Result<void> read;
     {
         ReadingThread reading(reader);
-        for (bool last = false; !last && read.has_value();) {
-            ReadingThread::Batch& batch = reading.Take();
-            for (std::size_t i = 0; i < batch.count; ++i) {
-                if (Stopped()) {
-                    read = StopHere();
-                    break;
+        read = reading.TakeAll(
+            [&](const InvoiceItem& item) -> Result<void> {
+                if (Stopped()) return StopHere();
+                Result<void> taken = TakeRecord(item.record, file.kind);
+                if (taken && outcome_.records % kProgressEvery == 0) {
+                    Report(ImportProgress::Stage::Reading);
                 }
-                if (!(read = TakeRecord(batch.records[i].record, file.kind)).has_value()) break;
-                if (outcome_.records % kProgressEvery == 0) Report(ImportProgress::Stage::Reading);
-            }
-            outcome_.badNumbers += batch.badNumbers;
-            fileBytesRead_ = batch.bytesRead;
-            last = batch.last;
-            if (read.has_value() && batch.failure) read = *batch.failure;
-            reading.Done(batch);
-        }
+                return taken;
+            },
+            [&](std::uint64_t badNumbers, std::uint64_t bytesRead) {
+                outcome_.badNumbers += badNumbers;
+                fileBytesRead_ = bytesRead;
+            });
     }
     if (read.has_value()) Report(ImportProgress::Stage::Reading);
     // An empty full file would empty a kind: every row would read as unregistered.
@@ -364,18 +361,9 @@ Result<void> InvoiceImport::WriteMeta() {
 
 Result<void> InvoiceImport::CheckNewData(const std::filesystem::path& path) {
     Report(ImportProgress::Stage::Checking);
-    const Result<RegisterCheck> checked = CheckDatabaseFile(path, stop_, kInvoiceDataCodes);
-    if (!checked) {
-        // What the check found, under the data's name rather than the temporary file's.
-        const std::string& detail = checked.error().detail;
-        const std::size_t found = detail.find('\n');
-        const std::string why =
-            found == std::string::npos ? std::string() : detail.substr(found + 1);
-        if (checked.error().code != FailureCode::InvoiceDataDamaged) {
-            return DatabaseWriteFailure(kInvoiceDataCodes, paths_.dataFile, why);
-        }
-        return Failure{FailureCode::NewInvoiceDataDamaged, PathText(paths_.dataFile) + "\n" + why};
-    }
+    const Result<RegisterCheck> checked = CheckBuiltStore(
+        path, paths_.dataFile, stop_, kInvoiceDataCodes, FailureCode::NewInvoiceDataDamaged);
+    if (!checked) return checked.error();
     if (*checked == RegisterCheck::Stopped) return StopHere();
     return Done();
 }

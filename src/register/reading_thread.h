@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/failure.h"
+#include "common/result.h"
 #include "register/download_file.h"
 
 namespace velmora::reg {
@@ -65,6 +66,27 @@ class BatchReadingThread {
             free_.push_back(&batch);
         }
         changed_.notify_all();
+    }
+
+    /**
+     * Hands every record, in file order, to `use` (Result<void>(const Item&)) until it fails or
+     * the file ends; `afterBatch(badNumbers, bytesRead)` learns of each batch. The file's own
+     * failure ends it too.
+     */
+    template <class Use, class AfterBatch>
+    Result<void> TakeAll(Use&& use, AfterBatch&& afterBatch) {
+        Result<void> read;
+        for (bool last = false; !last && read.has_value();) {
+            Batch& batch = Take();
+            for (std::size_t i = 0; i < batch.count; ++i) {
+                if (!(read = use(batch.records[i])).has_value()) break;
+            }
+            afterBatch(batch.badNumbers, batch.bytesRead);
+            last = batch.last;
+            if (read.has_value() && batch.failure) read = *batch.failure;
+            Done(batch);
+        }
+        return read;
     }
 
   private:

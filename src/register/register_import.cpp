@@ -1,17 +1,8 @@
 #include "register/register_import.h"
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <chrono>
-#include <condition_variable>
-#include <cstring>
-#include <ctime>
-#include <deque>
-#include <mutex>
 #include <optional>
-#include <random>
-#include <thread>
 
 #include "common/sqlite_handle.h"
 #include "matching/name_key.h"
@@ -365,22 +356,19 @@ Result<void> Import::ReadFile(std::size_t index) {
     Result<void> read;
     {
         ReadingThread reading(reader);
-        for (bool last = false; !last && read.has_value();) {
-            ReadingThread::Batch& batch = reading.Take();
-            for (std::size_t i = 0; i < batch.count; ++i) {
-                if (Stopped()) {
-                    read = StopHere();
-                    break;
+        read = reading.TakeAll(
+            [&](const ReadRecord& record) -> Result<void> {
+                if (Stopped()) return StopHere();
+                Result<void> taken = TakeRecord(record, file.kind);
+                if (taken && outcome_.records % kProgressEvery == 0) {
+                    Report(ImportProgress::Stage::Reading);
                 }
-                if (!(read = TakeRecord(batch.records[i], file.kind)).has_value()) break;
-                if (outcome_.records % kProgressEvery == 0) Report(ImportProgress::Stage::Reading);
-            }
-            outcome_.badNumbers += batch.badNumbers;
-            fileBytesRead_ = batch.bytesRead;
-            last = batch.last;
-            if (read.has_value() && batch.failure) read = *batch.failure;
-            reading.Done(batch);
-        }
+                return taken;
+            },
+            [&](std::uint64_t badNumbers, std::uint64_t bytesRead) {
+                outcome_.badNumbers += badNumbers;
+                fileBytesRead_ = bytesRead;
+            });
     }
     if (read.has_value()) Report(ImportProgress::Stage::Reading);
     // An empty file, or one whose numbers all fail, would leave an empty register that answers
@@ -615,18 +603,10 @@ Result<void> Import::CompactIfMostlyFree(std::optional<TemporaryDatabase>& compa
 // A register that SQLite's own check finds damaged never replaces the old one.
 Result<void> Import::CheckNewRegister(const std::filesystem::path& path) {
     Report(ImportProgress::Stage::Checking);
-    const Result<RegisterCheck> checked = CheckDatabaseFile(path, stop_, kRegisterCodes);
-    if (!checked) {
-        // What the check found, under the register's name rather than the temporary file's.
-        const std::string& detail = checked.error().detail;
-        const std::size_t found = detail.find('\n');
-        const std::string why =
-            found == std::string::npos ? std::string() : detail.substr(found + 1);
-        if (checked.error().code != FailureCode::RegisterDamaged) {
-            return WriteFailure(paths_.registerFile, why);
-        }
-        return Damaged(why);
-    }
+    const Result<RegisterCheck> checked =
+        CheckBuiltStore(path, paths_.registerFile, stop_, kRegisterCodes,
+                        full_ ? FailureCode::NewRegisterDamaged : FailureCode::RegisterDamaged);
+    if (!checked) return checked.error();
     if (*checked == RegisterCheck::Stopped) return StopHere();
     return Done();
 }
