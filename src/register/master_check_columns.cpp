@@ -45,14 +45,18 @@ const std::string& EndOfRegistration(const InvoiceEntry& entry) {
 
 }  // namespace
 
-MasterCheckColumns::MasterCheckColumns(MasterCheckSettings settings, ReferenceDatabase& database)
-    : settings_(std::move(settings)), comparison_(database) {}
+MasterCheckColumns::MasterCheckColumns(MasterCheckSettings settings, ReferenceDatabase& database,
+                                       Register* runRegister)
+    : settings_(std::move(settings)), comparison_(database), runRegister_(runRegister) {}
 
 Result<void> MasterCheckColumns::Begin() {
-    if (settings_.details || settings_.invoice) {
+    if ((settings_.details || settings_.invoice) && runRegister_ != nullptr) {
+        register_ = runRegister_;
+    } else if (settings_.details || settings_.invoice) {
         auto opened = Register::Open(settings_.registerFile);
         if (opened) {
-            register_.emplace(std::move(opened).value());
+            ownRegister_.emplace(std::move(opened).value());
+            register_ = &*ownRegister_;
         } else if (settings_.details || opened.error().code != FailureCode::RegisterMissing) {
             // The registration alone reads the register only to tell corporations' numbers.
             return std::move(opened).error();

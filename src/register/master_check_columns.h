@@ -31,7 +31,12 @@ struct MasterCheckSettings {
  */
 class MasterCheckColumns final : public AddedColumns {
   public:
-    MasterCheckColumns(MasterCheckSettings settings, ReferenceDatabase& database);
+    /**
+     * `runRegister`, when the run's lookups read the register, is theirs: the row they have just
+     * read is then still in its cache. Otherwise the register is opened here.
+     */
+    MasterCheckColumns(MasterCheckSettings settings, ReferenceDatabase& database,
+                       Register* runRegister = nullptr);
 
     Result<void> Begin() override;
     void AppendTitles(Cp932String& line) const override;
@@ -51,7 +56,9 @@ class MasterCheckColumns final : public AddedColumns {
 
     MasterCheckSettings settings_;
     ListComparison comparison_;
-    std::optional<Register> register_;
+    Register* runRegister_;
+    std::optional<Register> ownRegister_;
+    Register* register_ = nullptr;
     std::optional<InvoiceData> invoices_;
     std::string lastDigits_;
     std::optional<InvoiceEntry> lastEntry_;
