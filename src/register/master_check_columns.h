@@ -52,6 +52,8 @@ class MasterCheckColumns final : public AddedColumns {
                                RowFacts& facts);
     /** The registration of `digits`, looked up once for the row's two questions. */
     Result<const InvoiceEntry*> Registration(std::string_view digits);
+    /** The register's corporation of `digits`, looked up once for the row's two questions. */
+    Result<const RegisterEntry*> Corporation(std::string_view digits);
     Result<bool> RegisterHolds(std::string_view digits);
 
     MasterCheckSettings settings_;
@@ -62,6 +64,8 @@ class MasterCheckColumns final : public AddedColumns {
     std::optional<InvoiceData> invoices_;
     std::string lastDigits_;
     std::optional<InvoiceEntry> lastEntry_;
+    std::string lastCorporationDigits_;
+    std::optional<RegisterEntry> lastCorporation_;
 };
 
 }  // namespace velmora::reg
