@@ -6,8 +6,10 @@
 // generated national set (4,000,000 registrations over 8 zipped files: half individuals, half
 // corporations of the register, one in a hundred of those revoked, the data of 2026-12-10); both go
 // in through `velmora-cli import`. Prints the two imports' times and peak memory, then per run
-// rows/s, the CLI's peak memory and the rows found. Aims: number rows >= 50,000 rows/s, name rows
-// >= 30,000 rows/s with the added columns, memory flat.
+// rows/s by the clock and by the CLI's own CPU time (user and system: on a machine shared with
+// other work the clock also counts waits for a core), the CLI's peak memory and the rows found.
+// Aims: number rows >= 50,000 rows/s, name rows >= 30,000 rows/s with the added columns, memory
+// flat.
 //
 //   velmora_master_check_run_bench [--rows N] [--invoices M] [--list-rows L] [--work DIR] [--keep]
 //
@@ -158,8 +160,8 @@ bool Imported(const char* what, const std::filesystem::path& data,
     std::vector<std::string> arguments{"import", "--data-dir", data.string()};
     for (const auto& file : files) arguments.push_back(file.string());
     const ChildRun run = RunCli(arguments, work / "peak.txt");
-    std::printf("%s import: %.1f s, peak %.1f MiB, exit %d\n", what, run.seconds, run.peakMiB,
-                run.exitCode);
+    std::printf("%s import: %.1f s (cpu %.1f s), peak %.1f MiB, exit %d\n", what, run.seconds,
+                run.cpuSeconds, run.peakMiB, run.exitCode);
     for (const auto& file : files) std::filesystem::remove(file);
     return run.exitCode == 0;
 }
@@ -250,9 +252,12 @@ int Main(int argc, char** argv) {
         }
         const ChildRun result = RunCli(arguments, work / "peak.txt");
         const Found found = FoundRows(work / "out.csv");
-        std::printf("%s: %.2f s, %.0f rows/s, peak %.1f MiB, found %zu of %llu", run.what,
-                    result.seconds, static_cast<double>(listRows) / result.seconds, result.peakMiB,
-                    found.rows, static_cast<unsigned long long>(listRows));
+        std::printf(
+            "%s: %.2f s, %.0f rows/s (cpu %.2f s, %.0f rows/s), peak %.1f MiB, found %zu of "
+            "%llu",
+            run.what, result.seconds, static_cast<double>(listRows) / result.seconds,
+            result.cpuSeconds, static_cast<double>(listRows) / result.cpuSeconds, result.peakMiB,
+            found.rows, static_cast<unsigned long long>(listRows));
         if (run.withAdded) std::printf(", invoice answered %zu", found.invoiceAnswered);
         std::printf(", exit %d\n", result.exitCode);
     }
