@@ -19,7 +19,8 @@ namespace velmora::bench {
 struct ChildRun {
     int exitCode = -1;
     double seconds = 0;
-    double peakMiB = 0;  // 0 unless asked for
+    double peakMiB = 0;     // 0 unless asked for
+    double cpuSeconds = 0;  // user and system; 0 unless the peak was asked for
 };
 
 /**
@@ -31,7 +32,7 @@ inline ChildRun RunCli(const std::vector<std::string>& arguments,
                        const std::filesystem::path& peakFile = {}) {
     std::fflush(stdout);  // the CLI's stderr lines come after what was printed before
     std::vector<std::string> all;
-    if (!peakFile.empty()) all = {"/usr/bin/time", "-f", "%M", "-o", peakFile.string()};
+    if (!peakFile.empty()) all = {"/usr/bin/time", "-f", "%M %U %S", "-o", peakFile.string()};
     all.push_back(VELMORA_CLI);
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -46,9 +47,10 @@ inline ChildRun RunCli(const std::vector<std::string>& arguments,
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (!peakFile.empty()) {
-        double peakKiB = 0;
-        std::ifstream(peakFile) >> peakKiB;
+        double peakKiB = 0, user = 0, system = 0;
+        std::ifstream(peakFile) >> peakKiB >> user >> system;
         run.peakMiB = peakKiB / 1024.0;
+        run.cpuSeconds = user + system;
     }
     return run;
 }

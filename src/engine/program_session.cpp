@@ -24,25 +24,29 @@ bool ProgramSession::HasReferenceDatabase() const {
 
 std::unique_ptr<EngineRun> ProgramSession::CreateRun(RunSettings settings, RunHost& host) {
     std::unique_ptr<LookupSource> source;
+    reg::Register* runRegister = nullptr;
     switch (settings.source) {
         case DataSource::Site:
             source = std::make_unique<site::SiteClient>(http_, cookieText_, database_,
                                                         settings.dataFolder);
             break;
-        case DataSource::Register:
+        case DataSource::Register: {
             // Opened for each run: an import between runs replaces the file.
-            source = std::make_unique<reg::RegisterLookup>(
+            auto lookup = std::make_unique<reg::RegisterLookup>(
                 folder_.RegisterFile(), database_, [base = http_.SiteBase()](const std::string& n) {
                     return site::DetailPageUrl(base, n);
                 });
+            runRegister = lookup->Store();
+            source = std::move(lookup);
             break;
+        }
     }
     std::unique_ptr<AddedColumns> added;
     if (settings.details || settings.invoice) {
         added = std::make_unique<reg::MasterCheckColumns>(
             reg::MasterCheckSettings{settings.details, settings.invoice, settings.asOf,
                                      folder_.RegisterFile(), folder_.InvoiceFile()},
-            database_);
+            database_, runRegister);
     }
     return std::make_unique<EngineRun>(std::move(settings), std::move(source), host,
                                        std::move(added));

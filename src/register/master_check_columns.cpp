@@ -45,14 +45,18 @@ const std::string& EndOfRegistration(const InvoiceEntry& entry) {
 
 }  // namespace
 
-MasterCheckColumns::MasterCheckColumns(MasterCheckSettings settings, ReferenceDatabase& database)
-    : settings_(std::move(settings)), comparison_(database) {}
+MasterCheckColumns::MasterCheckColumns(MasterCheckSettings settings, ReferenceDatabase& database,
+                                       Register* runRegister)
+    : settings_(std::move(settings)), comparison_(database), runRegister_(runRegister) {}
 
 Result<void> MasterCheckColumns::Begin() {
-    if (settings_.details || settings_.invoice) {
+    if ((settings_.details || settings_.invoice) && runRegister_ != nullptr) {
+        register_ = runRegister_;
+    } else if (settings_.details || settings_.invoice) {
         auto opened = Register::Open(settings_.registerFile);
         if (opened) {
-            register_.emplace(std::move(opened).value());
+            ownRegister_.emplace(std::move(opened).value());
+            register_ = &*ownRegister_;
         } else if (settings_.details || opened.error().code != FailureCode::RegisterMissing) {
             // The registration alone reads the register only to tell corporations' numbers.
             return std::move(opened).error();
@@ -86,11 +90,21 @@ Result<const InvoiceEntry*> MasterCheckColumns::Registration(std::string_view di
     return lastEntry_ ? &*lastEntry_ : nullptr;
 }
 
+Result<const RegisterEntry*> MasterCheckColumns::Corporation(std::string_view digits) {
+    if (digits != lastCorporationDigits_) {
+        auto found = register_->FindByNumber(digits);
+        if (!found) return std::move(found).error();
+        lastCorporationDigits_ = std::string(digits);
+        lastCorporation_ = std::move(found).value();
+    }
+    return lastCorporation_ ? &*lastCorporation_ : nullptr;
+}
+
 Result<bool> MasterCheckColumns::RegisterHolds(std::string_view digits) {
     if (!register_) return false;
-    auto found = register_->FindByNumber(digits);
+    auto found = Corporation(digits);
     if (!found) return std::move(found).error();
-    return found->has_value();
+    return *found != nullptr;
 }
 
 bool MasterCheckColumns::IsCorporationsNumber(std::string_view digits) {
@@ -132,13 +146,13 @@ Result<void> MasterCheckColumns::AppendDetails(const AddedColumnsRow& row, std::
                                                const InvoiceEntry* individual, Cp932String& line,
                                                RowMatch& match, RowFacts& facts) {
     constexpr std::size_t kColumns = std::size(messages::kDetailsTitles);
-    std::optional<RegisterEntry> entry;
+    const RegisterEntry* entry = nullptr;
     if (!number.empty()) {
-        auto found = register_->FindByNumber(number);
+        auto found = Corporation(number);
         if (!found) return std::move(found).error();
-        entry = std::move(found).value();
+        entry = *found;
     }
-    if (!entry) {
+    if (entry == nullptr) {
         if (individual == nullptr) {
             AppendEmpty(line, kColumns);
             return Done();

@@ -31,7 +31,12 @@ struct MasterCheckSettings {
  */
 class MasterCheckColumns final : public AddedColumns {
   public:
-    MasterCheckColumns(MasterCheckSettings settings, ReferenceDatabase& database);
+    /**
+     * `runRegister`, when the run's lookups read the register, is theirs: the row they have just
+     * read is then still in its cache. Otherwise the register is opened here.
+     */
+    MasterCheckColumns(MasterCheckSettings settings, ReferenceDatabase& database,
+                       Register* runRegister = nullptr);
 
     Result<void> Begin() override;
     void AppendTitles(Cp932String& line) const override;
@@ -47,14 +52,20 @@ class MasterCheckColumns final : public AddedColumns {
                                RowFacts& facts);
     /** The registration of `digits`, looked up once for the row's two questions. */
     Result<const InvoiceEntry*> Registration(std::string_view digits);
+    /** The register's corporation of `digits`, looked up once for the row's two questions. */
+    Result<const RegisterEntry*> Corporation(std::string_view digits);
     Result<bool> RegisterHolds(std::string_view digits);
 
     MasterCheckSettings settings_;
     ListComparison comparison_;
-    std::optional<Register> register_;
+    Register* runRegister_;
+    std::optional<Register> ownRegister_;
+    Register* register_ = nullptr;
     std::optional<InvoiceData> invoices_;
     std::string lastDigits_;
     std::optional<InvoiceEntry> lastEntry_;
+    std::string lastCorporationDigits_;
+    std::optional<RegisterEntry> lastCorporation_;
 };
 
 }  // namespace velmora::reg

@@ -25,6 +25,9 @@ class RegisterLookup final : public LookupSource {
     LookupResult SearchByName(RowRecord& row, RunControl& control) override;
     LookupResult ReadDetailPage(RowRecord& row, RunControl& control) override;
 
+    /** The register the lookups read, or null when it could not be opened. */
+    Register* Store() { return register_ ? &*register_ : nullptr; }
+
   private:
     /** The register, or why it could not be opened: then every lookup fails with that. */
     Result<Register> register_;
