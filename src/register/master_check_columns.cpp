@@ -50,17 +50,15 @@ MasterCheckColumns::MasterCheckColumns(MasterCheckSettings settings, ReferenceDa
     : settings_(std::move(settings)), comparison_(database), runRegister_(runRegister) {}
 
 Result<void> MasterCheckColumns::Begin() {
-    if ((settings_.details || settings_.invoice) && runRegister_ != nullptr) {
+    // Made only for a run that adds columns: every one of them reads the register.
+    if (runRegister_ != nullptr) {
         register_ = runRegister_;
-    } else if (settings_.details || settings_.invoice) {
-        auto opened = Register::Open(settings_.registerFile);
-        if (opened) {
-            ownRegister_.emplace(std::move(opened).value());
-            register_ = &*ownRegister_;
-        } else if (settings_.details || opened.error().code != FailureCode::RegisterMissing) {
-            // The registration alone reads the register only to tell corporations' numbers.
-            return std::move(opened).error();
-        }
+    } else if (auto opened = Register::Open(settings_.registerFile)) {
+        ownRegister_.emplace(std::move(opened).value());
+        register_ = &*ownRegister_;
+    } else if (settings_.details || opened.error().code != FailureCode::RegisterMissing) {
+        // The registration alone reads the register only to tell corporations' numbers.
+        return std::move(opened).error();
     }
     if (settings_.invoice) {
         auto opened = InvoiceData::Open(settings_.invoiceFile);
